@@ -1,0 +1,47 @@
+# Every outside library as an imported target, so a layer only names what it links.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(TBB REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(OpenGL REQUIRED)
+
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+pkg_check_modules(RNP REQUIRED IMPORTED_TARGET librnp)
+pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET libcrypto)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+
+# Dear ImGui with its SDL2, OpenGL 3 and FreeType back ends, as the Debian archive ships it.
+add_library(dep_imgui INTERFACE)
+target_link_libraries(dep_imgui INTERFACE PkgConfig::IMGUI stb PkgConfig::FREETYPE PkgConfig::SDL2 OpenGL::GL ${CMAKE_DL_LIBS})
+
+# BLAKE3 from its reference C sources (the archive ships them, not a library).
+file(GLOB BLAKE3_DIR /usr/share/cargo/registry/blake3-*/c)
+list(GET BLAKE3_DIR 0 BLAKE3_DIR)
+add_library(dep_blake3 STATIC
+  ${BLAKE3_DIR}/blake3.c ${BLAKE3_DIR}/blake3_dispatch.c ${BLAKE3_DIR}/blake3_portable.c
+  ${BLAKE3_DIR}/blake3_sse2_x86-64_unix.S ${BLAKE3_DIR}/blake3_sse41_x86-64_unix.S
+  ${BLAKE3_DIR}/blake3_avx2_x86-64_unix.S ${BLAKE3_DIR}/blake3_avx512_x86-64_unix.S)
+target_include_directories(dep_blake3 SYSTEM PUBLIC ${BLAKE3_DIR})
+set_target_properties(dep_blake3 PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# quenfarl_layer(NAME [LINKS...]): the static library quenfarl_NAME from every .cpp of this folder
+# (main.cpp excluded: it belongs to the executable). Headers are included as "NAME/file.h".
+function(quenfarl_layer name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT sources)
+    set(sources ${CMAKE_CURRENT_BINARY_DIR}/empty_layer.cpp)
+    file(WRITE ${sources} "// this layer has no code yet\n")
+  endif()
+  add_library(quenfarl_${name} STATIC ${sources})
+  target_include_directories(quenfarl_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(quenfarl_${name} PUBLIC ${ARGN} PRIVATE quenfarl_warnings)
+endfunction()

@@ -1,0 +1,18 @@
+// Program entry: remove the copy an update left behind, then run a headless mode or the window.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/render_icon_mode.h"
+#include "app/scan_mode.h"
+#include "app/startup.h"
+
+int main(int argc, char** argv) {
+    qf::remove_leftover_update_copy();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--render-icon") return qf::run_render_icon_mode(args);
+    if (!args.empty() && args[0] == "--scan") return qf::run_scan_mode(args);
+    std::fputs("Quenfarl: the window is not available in this build yet; use --scan PATH... or --render-icon [OUT] [SIZE]\n",
+               stderr);
+    return 2;
+}

@@ -1,0 +1,52 @@
+#include "platform/thread.h"
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace qf {
+namespace {
+
+std::atomic<bool> g_fail_spawns{false};
+
+struct ThreadStart {
+    std::string name;
+    std::function<void()> body;
+};
+
+void* thread_main(void* arg) {
+    std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(arg));
+    if (!start->name.empty()) pthread_setname_np(pthread_self(), start->name.c_str());
+    start->body();
+    return nullptr;
+}
+
+}  // namespace
+
+bool spawn_detached(std::string_view name, std::function<void()> body) {
+    if (g_fail_spawns.load()) return false;
+    auto start = std::make_unique<ThreadStart>(ThreadStart{std::string(name.substr(0, 15)), std::move(body)});
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const int rc = pthread_create(&thread, &attr, thread_main, start.get());
+    pthread_attr_destroy(&attr);
+    if (rc != 0) return false;
+    start.release();  // the thread owns it now
+    return true;
+}
+
+void die(std::string_view message) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+    std::fflush(stderr);
+    std::_Exit(101);
+}
+
+void fail_thread_spawns_for_tests(bool fail) { g_fail_spawns.store(fail); }
+
+}  // namespace qf
