@@ -51,15 +51,22 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     std::uint32_t ordinal_counter = 0;
     std::uint32_t next_child = 1;
     std::deque<PendingChildren> queue;
+    std::vector<std::uint32_t> order;
 
     if (auto item = push_tree_node(ordinal_counter, tree.nodes, std::move(root), NO_NODE, next_child))
         queue.push_back(std::move(*item));
     while (!queue.empty()) {
         PendingChildren item = std::move(queue.front());
         queue.pop_front();
-        if (item.children.size() > 1) std::sort(item.children.begin(), item.children.end(), entry_order);
-        for (ScanEntry& child : item.children) {
-            if (auto next = push_tree_node(ordinal_counter, tree.nodes, std::move(child), item.node, next_child))
+        // Sort small indices rather than the entries themselves: moving entries costs far more.
+        order.resize(item.children.size());
+        std::iota(order.begin(), order.end(), 0u);
+        if (order.size() > 1)
+            std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return entry_order(item.children[a], item.children[b]);
+            });
+        for (const std::uint32_t c : order) {
+            if (auto next = push_tree_node(ordinal_counter, tree.nodes, std::move(item.children[c]), item.node, next_child))
                 queue.push_back(std::move(*next));
         }
     }
