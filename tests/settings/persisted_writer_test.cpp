@@ -1,5 +1,7 @@
 #include "settings/persisted_writer.h"
 
+#include "stored_text_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -8,11 +10,7 @@
 namespace qf {
 namespace {
 
-constexpr std::string_view DEFAULT_TEXT =
-    "(settings:(rings:5,lump_files_over_dirs:4,show_top:true,top_n:3,top_mode:DirectItems,top_min_px:40.0,"
-    "min_angle_deg:0.5,show_labels:true,anim_secs:0.55,theme:Dark,ui_scale:Auto,palette:Rainbow,show_hidden:true,"
-    "check_updates:false,units:Auto,language:System),recent_folders:[],last_update_check:0,"
-    "dismissed_update_version:None,fda_banner_dismissed:false)";
+using test::DEFAULT_TEXT;
 
 std::string text_of(const Persisted& record) {
     std::string out;
