@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -30,7 +31,12 @@ inline bool same_record(const Persisted& a, const Persisted& b) {
         return false;
     }
     x.top_min_px = y.top_min_px = x.min_angle_deg = y.min_angle_deg = x.anim_secs = y.anim_secs = 0.0f;
-    return x == y && a.recent_folders == b.recent_folders && a.last_update_check == b.last_update_check &&
+    if (a.recent_folders.size() != b.recent_folders.size()) return false;
+    for (std::size_t i = 0; i < a.recent_folders.size(); ++i) {
+        // Byte for byte: path equality would call "/a//b" and "/a/b" the same.
+        if (a.recent_folders[i].native() != b.recent_folders[i].native()) return false;
+    }
+    return x == y && a.last_update_check == b.last_update_check &&
            a.dismissed_update_version == b.dismissed_update_version &&
            a.fda_banner_dismissed == b.fda_banner_dismissed;
 }
