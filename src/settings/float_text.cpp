@@ -36,6 +36,8 @@ void append_f32(std::string& out, float value) {
     if (exponent_text.front() == '+') exponent_text.remove_prefix(1);
     std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
 
+    // Compared in single precision: the float nearest 1e-4 is written "0.0001", the next
+    // one down "9.999999e-5".
     const float magnitude = std::fabs(value);
     if (magnitude >= 1e16f || (magnitude != 0.0f && magnitude < 1e-4f)) {
         out += digits.front();
@@ -44,8 +46,8 @@ void append_f32(std::string& out, float value) {
             out.append(digits, 1);
         }
         out += 'e';
-        char exponent_digits[8];
-        out.append(exponent_digits, std::to_chars(exponent_digits, exponent_digits + sizeof exponent_digits, exponent).ptr);
+        char written[8];
+        out.append(written, std::to_chars(written, written + sizeof written, exponent).ptr);
         return;
     }
     if (exponent < 0) {

@@ -3,6 +3,7 @@
 #include "settings/settings_enum_names.h"
 #include "settings/stored_text_lexer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -116,7 +117,9 @@ bool skip_value(Reader& r) {
     if (eat(c, '[')) return nested(r, [&] { return read_sequence(r, ']', [&] { return skip_value(r); }); });
     if (eat(c, '{')) {
         return nested(r, [&] {
-            return read_sequence(r, '}', [&] { return skip_value(r) && expect(c, ':') && skip_space(c) && skip_value(r); });
+            return read_sequence(r, '}', [&] {
+                return skip_value(r) && expect(c, ':') && skip_space(c) && skip_value(r);
+            });
         });
     }
     if (is_name_start(c)) {

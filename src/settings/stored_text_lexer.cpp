@@ -4,6 +4,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -204,6 +205,28 @@ bool read_int_suffix(TextCursor& cursor, NumberLiteral& number) {
     return fail(cursor, "unknown number suffix");
 }
 
+// Whether a decimal text ("digits[.digits][e[sign]digits]") stands for a magnitude above one:
+// enough to tell a number too large for single precision from one too small.
+bool above_one(std::string_view decimal) {
+    const std::size_t exponent_at = decimal.find('e');
+    const std::string_view mantissa = decimal.substr(0, exponent_at);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first_nonzero = mantissa.find_first_not_of("0.");
+    if (first_nonzero == std::string_view::npos) return false;
+    // The position of the leading digit relative to the units place, plus the exponent.
+    long long order = first_nonzero < point ? static_cast<long long>(point - first_nonzero)
+                                            : -static_cast<long long>(first_nonzero - point - 1);
+    if (exponent_at != std::string_view::npos) {
+        const std::string_view digits = decimal.substr(exponent_at + 1);
+        long long exponent = 0;
+        for (const char c : digits) {
+            if (c >= '0' && c <= '9' && exponent < 1'000'000'000) exponent = exponent * 10 + (c - '0');
+        }
+        order += digits.starts_with('-') ? -exponent : exponent;
+    }
+    return order > 0;
+}
+
 }  // namespace
 
 bool fail(TextCursor& cursor, std::string_view message) {
@@ -295,7 +318,7 @@ std::optional<std::uint32_t> read_char_literal(TextCursor& cursor, bool byte) {
     if (eat(cursor, '\\')) {
         const auto escape = read_escape(cursor);
         if (!escape) return std::nullopt;
-        if ((escape->byte && !byte && escape->value > 0x7F) || (!escape->byte && byte && escape->value > 0x7F)) {
+        if (escape->byte != byte && escape->value > 0x7F) {  // a lone byte in a character, a character in a byte
             return fail(cursor, "escape out of range for a character"), std::nullopt;
         }
         value = escape->value;
@@ -340,7 +363,10 @@ std::optional<NumberLiteral> read_number(TextCursor& cursor) {
                 ++cursor.pos;
                 number.float_form = true;
                 number.decimal += 'e';
-                if (peek(cursor) == '+' || peek(cursor) == '-') number.decimal += static_cast<char>(cursor.text[cursor.pos++]);
+                if (peek(cursor) == '+' || peek(cursor) == '-') {
+                    number.decimal += cursor.text[cursor.pos];
+                    ++cursor.pos;
+                }
                 if (!read_digits(cursor, 10, number)) return std::nullopt;
             }
         }
@@ -352,7 +378,9 @@ std::optional<NumberLiteral> read_number(TextCursor& cursor) {
         number.float_suffix = true;
         cursor.pos += 3;
     }
-    if (peek(cursor) == '.' || is_name_char_at(cursor, cursor.pos)) return fail(cursor, "malformed number"), std::nullopt;
+    if (peek(cursor) == '.' || is_name_char_at(cursor, cursor.pos)) {
+        return fail(cursor, "malformed number"), std::nullopt;
+    }
     return number;
 }
 
@@ -373,24 +401,7 @@ std::optional<float> number_as_f32(const NumberLiteral& number) {
         const char* last = first + number.decimal.size();
         const auto result = std::from_chars(first, last, value);
         if (result.ec == std::errc::result_out_of_range) {
-            // Too large or too small for single precision: tell which from the decimal
-            // order of magnitude of the text.
-            const std::string_view text = number.decimal;
-            const std::size_t exponent_at = text.find('e');
-            const std::string_view mantissa = text.substr(0, exponent_at);
-            const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-            const std::size_t first_nonzero = std::min(mantissa.find_first_not_of("0."), mantissa.size());
-            long long order = first_nonzero < point ? static_cast<long long>(point - first_nonzero)
-                                          : -static_cast<long long>(first_nonzero - point - 1);
-            if (exponent_at != std::string_view::npos) {
-                long long exponent = 0;
-                const std::string_view digits = text.substr(exponent_at + 1);
-                for (char c : digits) {
-                    if (c >= '0' && c <= '9' && exponent < 1'000'000'000) exponent = exponent * 10 + (c - '0');
-                }
-                order += digits.starts_with('-') ? -exponent : exponent;
-            }
-            value = order > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+            value = above_one(number.decimal) ? std::numeric_limits<float>::infinity() : 0.0f;
         } else if (result.ec != std::errc{} || result.ptr != last) {
             return std::nullopt;
         }
