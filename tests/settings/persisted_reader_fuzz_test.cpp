@@ -80,6 +80,7 @@ void check(const std::string& text) {
 TEST(PersistedReaderFuzz, MutatedValidTexts) {
     std::mt19937_64 rng(1);
     const auto& seeds = seed_texts();
+    for (const auto& seed : seeds) ASSERT_TRUE(deserialize_persisted(seed).has_value()) << seed;
     for (int i = 0; i < 50'000; ++i) {
         check(mutate(rng, seeds[rng() % seeds.size()]));
         if (HasFatalFailure()) return;
