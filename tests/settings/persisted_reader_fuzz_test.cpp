@@ -37,7 +37,7 @@ const std::vector<std::string>& seed_texts() {
 }
 
 std::string mutate(std::mt19937_64& rng, std::string text) {
-    static constexpr std::string_view pieces[] = {"(",  ")",  "[",  "]",  "{",  "}",  ",",    ":",     "\"",
+    static constexpr std::string_view fragments[] = {"(",  ")",  "[",  "]",  "{",  "}",  ",",    ":",     "\"",
                                                   "'",  "\\", "/*", "*/", "//", "r#", "#![", "0x",   "_",
                                                   "e",  ".",  "-",  "u8", "\n", "Some(", "\xc3", "\xff", "\\u{"};
     const int edits = 1 + static_cast<int>(rng() % 4);
@@ -50,8 +50,8 @@ std::string mutate(std::mt19937_64& rng, std::string text) {
             case 1:  // delete a run
                 if (at < text.size()) text.erase(at, 1 + rng() % 8);
                 break;
-            case 2:  // insert a token-like piece
-                text.insert(at, pieces[rng() % std::size(pieces)]);
+            case 2:  // insert a token-like fragment
+                text.insert(at, fragments[rng() % std::size(fragments)]);
                 break;
             case 3: {  // duplicate a slice elsewhere
                 if (text.empty()) break;
