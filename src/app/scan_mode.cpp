@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/folder_walker.h"
@@ -79,7 +80,9 @@ int run_scan_mode(const std::vector<std::string>& args) {
     const std::string line = scan_summary_line(tree);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
-    return 0;
+    // The line is all this mode gives; freeing a tree of millions of nodes one by one would
+    // only delay the end of the process, so it ends here and the system takes the memory back.
+    std::_Exit(0);
 }
 
 }  // namespace qf
