@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/unicode_lower.h"
+#include "core/unicode_text.h"
 
 namespace qf {
 
