@@ -16,6 +16,7 @@
 #include "core/scan_types.h"
 #include "platform/channel.h"
 #include "platform/clock.h"
+#include "platform/dir_reader.h"
 #include "platform/error.h"
 
 namespace qf {
@@ -52,6 +53,17 @@ struct HardlinkShard {
 // The probe used by the network-root check; replaceable so tests can make it hang.
 using ProbeFunction = std::function<bool(const FolderIdentity&, const std::filesystem::path&)>;
 
+// What a "scan-net" thread is asked to read: the folder's location and its path.
+struct NetReadRequest {
+    DirLocation where;
+    bool is_root = false;
+    std::string path;
+};
+
+// Body of a "scan-net" thread: lists the folder and sends the whole result once; replaceable
+// so tests can make a reader slow, silent or vanish.
+using NetReaderBody = std::function<void(NetReadRequest, Sender<Result<StdListing>>)>;
+
 struct ScanContext {
     std::filesystem::path root;
     std::optional<FolderIdentity> root_identity;
@@ -59,7 +71,7 @@ struct ScanContext {
     std::optional<std::chrono::milliseconds> network_slice;  // set: every folder read on "scan-net"
     std::chrono::milliseconds probe_timeout = PROBE_TIMEOUT;
     ScanProgress* progress = nullptr;  // not owned; outlives the context
-    std::unordered_set<std::string> excluded;  // folders never entered (exact path bytes)
+    std::unordered_set<std::string> excluded;  // folders never entered, as path_key spells them
     std::uint64_t excluded_max_depth = 0;
     std::uint64_t base_depth = 0;
     std::array<HardlinkShard, HARDLINK_SHARDS> hardlink_shards;
@@ -67,6 +79,7 @@ struct ScanContext {
     bool dedup_hardlinks = false;
     std::atomic<std::uint64_t> last_probe_ms{0};  // ms since `started` plus one; 0 = none yet
     ProbeFunction probe;  // empty: probe_folder
+    NetReaderBody net_reader;  // empty: scan_net_reader_body
 };
 
 // The identity of the folder at `path` (links followed). A path that is not a folder gives
