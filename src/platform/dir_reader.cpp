@@ -50,7 +50,7 @@ char* dir_buffer() {
     // One buffer per thread, reused for every batch of every folder this thread reads; a read
     // finishes its folder before the thread can start another.
     thread_local std::unique_ptr<char[]> buffer;
-    if (!buffer) buffer.reset(new (std::align_val_t{8}) char[DIR_BUFFER_SIZE]);
+    if (!buffer) buffer.reset(new char[DIR_BUFFER_SIZE]);
     return buffer.get();
 }
 
