@@ -75,6 +75,12 @@ bool on_external_bus(const fs::path& sys_device) {
     });
 }
 
+std::optional<VolumeUsage> statvfs_usage(const fs::path& mount, bool network, std::chrono::milliseconds limit) {
+    auto usage = network ? volume_usage_within(mount, limit) : volume_usage(mount);
+    if (!usage) return std::nullopt;
+    return *usage;
+}
+
 bool worth_listing(const MountEntry& mount) {
     if (mount.mount_point == "/") return true;
     const bool network = is_network_fs_name(mount.fs_type);
@@ -92,12 +98,12 @@ VolumeEntry describe(const MountEntry& mount, const VolumeSources& sources) {
     VolumeEntry entry;
     entry.fs_name = mount.fs_type;
     entry.mount_path = mount.mount_point;
-    const auto space = network ? volume_space_within(mount.mount_point, sources.network_limit, sources.space)
-                               : sources.space(mount.mount_point);
-    if (space) {
-        entry.total_bytes = space->total_bytes;
-        entry.free_bytes = space->free_bytes;
-        entry.read_only = space->read_only;
+    const auto usage = sources.space ? sources.space(mount.mount_point, network)
+                                     : statvfs_usage(mount.mount_point, network, sources.network_limit);
+    if (usage) {
+        // Every free byte counts, reserved ones too, so that total minus free is the used space.
+        entry.total_bytes = usage->total;
+        entry.free_bytes = usage->total - std::min(usage->used, usage->total);
     }
     const std::string device = network ? std::string() : block_name(sys_device, mount);
     const fs::path by = sources.system_root / "dev/disk";

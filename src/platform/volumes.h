@@ -6,12 +6,13 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/mounts.h"
-#include "platform/volume_space.h"
+#include "platform/volume_usage.h"
 
 namespace qf {
 
@@ -24,16 +25,19 @@ struct VolumeEntry {
     std::uint64_t total_bytes = 0;    // 0 when the size could not be read
     std::uint64_t free_bytes = 0;
     bool removable = false;           // the device says it is removable
-    bool read_only = false;
+    bool read_only = false;           // not known from the mount table yet: always false
     MediaKind media = MediaKind::Undetermined;
     bool external_bus = false;        // the device hangs off USB or an SD/MMC host
     std::string volume_id;            // file-system UUID, else "dev:MAJOR:MINOR"
 };
 
+// The size of the volume mounted at a path; nothing when it cannot be had (in time).
+using SpaceQuery = std::function<std::optional<VolumeUsage>(const std::filesystem::path& mount, bool network)>;
+
 struct VolumeSources {
     std::filesystem::path system_root = "/";  // sys/ and dev/disk/ are read below it
-    SpaceQuery space = volume_space;
-    std::chrono::milliseconds network_limit{8000};  // statvfs of a network volume waits this long
+    SpaceQuery space;                          // empty: statvfs, a network volume's under `network_limit`
+    std::chrono::milliseconds network_limit{8000};
 };
 
 // One entry per mounted device worth listing, "/" first and always, then in table order:

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <map>
 #include <tuple>
 
@@ -75,14 +74,17 @@ struct Fixture {
     }
 };
 
+struct VolumeSpace {
+    std::uint64_t total, free;
+};
+
 VolumeSources sources_for(const Fixture& fixture, std::map<std::string, VolumeSpace> sizes) {
     VolumeSources sources;
     sources.system_root = fixture.dir.path;
-    sources.network_limit = std::chrono::minutes(5);
-    sources.space = [sizes = std::move(sizes)](const fs::path& mount) -> std::optional<VolumeSpace> {
+    sources.space = [sizes = std::move(sizes)](const fs::path& mount, bool) -> std::optional<VolumeUsage> {
         const auto it = sizes.find(mount.native());
         if (it == sizes.end()) return std::nullopt;
-        return it->second;
+        return VolumeUsage{it->second.total, it->second.free / 2, it->second.total - it->second.free};
     };
     return sources;
 }
@@ -91,10 +93,9 @@ std::map<std::string, VolumeSpace> laptop_sizes() {
     std::map<std::string, VolumeSpace> sizes;
     for (const char* mount : {"/", "/media/ann/STICK", "/mnt/nas", "/srv/bind", "/home/ann/data", "/snap/core/123",
                               "/tmp", "/home", "/mnt/backup", "/run/user/1000"})
-        sizes[mount] = {1000, 400, false};
-    sizes["/snap/core/123"].read_only = true;
+        sizes[mount] = {1000, 400};
     // The card reader without a card reports no size.
-    sizes["/mnt/cardslot"] = {0, 0, false};
+    sizes["/mnt/cardslot"] = {0, 0};
     return sizes;
 }
 
@@ -136,7 +137,7 @@ TEST(DiskListing, ContainerWithOverlayRoot) {
         "605 600 254:1 /var/lib/docker/containers/abc/hosts /etc/hosts rw - ext4 /dev/vda1 rw\n";
     const Fixture fixture;
     const auto disks = list_drives_from(list_volumes_from(
-        parse_mountinfo(CONTAINER), sources_for(fixture, {{"/", {5000, 100, false}}, {"/etc/hosts", {9, 9, false}}})));
+        parse_mountinfo(CONTAINER), sources_for(fixture, {{"/", {5000, 100}}, {"/etc/hosts", {9, 9}}})));
     EXPECT_EQ(rows(disks), (std::vector<Row>{{"/", "/", StorageKind::Internal, MediaKind::Undetermined, "dev:0:60"}}));
 }
 
@@ -149,29 +150,27 @@ TEST(DiskListing, BtrfsSubvolumesListTheDeviceOnce) {
     const Fixture fixture;
     const auto disks = list_drives_from(list_volumes_from(
         parse_mountinfo(BTRFS),
-        sources_for(fixture, {{"/", {5000, 100, false}}, {"/home", {5000, 100, false}}, {"/data", {7, 1, false}},
-                              {"/more", {7, 1, false}}})));
+        sources_for(fixture, {{"/", {5000, 100}}, {"/home", {5000, 100}}, {"/data", {7, 1}},
+                              {"/more", {7, 1}}})));
     ASSERT_EQ(disks.size(), 2u);
     EXPECT_EQ(disks[0].mount_path, "/");
     EXPECT_EQ(disks[1].mount_path, "/data");
 }
 
-TEST(DiskListing, DeadNetworkServerIsLeftOutWithoutHangingTheListing) {
+TEST(DiskListing, NetworkVolumeWithoutAnAnswerIsLeftOut) {
     constexpr std::string_view TABLE =
         "22 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
         "26 22 0:50 / /mnt/dead rw - nfs4 dead:/export rw\n";
     const Fixture fixture;
-    auto release = std::make_shared<std::promise<void>>();
-    std::shared_future<void> released = release->get_future().share();
-    VolumeSources sources = sources_for(fixture, {{"/", {5000, 100, false}}});
+    std::vector<std::pair<std::string, bool>> asked;
+    VolumeSources sources = sources_for(fixture, {{"/", {5000, 100}}});
     const SpaceQuery answers = sources.space;
-    sources.space = [answers, released](const fs::path& mount) {
-        if (mount == "/mnt/dead") released.wait();  // the server never answers while we wait
-        return answers(mount);
+    sources.space = [&](const fs::path& mount, bool network) {
+        asked.emplace_back(mount.native(), network);
+        return answers(mount, network);  // the dead server gives no size in time
     };
-    sources.network_limit = std::chrono::milliseconds(0);
     const auto disks = list_drives_from(list_volumes_from(parse_mountinfo(TABLE), sources));
-    release->set_value();
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, bool>>{{"/", false}, {"/mnt/dead", true}}));
     ASSERT_EQ(disks.size(), 1u);
     EXPECT_EQ(disks[0].mount_path, "/");
 }
