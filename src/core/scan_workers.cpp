@@ -1,0 +1,138 @@
+#include "core/scan_workers.h"
+
+#include <sys/stat.h>
+
+#include "core/category.h"
+#include "core/root_scan.h"
+#include "core/scan_context.h"
+#include "core/tree_edit.h"
+#include "core/tree_query.h"
+#include "core/unicode_text.h"
+#include "platform/dir_reader.h"
+#include "platform/thread.h"
+
+namespace qf {
+namespace {
+
+bool opens_as_folder(const std::filesystem::path& path) {
+    const auto identity = dir_identity(path);
+    return identity || identity.error().kind == ErrorKind::PermissionDenied;
+}
+
+std::optional<ScanEntry> reread_file(const std::filesystem::path& path, const std::string& name) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    const std::uint64_t size = file_standard_info(path, static_cast<std::uint64_t>(st.st_size), 0);
+    return category_of(name, size, clamp_unix_time(st.st_mtime));
+}
+
+std::optional<ScanEntry> reread_folder(const std::filesystem::path& path, const std::string& name) {
+    ScanTarget target;
+    target.root = path;
+    ScanProgress progress;  // this thread's alone: nobody watches or cancels it
+    ScanTree tree = scan_target(target, progress);
+    if (tree.disconnected) return std::nullopt;
+    NodeSlots slots = node_slots(std::move(tree.nodes));
+    ScanEntry entry = take_node_entry(slots, 0);
+    entry.name = name;
+    return entry;
+}
+
+}  // namespace
+
+void scanner_thread_body(std::vector<ScanTarget> targets, std::shared_ptr<ScanProgress> progress,
+                         Sender<ScanOutcome> outcome, RepaintHandle repaint, OpenFailedText open_failed) {
+    std::vector<ScanResult> results;
+    results.reserve(targets.size());
+    std::string failed;
+    for (ScanTarget& target : targets) {
+        if (progress->cancel.load()) break;
+        const std::uint64_t bytes_before = progress->bytes.load();
+        if (!opens_as_folder(target.root)) {
+            if (!failed.empty()) failed += ", ";
+            failed += lossy_utf8(target.root.native());
+            {
+                std::lock_guard lock(progress->root_totals_mutex);
+                progress->root_totals.emplace_back(0, 0.0);
+            }
+            progress->roots_done.fetch_add(1);
+            continue;
+        }
+        ScanTree tree = scan_target(target, *progress);
+        if (progress->cancel.load()) break;
+        {
+            std::lock_guard lock(progress->root_totals_mutex);
+            progress->root_totals.emplace_back(progress->bytes.load() - bytes_before, tree.secs);
+        }
+        progress->roots_done.fetch_add(1);
+        results.push_back(ScanResult{std::move(target), std::move(tree)});
+    }
+    targets.clear();
+    ScanOutcome message = results.empty() && !failed.empty() ? ScanOutcome(std::unexpected(open_failed(failed)))
+                                                             : ScanOutcome(std::move(results));
+    progress.reset();
+    (void)outcome.send(std::move(message));
+    repaint.request();
+}
+
+RescanOutcome rescan_folder_now(const RescanJob& job) {
+    if (job.names.empty() || !job.tree) return std::nullopt;
+    const std::vector<TreeNode>& nodes = job.tree->nodes;
+    if (nodes.empty()) return std::nullopt;
+    if (const auto root = node_path(nodes, 0); root && !opens_as_folder(*root)) return std::nullopt;
+
+    bool folder = !job.add_missing;
+    if (job.add_missing) {
+        struct stat st {};
+        if (::lstat(job.path.c_str(), &st) != 0) return std::nullopt;
+        folder = S_ISDIR(st.st_mode);  // a symbolic link is examined as itself, like a file
+    }
+    auto entry = folder ? reread_folder(job.path, job.names.back()) : reread_file(job.path, job.names.back());
+    if (!entry) return std::nullopt;
+
+    ScanEntry whole = node_to_entry(nodes, job.removed, 0);
+    if (!graft_entry(whole, job.names, std::move(*entry), job.add_missing)) return std::nullopt;
+    ScanTree rebuilt = build_tree(std::move(whole), nodes.size() + 1024);
+    rebuilt.unreadable = job.tree->unreadable;
+    rebuilt.secs = job.tree->secs;
+    return rebuilt;
+}
+
+void folder_rescan_thread_body(RescanJob job, Sender<RescanOutcome> outcome, RepaintHandle repaint) {
+    RescanOutcome message = rescan_folder_now(job);
+    job.tree.reset();
+    (void)outcome.send(std::move(message));
+    repaint.request();
+}
+
+void disk_list_thread_body(Sender<std::vector<DiskInfo>> outcome, RepaintHandle repaint) {
+    (void)outcome.send(list_drives());
+    repaint.request();
+}
+
+void spawn_scanner(std::vector<ScanTarget> targets, std::shared_ptr<ScanProgress> progress,
+                   Sender<ScanOutcome> outcome, RepaintHandle repaint, OpenFailedText open_failed) {
+    const bool started = spawn_detached(
+        "scanner", [targets = std::move(targets), progress = std::move(progress), outcome = std::move(outcome),
+                    repaint = std::move(repaint), open_failed = std::move(open_failed)]() mutable {
+            scanner_thread_body(std::move(targets), std::move(progress), std::move(outcome), std::move(repaint),
+                                std::move(open_failed));
+        });
+    if (!started) die("spawn scanner thread");
+}
+
+void spawn_folder_rescan(RescanJob job, Sender<RescanOutcome> outcome, RepaintHandle repaint) {
+    const bool started = spawn_detached("folder-rescan", [job = std::move(job), outcome = std::move(outcome),
+                                                          repaint = std::move(repaint)]() mutable {
+        folder_rescan_thread_body(std::move(job), std::move(outcome), std::move(repaint));
+    });
+    if (!started) die("spawn folder rescan thread");
+}
+
+bool spawn_disk_list(Sender<std::vector<DiskInfo>> outcome, RepaintHandle repaint) {
+    return spawn_detached("disk-list", [outcome = std::move(outcome), repaint = std::move(repaint)]() mutable {
+        disk_list_thread_body(std::move(outcome), std::move(repaint));
+    });
+}
+
+}  // namespace qf

@@ -1,0 +1,69 @@
+// The three long jobs that never run on the user-interface thread: scanning targets,
+// re-reading one folder or file of an open scan, and listing the disks. Each body runs on a
+// detached thread of its own, sends exactly one message and then asks for a repaint.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/disks.h"
+#include "core/scan_types.h"
+#include "core/tree.h"
+#include "platform/channel.h"
+#include "platform/repaint.h"
+
+namespace qf {
+
+struct ScanResult {
+    ScanTarget target;
+    ScanTree tree;  // `disconnected` says whether the disk went away during the scan
+};
+
+// The results of the roots scanned to the end, in target order; or, when nothing was scanned
+// and some root could not be opened, the text that says so.
+using ScanOutcome = std::expected<std::vector<ScanResult>, std::string>;
+
+// The whole scan's new tree, or nothing when the rescan failed (the receiver works out why).
+using RescanOutcome = std::optional<ScanTree>;
+
+// Words the failed roots (joined by ", ") in the language current when it is called; the
+// spawner fills it from the text lookup (key "scan.open_failed", placeholder "{names}").
+using OpenFailedText = std::function<std::string(const std::string& names)>;
+
+// "scanner": scans the targets one after the other.
+void scanner_thread_body(std::vector<ScanTarget> targets, std::shared_ptr<ScanProgress> progress,
+                         Sender<ScanOutcome> outcome, RepaintHandle repaint, OpenFailedText open_failed);
+
+// What a folder rescan is handed when it starts.
+struct RescanJob {
+    std::filesystem::path path;       // the folder or file to read again
+    std::vector<std::string> names;   // its path below the scan's root, one exact name per part
+    std::vector<std::uint8_t> removed;  // the scan's removed marks, copied
+    std::shared_ptr<const ScanTree> tree;  // the scan's tree when the rescan was asked for
+    bool add_missing = false;         // the item may be missing from the tree: append it
+};
+
+// "folder-rescan": re-reads one folder (or file) and rebuilds the scan's tree around it.
+void folder_rescan_thread_body(RescanJob job, Sender<RescanOutcome> outcome, RepaintHandle repaint);
+
+// "disk-list": lists the disks.
+void disk_list_thread_body(Sender<std::vector<DiskInfo>> outcome, RepaintHandle repaint);
+
+// The body's work without the sending, for callers on their own thread.
+RescanOutcome rescan_folder_now(const RescanJob& job);
+
+// Start the bodies on their named threads. A "scanner" or "folder-rescan" thread that cannot
+// start is a broken invariant and ends the program; a "disk-list" that cannot start is given
+// up (false).
+void spawn_scanner(std::vector<ScanTarget> targets, std::shared_ptr<ScanProgress> progress,
+                   Sender<ScanOutcome> outcome, RepaintHandle repaint, OpenFailedText open_failed);
+void spawn_folder_rescan(RescanJob job, Sender<RescanOutcome> outcome, RepaintHandle repaint);
+bool spawn_disk_list(Sender<std::vector<DiskInfo>> outcome, RepaintHandle repaint);
+
+}  // namespace qf

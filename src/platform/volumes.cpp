@@ -1,0 +1,153 @@
+#include "platform/volumes.h"
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> read_first_line(const fs::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line)) return std::nullopt;
+    return line;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// udev writes unsafe bytes of a label as \xHH in the link's name.
+std::string decode_udev_name(std::string_view name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && hex_digit(name[i + 2]) >= 0 &&
+            hex_digit(name[i + 3]) >= 0) {
+            out += static_cast<char>(hex_digit(name[i + 2]) * 16 + hex_digit(name[i + 3]));
+            i += 3;
+        } else {
+            out += name[i];
+        }
+    }
+    return out;
+}
+
+// The kernel's name of the mounted block device ("sda1", "dm-0"), from sysfs, else from the source.
+std::string block_name(const fs::path& sys_device, const MountEntry& mount) {
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(sys_device, ec);
+    if (!ec) return target.filename().native();
+    if (mount.source.starts_with("/dev/")) return fs::path(mount.source).filename().native();
+    return {};
+}
+
+// The decoded name of the link in `folder` (by-uuid, by-label) that points at `device`.
+std::optional<std::string> link_for_device(const fs::path& folder, const std::string& device) {
+    if (device.empty()) return std::nullopt;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code link_ec;
+        const fs::path target = fs::read_symlink(it->path(), link_ec);
+        if (!link_ec && target.filename() == device) return decode_udev_name(it->path().filename().native());
+    }
+    return std::nullopt;
+}
+
+// A block attribute; a partition has none of its own, so its disk's (the parent folder) counts.
+std::optional<std::string> device_attribute(const fs::path& sys_device, const fs::path& relative) {
+    if (auto own = read_first_line(sys_device / relative)) return own;
+    return read_first_line(sys_device / ".." / relative);
+}
+
+bool on_external_bus(const fs::path& sys_device) {
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(sys_device, ec);
+    if (ec) return false;
+    return std::any_of(target.begin(), target.end(), [](const fs::path& part) {
+        const std::string& name = part.native();
+        return name.starts_with("usb") || name.starts_with("mmc");
+    });
+}
+
+std::optional<VolumeUsage> statvfs_usage(const fs::path& mount, bool network, std::chrono::milliseconds limit) {
+    auto usage = network ? volume_usage_within(mount, limit) : volume_usage(mount);
+    if (!usage) return std::nullopt;
+    return *usage;
+}
+
+bool worth_listing(const MountEntry& mount) {
+    if (mount.mount_point == "/") return true;
+    const bool network = is_network_fs_name(mount.fs_type);
+    if (!network && !mount.source.starts_with("/dev/")) return false;  // pseudo file systems
+    // A bind mount shows a folder of a file system, not a disk; btrfs subvolumes look the same
+    // and are kept here, the device rule below lists them once.
+    return mount.mount_root == "/" || mount.fs_type == "btrfs";
+}
+
+VolumeEntry describe(const MountEntry& mount, const VolumeSources& sources) {
+    const std::string device_key = std::to_string(mount.major) + ":" + std::to_string(mount.minor);
+    const fs::path sys_device = sources.system_root / "sys/dev/block" / device_key;
+    const bool network = is_network_fs_name(mount.fs_type);
+
+    VolumeEntry entry;
+    entry.fs_name = mount.fs_type;
+    entry.mount_path = mount.mount_point;
+    const auto usage = sources.space ? sources.space(mount.mount_point, network)
+                                     : statvfs_usage(mount.mount_point, network, sources.network_limit);
+    if (usage) {
+        // Every free byte counts, reserved ones too, so that total minus free is the used space.
+        entry.total_bytes = usage->total;
+        entry.free_bytes = usage->total - std::min(usage->used, usage->total);
+    }
+    const std::string device = network ? std::string() : block_name(sys_device, mount);
+    const fs::path by = sources.system_root / "dev/disk";
+    if (auto label = link_for_device(by / "by-label", device)) {
+        entry.label = std::move(*label);
+    } else {
+        entry.label = fs::path(mount.mount_point).filename().native();
+        if (entry.label.empty()) entry.label = "/";
+    }
+    entry.volume_id = link_for_device(by / "by-uuid", device).value_or("dev:" + device_key);
+    if (!network) {
+        entry.removable = device_attribute(sys_device, "removable") == "1";
+        const auto rotational = device_attribute(sys_device, "queue/rotational");
+        if (rotational == "1") entry.media = MediaKind::Hdd;
+        if (rotational == "0") entry.media = MediaKind::Ssd;
+        entry.external_bus = on_external_bus(sys_device);
+    }
+    return entry;
+}
+
+}  // namespace
+
+std::vector<VolumeEntry> list_volumes_from(const std::vector<MountEntry>& mounts, const VolumeSources& sources) {
+    std::vector<const MountEntry*> order;
+    const auto root = std::find_if(mounts.rbegin(), mounts.rend(), [](const MountEntry& m) { return m.mount_point == "/"; });
+    if (root != mounts.rend()) order.push_back(&*root);
+    for (const MountEntry& m : mounts)
+        if (m.mount_point != "/") order.push_back(&m);
+
+    std::vector<VolumeEntry> volumes;
+    std::set<std::pair<std::uint32_t, std::uint32_t>> devices;
+    for (const MountEntry* mount : order) {
+        if (!worth_listing(*mount) || !devices.emplace(mount->major, mount->minor).second) continue;
+        volumes.push_back(describe(*mount, sources));
+    }
+    return volumes;
+}
+
+std::vector<VolumeEntry> list_volumes(std::chrono::milliseconds network_limit) {
+    auto mounts = read_mount_table();
+    if (!mounts) return {};
+    VolumeSources sources;
+    sources.network_limit = network_limit;
+    return list_volumes_from(*mounts, sources);
+}
+
+}  // namespace qf

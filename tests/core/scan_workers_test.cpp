@@ -1,0 +1,239 @@
+#include "core/scan_workers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "core/root_scan.h"
+#include "core/tree_query.h"
+#include "platform/thread.h"
+#include "support/temp_dir.h"
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RepaintCounter {
+    RepaintHandle handle;
+    std::shared_ptr<std::atomic<int>> count = std::make_shared<std::atomic<int>>(0);
+    RepaintCounter() {
+        handle.connect([count = count] { count->fetch_add(1); });
+    }
+};
+
+template <class T>
+T receive(Receiver<T>& rx) {
+    auto message = rx.try_recv();  // the bodies run on this thread: the message is already there
+    EXPECT_TRUE(message.has_value());
+    return std::move(*message);
+}
+
+ScanTree fresh_scan(const fs::path& root) {
+    ScanTarget target;
+    target.root = root;
+    ScanProgress progress;
+    return scan_target(target, progress);
+}
+
+// Two trees are the same when every node and the ten-largest table agree.
+void expect_same_tree(const ScanTree& got, const ScanTree& want) {
+    ASSERT_EQ(got.nodes.size(), want.nodes.size());
+    for (std::size_t i = 0; i < got.nodes.size(); ++i) {
+        const TreeNode& a = got.nodes[i];
+        const TreeNode& b = want.nodes[i];
+        EXPECT_EQ(std::tie(a.name, a.kind, a.size, a.files, a.parent, a.first_child, a.child_count, a.mtime,
+                           a.category, a.lump_count, a.folder_children),
+                  std::tie(b.name, b.kind, b.size, b.files, b.parent, b.first_child, b.child_count, b.mtime,
+                           b.category, b.lump_count, b.folder_children))
+            << "node " << i << " " << b.name;
+    }
+    EXPECT_EQ(got.top_table, want.top_table);
+    EXPECT_EQ(got.unreadable_nodes, want.unreadable_nodes);
+}
+
+TEST(FolderRescan, AfterFilesWereAddedAndRemovedEqualsAFreshScan) {
+    const test::TempDir dir;
+    dir.write_file("a/x.txt", std::string(100, 'x'));
+    dir.write_file("a/b/y.bin", std::string(9000, 'y'));
+    dir.write_file("a/gone/old.log", std::string(5000, 'o'));
+    dir.write_file("c/z", "z");
+    dir.write_file("top.jpg", std::string(20000, 'j'));
+    auto old = std::make_shared<const ScanTree>(fresh_scan(dir.path));
+    const std::size_t old_count = old->nodes.size();
+
+    fs::remove(dir.path / "a/x.txt");
+    fs::remove_all(dir.path / "a/gone");
+    dir.write_file("a/new.txt", std::string(30000, 'n'));
+    dir.write_file("a/b/deeper/w\xff.bin", std::string(70000, 'w'));
+
+    auto [tx, rx] = make_channel<RescanOutcome>();
+    RepaintCounter repaint;
+    folder_rescan_thread_body(RescanJob{dir.path / "a", {"a"}, std::vector<std::uint8_t>(old_count, 0), old, false},
+                              std::move(tx), repaint.handle);
+    const RescanOutcome outcome = receive(rx);
+    ASSERT_TRUE(outcome);
+    expect_same_tree(*outcome, fresh_scan(dir.path));
+    EXPECT_EQ(repaint.count->load(), 1);
+    EXPECT_EQ(old->nodes.size(), old_count);  // the old tree is left as it was
+}
+
+TEST(FolderRescan, RestoredFileIsAppendedWhenAllowed) {
+    const test::TempDir dir;
+    dir.write_file("a/keep", std::string(5000, 'k'));
+    auto old = std::make_shared<const ScanTree>(fresh_scan(dir.path));
+    const std::uint64_t before = old->nodes[0].size;
+    dir.write_file("a/back.txt", std::string(40000, 'b'));
+
+    RescanJob job{dir.path / "a/back.txt", {"a", "back.txt"}, {}, old, true};
+    const RescanOutcome appended = rescan_folder_now(job);
+    ASSERT_TRUE(appended);
+    const auto file = find_node_by_path(appended->nodes, "a/back.txt");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(appended->nodes[*file].kind, NodeKind::File);
+    EXPECT_EQ(appended->nodes[0].size, before + appended->nodes[*file].size);
+    EXPECT_GT(appended->nodes[*file].size, 0u);
+
+    job.add_missing = false;
+    EXPECT_FALSE(rescan_folder_now(job)) << "a folder rescan of an item the tree lacks";
+    job.add_missing = true;
+    job.path = dir.path / "a/never.txt";
+    job.names = {"a", "never.txt"};
+    EXPECT_FALSE(rescan_folder_now(job)) << "the item does not exist";
+    job.names.clear();
+    EXPECT_FALSE(rescan_folder_now(job)) << "no names";
+}
+
+TEST(FolderRescan, FailsWhenTheScanRootIsGone) {
+    auto dir = std::make_unique<test::TempDir>();
+    dir->write_file("a/f", "f");
+    auto old = std::make_shared<const ScanTree>(fresh_scan(dir->path));
+    const fs::path root = dir->path;
+    dir.reset();
+    auto [tx, rx] = make_channel<RescanOutcome>();
+    RepaintCounter repaint;
+    folder_rescan_thread_body(RescanJob{root / "a", {"a"}, {}, old, false}, std::move(tx), repaint.handle);
+    EXPECT_FALSE(receive(rx));
+    EXPECT_EQ(repaint.count->load(), 1);
+}
+
+OpenFailedText english() {
+    return [](const std::string& names) { return "Couldn't open " + names + ". Is the disk connected?"; };
+}
+
+ScanTarget target_at(const fs::path& root) {
+    ScanTarget t;
+    t.root = root;
+    return t;
+}
+
+TEST(Scanner, RootsThatCannotBeOpenedOnlyLeaveTheirTotals) {
+    const test::TempDir dir;
+    dir.write_file("f", std::string(4096, 'f'));
+    const fs::path file = dir.write_file("plain.txt", "x");
+    auto progress = std::make_shared<ScanProgress>();
+    auto [tx, rx] = make_channel<ScanOutcome>();
+    RepaintCounter repaint;
+    scanner_thread_body({target_at(dir.path), target_at("/no/such/root"), target_at(file)}, progress, std::move(tx),
+                        repaint.handle, english());
+    ScanOutcome outcome = receive(rx);
+    ASSERT_TRUE(outcome);
+    ASSERT_EQ(outcome->size(), 1u);
+    EXPECT_EQ((*outcome)[0].target.root, dir.path);
+    EXPECT_EQ(progress->roots_done.load(), 3u);
+    ASSERT_EQ(progress->root_totals.size(), 3u);
+    EXPECT_EQ(progress->root_totals[0].first, progress->bytes.load());
+    EXPECT_EQ(progress->root_totals[1], std::make_pair(std::uint64_t{0}, 0.0));
+    EXPECT_EQ(progress->root_totals[2], std::make_pair(std::uint64_t{0}, 0.0));
+    EXPECT_EQ(repaint.count->load(), 1);
+}
+
+TEST(Scanner, NothingOpenedGivesTheWordedError) {
+    const test::TempDir dir;
+    const fs::path file = dir.write_file("plain.txt", "x");
+    auto progress = std::make_shared<ScanProgress>();
+    auto [tx, rx] = make_channel<ScanOutcome>();
+    RepaintCounter repaint;
+    scanner_thread_body({target_at("/no/such/root"), target_at(file / "bad\xff")}, progress, std::move(tx),
+                        repaint.handle, english());
+    const ScanOutcome outcome = receive(rx);
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(), "Couldn't open /no/such/root, " + file.native() +
+                                   "/bad\xef\xbf\xbd. Is the disk connected?");
+    EXPECT_EQ(progress->roots_done.load(), 2u);
+}
+
+TEST(Scanner, CancelledJobSendsWhatWasFinishedAndDroppedReceiverStillRepaints) {
+    const test::TempDir dir;
+    auto progress = std::make_shared<ScanProgress>();
+    progress->cancel = true;
+    auto [tx, rx] = make_channel<ScanOutcome>();
+    RepaintCounter repaint;
+    scanner_thread_body({target_at("/no/such/root"), target_at(dir.path)}, progress, std::move(tx), repaint.handle,
+                        english());
+    const ScanOutcome outcome = receive(rx);
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->empty());
+    EXPECT_TRUE(progress->root_totals.empty());
+
+    auto [tx2, rx2] = make_channel<ScanOutcome>();
+    { auto gone = std::move(rx2); }
+    scanner_thread_body({target_at(dir.path)}, std::make_shared<ScanProgress>(), std::move(tx2), repaint.handle,
+                        english());
+    EXPECT_EQ(repaint.count->load(), 2);
+}
+
+TEST(DiskList, SendsTheListingAndRepaints) {
+    auto [tx, rx] = make_channel<std::vector<DiskInfo>>();
+    RepaintCounter repaint;
+    disk_list_thread_body(std::move(tx), repaint.handle);
+    const auto disks = receive(rx);
+    ASSERT_FALSE(disks.empty());
+    EXPECT_EQ(disks.front().mount_path, "/");
+    EXPECT_EQ(repaint.count->load(), 1);
+}
+
+TEST(Repaint, NothingHappensBeforeConnectOrAfterDisconnect) {
+    RepaintHandle handle;
+    int woken = 0;
+    handle.request();
+    handle.connect([&] { ++woken; });
+    handle.request();
+    const RepaintHandle copy = handle;
+    copy.disconnect();
+    handle.request();
+    copy.request();
+    EXPECT_EQ(woken, 1);
+}
+
+TEST(SpawnWorkersDeathTest, ThreadsThatCannotStartEndTheProgram) {
+    EXPECT_DEATH(
+        {
+            fail_thread_spawns_for_tests(true);
+            spawn_scanner({}, std::make_shared<ScanProgress>(), make_channel<ScanOutcome>().first, {}, english());
+        },
+        "spawn scanner thread");
+    EXPECT_DEATH(
+        {
+            fail_thread_spawns_for_tests(true);
+            spawn_folder_rescan({}, make_channel<RescanOutcome>().first, {});
+        },
+        "spawn folder rescan thread");
+    fail_thread_spawns_for_tests(true);
+    EXPECT_FALSE(spawn_disk_list(make_channel<std::vector<DiskInfo>>().first, {}));
+    fail_thread_spawns_for_tests(false);
+}
+
+TEST(SpawnWorkers, ScannerThreadAnswers) {
+    const test::TempDir dir;
+    dir.write_file("f", "f");
+    auto [tx, rx] = make_channel<ScanOutcome>();
+    spawn_scanner({target_at(dir.path)}, std::make_shared<ScanProgress>(), std::move(tx), {}, english());
+    auto outcome = rx.recv_for(std::chrono::minutes(5));
+    ASSERT_TRUE(outcome);
+    ASSERT_TRUE(*outcome);
+    EXPECT_EQ((*outcome)->size(), 1u);
+}
+
+}  // namespace
+}  // namespace qf
