@@ -20,8 +20,6 @@ inline constexpr std::array<std::string_view, 8> PSEUDO_FS_PATHS = {
     "/dev", "/proc", "/sys", "/run", "/Volumes", "/System/Volumes", "/mnt", "/media",
 };
 
-inline constexpr std::string_view SPACE_NODE_NAME = "System & hidden space";
-
 // Scans one target; never fails (an unreadable root, a vanished disk and a cancelled job all
 // give a tree). `mount_table` replaces the live mount table (tests pass fixtures).
 ScanTree scan_target(const ScanTarget& target, ScanProgress& progress,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qf {
@@ -24,6 +25,8 @@ inline constexpr std::uint32_t NO_NODE = 4'294'967'295u;
 inline constexpr std::uint8_t UNREADABLE_MARK = 255;
 inline constexpr std::size_t TOP_FILES = 10;
 inline constexpr std::uint64_t TREE_CAPACITY_LIMIT = 2'000'000;
+// The fixed name of the Space node a whole-disk scan adds.
+inline constexpr std::string_view SPACE_NODE_NAME = "System & hidden space";
 
 // One scanned item; owns its children. Names are the file system's exact bytes.
 struct ScanEntry {

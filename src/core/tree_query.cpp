@@ -38,7 +38,7 @@ NodeLabel node_label_text(const std::vector<TreeNode>& nodes, std::uint32_t inde
         case NodeKind::Lump:
             return {LabelForm::Counted, "tree.smaller_files", node.lump_count, name};
         case NodeKind::Space:
-            if (name == HIDDEN_SPACE_NAME) return {LabelForm::Fixed, "tree.hidden", 0, name};
+            if (name == SPACE_NODE_NAME) return {LabelForm::Fixed, "tree.hidden", 0, name};
             break;
         case NodeKind::File:
             break;

@@ -17,8 +17,6 @@ namespace qf {
 // The node at `index`; ends the program when the index is outside the list.
 const TreeNode& node_at(const std::vector<TreeNode>& nodes, std::uint32_t index);
 
-inline constexpr std::string_view HIDDEN_SPACE_NAME = "System & hidden space";
-
 // Which text a node is shown under. Core decides which words apply; the text lookup of the
 // settings layer turns this into the words of the current language.
 enum class LabelForm : std::uint8_t {

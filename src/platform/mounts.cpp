@@ -38,6 +38,17 @@ bool parse_device(std::string_view field, std::uint32_t& major, std::uint32_t& m
     return a.ec == std::errc{} && a.ptr == mid && b.ec == std::errc{} && b.ptr == end;
 }
 
+// True when the comma-separated `options` hold `option` as a whole item.
+bool has_option(std::string_view options, std::string_view option) {
+    std::size_t pos = 0;
+    while (pos <= options.size()) {
+        const std::size_t end = std::min(options.find(',', pos), options.size());
+        if (options.substr(pos, end - pos) == option) return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
 std::optional<MountEntry> parse_line(std::string_view line) {
     // id parent major:minor root mount-point options [optional...] - fstype source super-options
     const auto fields = split_fields(line);
@@ -48,6 +59,7 @@ std::optional<MountEntry> parse_line(std::string_view line) {
     if (!parse_device(fields[2], entry.major, entry.minor)) return std::nullopt;
     entry.mount_root = decode_mount_field(fields[3]);
     entry.mount_point = decode_mount_field(fields[4]);
+    entry.read_only = has_option(fields[5], "ro");
     entry.fs_type = decode_mount_field(dash[1]);
     entry.source = decode_mount_field(dash[2]);
     return entry;

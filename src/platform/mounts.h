@@ -22,6 +22,7 @@ struct MountEntry {
     std::uint32_t minor = 0;
     std::string source;      // "/dev/sda1", "server:/export", ...
     std::string mount_root;  // the folder of the file system that is mounted here ("/" for a whole one)
+    bool read_only = false;  // mounted "ro"
 };
 
 // File-system names that make a volume a network volume (lower case).

@@ -98,6 +98,7 @@ VolumeEntry describe(const MountEntry& mount, const VolumeSources& sources) {
     VolumeEntry entry;
     entry.fs_name = mount.fs_type;
     entry.mount_path = mount.mount_point;
+    entry.read_only = mount.read_only;
     const auto usage = sources.space ? sources.space(mount.mount_point, network)
                                      : statvfs_usage(mount.mount_point, network, sources.network_limit);
     if (usage) {

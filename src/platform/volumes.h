@@ -25,7 +25,7 @@ struct VolumeEntry {
     std::uint64_t total_bytes = 0;    // 0 when the size could not be read
     std::uint64_t free_bytes = 0;
     bool removable = false;           // the device says it is removable
-    bool read_only = false;           // not known from the mount table yet: always false
+    bool read_only = false;           // mounted read-only
     MediaKind media = MediaKind::Undetermined;
     bool external_bus = false;        // the device hangs off USB or an SD/MMC host
     std::string volume_id;            // file-system UUID, else "dev:MAJOR:MINOR"

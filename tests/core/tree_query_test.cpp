@@ -29,7 +29,7 @@ ScanTree awkward_tree(std::string root) {
     top.push_back(make_folder_entry("\x80\xc3", {file("\xc3(", 9), file("..data", 2)}));
     top.push_back(make_folder_entry("empty", {}));
     top.push_back(file(" spaced name ", 3));
-    top.push_back(space(std::string(HIDDEN_SPACE_NAME), 100));
+    top.push_back(space(std::string(SPACE_NODE_NAME), 100));
     return build_tree(make_folder_entry(std::move(root), std::move(top)), 0);
 }
 
@@ -114,7 +114,7 @@ TEST(NodeLabel, ChoosesTheTextByKind) {
     locations.name = "1 locations";
     locations.children.push_back(make_folder_entry("/x", {lump(1500, 10), lump(1, 1)}));
     locations.children.push_back(make_folder_entry("/y", {make_folder_entry("Temp", {}, UNREADABLE_MARK)}));
-    locations.children.push_back(make_folder_entry("/z", {space(std::string(HIDDEN_SPACE_NAME), 4),
+    locations.children.push_back(make_folder_entry("/z", {space(std::string(SPACE_NODE_NAME), 4),
                                                           space("Purgeable space", 3), file("f", 1)}));
     const ScanTree tree = build_tree(std::move(locations), 0);
 

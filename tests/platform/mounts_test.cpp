@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view FIXTURE =
     "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw,errors=remount-ro\n"
     "23 22 0:21 / /proc rw,nosuid - proc proc rw\n"
-    "40 22 8:3 /data /mnt/my\\040disk rw shared:5 master:2 - xfs /dev/sda3 rw\n"
+    "40 22 8:3 /data /mnt/my\\040disk ro,noatime shared:5 master:2 - xfs /dev/sda3 rw\n"
     "41 22 0:50 / /home/ann/back\\134slash\\012line rw - nfs4 server:/export rw,vers=4.2\n"
     "this line is not a mount entry\n"
     "42 22 0:51 / /srv/remote rw - fuse.sshfs ann@host:/ rw\n";
@@ -27,6 +27,9 @@ TEST(Mounts, ParsesFieldsAndDecodesEscapes) {
     EXPECT_EQ(table[2].mount_point, "/mnt/my disk");
     EXPECT_EQ(table[2].mount_root, "/data");
     EXPECT_EQ(table[2].fs_type, "xfs");
+    // Read-only comes from the mount's own options, not the file system's ("errors=remount-ro").
+    EXPECT_TRUE(table[2].read_only);
+    EXPECT_FALSE(table[0].read_only);
     EXPECT_EQ(table[3].mount_point, "/home/ann/back\\slash\nline");
     EXPECT_EQ(table[3].source, "server:/export");
     EXPECT_EQ(table[3].major, 0u);
