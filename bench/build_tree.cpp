@@ -36,7 +36,7 @@ qf::ScanEntry generate(std::uint64_t& nodes) {
 std::size_t tree_bytes(const qf::ScanTree& t) {
     std::size_t bytes = t.nodes.capacity() * sizeof(qf::TreeNode) + t.top_table.capacity() * sizeof(std::uint32_t);
     for (const auto& n : t.nodes)
-        if (n.name.capacity() > 15) bytes += n.name.capacity() + 1;
+        if (n.name.size() > 15) bytes += n.name.size();  // longer names sit in a heap block of their own
     return bytes;
 }
 

@@ -1,11 +1,15 @@
 #include "core/tree.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <deque>
 #include <numeric>
 
 namespace qf {
 namespace {
+
+constexpr std::size_t TRIM_EVERY_NODES = 65536;
 
 bool is_container(NodeKind kind) { return kind == NodeKind::Locations || kind == NodeKind::Folder; }
 
@@ -28,7 +32,6 @@ std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, st
 
     TreeNode& node = nodes.emplace_back();
     node.kind = entry.kind;
-    node.lump_count = entry.lump_count;
     node.name = std::move(entry.name);
     node.size = entry.size;
     node.files = entry.kind == NodeKind::Lump ? entry.lump_count : entry.kind == NodeKind::File ? 1 : 0;
@@ -52,12 +55,20 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     std::uint32_t next_child = 1;
     std::deque<PendingChildren> queue;
     std::vector<std::uint32_t> order;
+    std::size_t next_trim = TRIM_EVERY_NODES;
 
     if (auto item = push_tree_node(ordinal_counter, tree.nodes, std::move(root), NO_NODE, next_child))
         queue.push_back(std::move(*item));
     while (!queue.empty()) {
         PendingChildren item = std::move(queue.front());
         queue.pop_front();
+        // The consumed entries' memory is freed in small blocks the node list cannot reuse;
+        // handing their empty pages back to the system now and then keeps the peak near one
+        // copy of the tree instead of two.
+        if (tree.nodes.size() >= next_trim) {
+            malloc_trim(0);
+            next_trim += TRIM_EVERY_NODES;
+        }
         // Sort small indices rather than the entries themselves: moving entries costs far more.
         order.resize(item.children.size());
         std::iota(order.begin(), order.end(), 0u);
@@ -116,7 +127,7 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     return tree;
 }
 
-ScanEntry make_folder_entry(std::string name, std::vector<ScanEntry> children, std::uint8_t category) {
+ScanEntry make_folder_entry(NodeName name, std::vector<ScanEntry> children, std::uint8_t category) {
     ScanEntry e;
     e.kind = NodeKind::Folder;
     e.name = std::move(name);

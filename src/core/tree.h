@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/node_name.h"
+
 namespace qf {
 
 enum class NodeKind : std::uint8_t {
@@ -29,9 +31,10 @@ inline constexpr std::uint64_t TREE_CAPACITY_LIMIT = 2'000'000;
 inline constexpr std::string_view SPACE_NODE_NAME = "System & hidden space";
 
 // One scanned item; owns its children. Names are the file system's exact bytes.
+// Kept to 64 bytes: a scan holds one per file until its tree is built.
 struct ScanEntry {
     std::vector<ScanEntry> children;
-    std::string name;
+    NodeName name;
     std::uint64_t size = 0;        // bytes on disk; a folder's is the sum of its children
     std::uint64_t lump_count = 0;  // Lump only: the files it stands for
     std::uint32_t mtime = 0;       // Unix seconds
@@ -39,11 +42,12 @@ struct ScanEntry {
     std::uint8_t category = 0;  // files: Category; folders: 0 or UNREADABLE_MARK
 };
 
+// 64 bytes. A lump's count of files is its `files` (see lump_count below), so it is not
+// stored twice.
 struct TreeNode {
-    std::string name;
-    std::uint64_t lump_count = 0;
+    NodeName name;
     std::uint64_t size = 0;
-    std::uint64_t files = 0;  // files in the subtree (a lump counts its lump_count)
+    std::uint64_t files = 0;  // files in the subtree (a lump counts the files it stands for)
     std::uint32_t parent = NO_NODE;
     std::uint32_t first_child = NO_NODE;
     std::uint32_t child_count = 0;
@@ -53,6 +57,12 @@ struct TreeNode {
     NodeKind kind = NodeKind::File;
     std::uint8_t category = 0;
 };
+
+static_assert(sizeof(ScanEntry) == 64);
+static_assert(sizeof(TreeNode) == 64);
+
+// The number of files a Lump node stands for; 0 for every other kind.
+inline std::uint64_t lump_count(const TreeNode& node) { return node.kind == NodeKind::Lump ? node.files : 0; }
 
 struct ScanTree {
     std::vector<TreeNode> nodes;           // breadth-first; the root is index 0
@@ -80,7 +90,7 @@ std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, st
                                               std::uint32_t& next_child);
 
 // Folder entry with the given children; its size is the sum of theirs.
-ScanEntry make_folder_entry(std::string name, std::vector<ScanEntry> children, std::uint8_t category = 0);
+ScanEntry make_folder_entry(NodeName name, std::vector<ScanEntry> children, std::uint8_t category = 0);
 
 // The top-table row of a Locations/Folder node (TOP_FILES slots), or an empty span-like
 // pair for other nodes.

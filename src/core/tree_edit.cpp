@@ -35,7 +35,7 @@ ScanEntry node_to_entry(const std::vector<TreeNode>& nodes, std::span<const std:
         entry.children.push_back(node_to_entry(nodes, removed, ci));
     }
     entry.kind = node.kind;
-    entry.lump_count = node.lump_count;
+    entry.lump_count = lump_count(node);
     entry.size = is_container(node.kind) && node.child_count > 0 ? children_size(entry) : node.size;
     entry.mtime = node.mtime;
     entry.category = node.category;
@@ -60,7 +60,7 @@ ScanEntry take_node_entry(NodeSlots& slots, std::uint32_t index) {
     for (std::uint32_t c = 0; c < node.child_count; ++c)
         entry.children.push_back(take_node_entry(slots, node.first_child + c));
     entry.kind = node.kind;
-    entry.lump_count = node.lump_count;
+    entry.lump_count = lump_count(node);
     entry.name = std::move(node.name);
     entry.size = node.size;
     entry.mtime = node.mtime;

@@ -36,7 +36,7 @@ NodeLabel node_label_text(const std::vector<TreeNode>& nodes, std::uint32_t inde
             if (node.category == UNREADABLE_MARK) return {LabelForm::Named, "tree.unreadable", 0, name};
             break;
         case NodeKind::Lump:
-            return {LabelForm::Counted, "tree.smaller_files", node.lump_count, name};
+            return {LabelForm::Counted, "tree.smaller_files", lump_count(node), name};
         case NodeKind::Space:
             if (name == SPACE_NODE_NAME) return {LabelForm::Fixed, "tree.hidden", 0, name};
             break;
@@ -47,18 +47,18 @@ NodeLabel node_label_text(const std::vector<TreeNode>& nodes, std::uint32_t inde
 }
 
 std::optional<std::filesystem::path> node_path(const std::vector<TreeNode>& nodes, std::uint32_t index) {
-    std::vector<const std::string*> names;
+    std::vector<std::string_view> names;
     for (std::uint32_t at = index;;) {
         const TreeNode& node = node_at(nodes, at);
         if (node.kind != NodeKind::Folder && node.kind != NodeKind::File) return std::nullopt;
-        names.push_back(&node.name);
+        names.push_back(node.name.view());
         if (node.parent == NO_NODE || node_at(nodes, node.parent).kind == NodeKind::Locations) break;
         at = node.parent;
     }
-    std::string path = *names.back();
+    std::string path(names.back());
     for (auto it = names.rbegin() + 1; it != names.rend(); ++it) {
         if (!path.ends_with('/')) path += '/';
-        path += **it;
+        path += *it;
     }
     return std::filesystem::path(std::move(path));
 }

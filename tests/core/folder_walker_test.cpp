@@ -109,7 +109,7 @@ TEST(FolderWalker, FoldsFilesBeyondTwoHundredIntoOneLump) {
         }
         ASSERT_NE(lump, nullptr) << c.files;
         EXPECT_EQ(lump->kind, NodeKind::Lump);
-        EXPECT_EQ(lump->lump_count, c.lumped);
+        EXPECT_EQ(lump_count(*lump), c.lumped);
         EXPECT_EQ(root.child_count, 201u);
         // Every kept file is at least as large as anything folded.
         for (std::uint32_t i = 0; i < root.child_count; ++i) {

@@ -43,9 +43,9 @@ void expect_same_tree(const ScanTree& got, const ScanTree& want) {
         const TreeNode& a = got.nodes[i];
         const TreeNode& b = want.nodes[i];
         EXPECT_EQ(std::tie(a.name, a.kind, a.size, a.files, a.parent, a.first_child, a.child_count, a.mtime,
-                           a.category, a.lump_count, a.folder_children),
+                           a.category, a.folder_children),
                   std::tie(b.name, b.kind, b.size, b.files, b.parent, b.first_child, b.child_count, b.mtime,
-                           b.category, b.lump_count, b.folder_children))
+                           b.category, b.folder_children))
             << "node " << i << " " << b.name;
     }
     EXPECT_EQ(got.top_table, want.top_table);

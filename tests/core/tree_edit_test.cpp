@@ -107,7 +107,7 @@ TEST(TakeFromLump, FilesComeOutOfTheLumpKeepingTheSums) {
     for (std::uint32_t i = 0; i < photos.child_count; ++i)
         if (tree.nodes[photos.first_child + i].kind == NodeKind::Lump) lumped = &tree.nodes[photos.first_child + i];
     ASSERT_NE(lumped, nullptr);
-    EXPECT_EQ(lumped->lump_count, 2u);
+    EXPECT_EQ(lump_count(*lumped), 2u);
     EXPECT_EQ(lumped->size, 200u);
 
     ASSERT_TRUE(take_from_lump(root, parts({"home", "photos", "d.jpg"}), file("d.jpg", 150)));

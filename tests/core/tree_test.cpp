@@ -45,7 +45,7 @@ ScanEntry space(std::uint64_t size) {
 
 std::vector<std::string> child_names(const ScanTree& t, std::uint32_t n) {
     std::vector<std::string> names;
-    for (std::uint32_t c = 0; c < t.nodes[n].child_count; ++c) names.push_back(t.nodes[t.nodes[n].first_child + c].name);
+    for (std::uint32_t c = 0; c < t.nodes[n].child_count; ++c) names.push_back(t.nodes[t.nodes[n].first_child + c].name.str());
     return names;
 }
 
@@ -101,7 +101,7 @@ void expect_invariants(const ScanTree& t) {
             EXPECT_EQ(n.files, 1u);
         }
         if (n.kind == NodeKind::Lump) {
-            EXPECT_EQ(n.files, n.lump_count);
+            EXPECT_EQ(n.files, lump_count(n));
         }
     }
     EXPECT_EQ(t.top_table.size(), ordinals * TOP_FILES);
