@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,23 +52,41 @@ std::vector<Pair> pairs_in_file_order(Language language) {
     return pairs;
 }
 
+bool lower_word(std::string_view s, std::string_view extra) {
+    return !s.empty() && std::ranges::all_of(s, [&](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || extra.find(c) != std::string_view::npos;
+    });
+}
+
+// Every "{name}" of a text, names in lower case with underscores.
 std::set<std::string> placeholders(const std::string& text) {
-    static const std::regex placeholder(R"(\{[a-z_]+\})");
     std::set<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it) {
-        found.insert(it->str());
+    for (std::size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+        const std::size_t close = text.find('}', open);
+        if (close != std::string::npos && lower_word(std::string_view(text).substr(open + 1, close - open - 1), "_")) {
+            found.insert(text.substr(open, close - open + 1));
+        }
     }
     return found;
 }
 
+// "section.name" or "section.name.one"/".other": lower case, digits and "_" in the name.
+bool key_shaped(std::string_view key) {
+    const std::size_t dot = key.find('.');
+    const std::size_t second = key.find('.', dot + 1);
+    const std::string_view variant = second == std::string_view::npos ? "" : key.substr(second + 1);
+    return dot != std::string_view::npos && lower_word(key.substr(0, dot), "") &&
+           lower_word(key.substr(dot + 1, second - dot - 1), "_") &&
+           (second == std::string_view::npos || variant == "one" || variant == "other");
+}
+
 TEST(LanguageTables, EveryTableParsesWithEveryKeyOnce) {
-    static const std::regex key_shape(R"([a-z0-9]+\.[a-z0-9_]+(\.(one|other))?)");
     for (const Language language : ALL) {
         const auto pairs = pairs_in_file_order(language);
         const TextTable& table = language_table(language);
         EXPECT_EQ(table.size(), pairs.size()) << language_table_name(language) << " holds a key twice";
         for (const auto& pair : pairs) {
-            EXPECT_TRUE(std::regex_match(pair.key, key_shape)) << pair.key;
+            EXPECT_TRUE(key_shaped(pair.key)) << pair.key;
             EXPECT_EQ(table.at(pair.key), pair.text) << pair.key;
             EXPECT_FALSE(pair.text.empty()) << language_table_name(language) << " " << pair.key;
         }

@@ -15,7 +15,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -117,13 +116,27 @@ std::vector<Literal> string_literals(std::string_view src) {
     return out;
 }
 
+// A literal of the form "section.name" (or a prefix "section." / "section.name_") whose
+// section is one the tables use.
+bool key_of_a_section(std::string_view text, const std::set<std::string, std::less<>>& sections) {
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos || !sections.contains(text.substr(0, dot))) {
+        return false;
+    }
+    for (const char c : text.substr(dot + 1)) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TEST(TextKeys, EveryKeyTheCodeNamesIsInTheTables) {
     const TextTable& english = language_table(Language::En);
-    std::set<std::string> sections;
+    std::set<std::string, std::less<>> sections;
     for (const auto& [key, text] : english) {
         sections.insert(key.substr(0, key.find('.')));
     }
-    static const std::regex key_shape(R"(([a-z][a-z0-9]*)\.([a-z0-9_]*)(\.(one|other))?)");
     auto has_prefix = [&](const std::string& prefix) {
         for (const auto& [key, text] : english) {
             if (key.starts_with(prefix) && key.size() > prefix.size()) return true;
@@ -148,8 +161,7 @@ TEST(TextKeys, EveryKeyTheCodeNamesIsInTheTables) {
         const std::string src = buffer.str();
         const std::string where = std::filesystem::relative(entry.path(), QUENFARL_SOURCE_DIR).string();
         for (const Literal& literal : string_literals(src)) {
-            std::smatch m;
-            const bool shaped = std::regex_match(literal.text, m, key_shape) && sections.contains(m[1].str());
+            const bool shaped = key_of_a_section(literal.text, sections);
             if (literal.waived || (!literal.call_key && !shaped)) {
                 continue;
             }
@@ -161,8 +173,9 @@ TEST(TextKeys, EveryKeyTheCodeNamesIsInTheTables) {
             } else if (prefix) {
                 EXPECT_TRUE(has_prefix(key)) << where << ":" << literal.line << ": no key starts with \"" << key << "\"";
             } else {
-                EXPECT_TRUE(is_key_or_pair(key)) << where << ":" << literal.line << ": \"" << key
-                                                 << "\" is not a key of the tables";
+                EXPECT_TRUE(is_key_or_pair(key))
+                    << where << ":" << literal.line << ": \"" << key << "\" is not a key of the tables"
+                    << (literal.call_key ? "" : " (if it is no text key, say \"not a text key\" in a comment on its line)");
             }
         }
     }
