@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 namespace qf {
@@ -67,6 +68,13 @@ TEST(Tr, UsesTheLanguagesTableAndEnglishForOtherBytes) {
     for (const Language language : {Language::En, Language::De, Language::Fr, Language::Es, Language::Ja}) {
         EXPECT_EQ(tr(language, "settings.title"), language_table(language).at("settings.title"));
     }
+    // Each language byte reaches a table of its own.
+    std::set<std::string> titles;
+    for (const Language language : {Language::En, Language::De, Language::Fr, Language::Es, Language::Ja}) {
+        titles.insert(tr(language, "settings.title"));
+    }
+    EXPECT_EQ(titles.size(), 5U);
+    EXPECT_EQ(tr(Language::De, "settings.title"), "Einstellungen");
     EXPECT_EQ(tr(static_cast<Language>(6), "settings.title"), "Settings");
     EXPECT_EQ(tr(static_cast<Language>(255), "settings.title"), "Settings");
     EXPECT_EQ(tr(Language::De, "no.such_key"), "no.such_key");
