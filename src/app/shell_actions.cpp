@@ -1,0 +1,119 @@
+#include "app/shell_actions.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <system_error>
+#include <vector>
+
+#include "platform/shell.h"
+#include "platform/thread.h"
+
+namespace qf {
+namespace {
+
+// The item's own name: the last component, ignoring trailing "/" and "/." as path parsing
+// does. Empty when there is none (a root, ".", "..").
+std::string_view last_component(std::string_view path) {
+    for (;;) {
+        while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
+        if (path.size() > 2 && path.ends_with("/.")) {
+            path.remove_suffix(1);
+            continue;
+        }
+        break;
+    }
+    const auto slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (name == "." || name == "..") return {};
+    return name;
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool is_control(UChar32 c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+
+void start_unnamed_thread(std::function<void()> body) {
+    if (!spawn_detached("", std::move(body))) die("failed to spawn thread");
+}
+
+}  // namespace
+
+bool is_launchable(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!ec) {
+        if (std::filesystem::is_directory(status)) return false;
+        using std::filesystem::perms;
+        if ((status.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) != perms::none)
+            return true;
+    }
+    const std::string_view name = last_component(path.native());
+    const auto dot = name.rfind('.');
+    if (name.empty() || dot == std::string_view::npos || dot == 0) return false;
+    std::string extension(name.substr(dot + 1));
+    std::ranges::transform(extension, extension.begin(), ascii_lower);
+    return std::ranges::find(launchable_extensions, extension) != launchable_extensions.end();
+}
+
+std::optional<std::string> checked_link(std::string_view link) {
+    struct CodePoint {
+        UChar32 value;
+        std::size_t begin, end;
+    };
+    if (link.size() > INT32_MAX) return std::nullopt;
+    const auto length = static_cast<std::int32_t>(link.size());
+    std::vector<CodePoint> points;
+    for (std::int32_t i = 0; i < length;) {
+        const std::int32_t begin = i;
+        UChar32 c;
+        U8_NEXT(link.data(), i, length, c);
+        if (c < 0) return std::nullopt;  // not UTF-8
+        points.push_back({c, static_cast<std::size_t>(begin), static_cast<std::size_t>(i)});
+    }
+    auto first = points.begin();
+    auto last = points.end();
+    while (first != last && u_isUWhiteSpace(first->value)) ++first;
+    while (last != first && u_isUWhiteSpace((last - 1)->value)) --last;
+    if (first == last) return std::nullopt;
+    if (std::any_of(first, last, [](const CodePoint& p) { return u_isUWhiteSpace(p.value) || is_control(p.value); }))
+        return std::nullopt;
+
+    std::string trimmed(link.substr(first->begin, (last - 1)->end - first->begin));
+    std::string lower = trimmed;
+    std::ranges::transform(lower, lower.begin(), ascii_lower);
+    for (const std::string_view scheme : {"https://", "http://", "mailto:"})
+        if (lower.starts_with(scheme)) return trimmed;
+    return std::nullopt;
+}
+
+void shell_open(const std::string& target) {
+    if (const auto link = checked_link(target)) {
+        (void)open_with_default_handler(*link);
+        return;
+    }
+    // Opening a program or script with its default handler may run it: the user has to start
+    // those deliberately, from the file manager.
+    if (target.empty() || is_launchable(target)) return;
+    // A relative path could pass for an option or a link; "./" keeps it a path to the same item.
+    (void)open_with_default_handler(target.starts_with('/') ? target : "./" + target);
+}
+
+void shell_open_thread_body(std::string target) { shell_open(target); }
+
+void spawn_reveal(const std::filesystem::path& path) {
+    start_unnamed_thread([path] { reveal_in_explorer_body(path); });
+}
+
+void reveal_in_explorer_body(std::filesystem::path path) { (void)show_in_file_manager(path); }
+
+void open_url(std::string_view link) {
+    auto checked = checked_link(link);
+    if (!checked) return;
+    start_unnamed_thread([target = std::move(*checked)]() mutable { shell_open_thread_body(std::move(target)); });
+}
+
+}  // namespace qf

@@ -1,0 +1,145 @@
+#include "core/root_scan.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "core/folder_walker.h"
+
+namespace qf {
+namespace {
+
+// `path` split into its components after path_key ("/" is a component of its own).
+std::vector<std::string_view> components(const std::string& key) {
+    std::vector<std::string_view> parts;
+    std::size_t pos = 0;
+    if (!key.empty() && key.front() == '/') {
+        parts.emplace_back("/");
+        pos = 1;
+    }
+    while (pos < key.size()) {
+        const std::size_t end = std::min(key.find('/', pos), key.size());
+        parts.push_back(std::string_view(key).substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return parts;
+}
+
+// True when `prefix` is `path` or one of its ancestors, component by component.
+bool starts_with_components(const std::vector<std::string_view>& path, const std::vector<std::string_view>& prefix) {
+    return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+}
+
+}  // namespace
+
+std::string root_entry_name(const std::filesystem::path& root) { return root.native(); }
+
+double seconds_since(MonoTime start) {
+    const auto elapsed = mono_now() - start;
+    if (elapsed.count() <= 0) return 0.0;
+    return std::chrono::duration<double>(elapsed).count();
+}
+
+std::unique_ptr<ScanContext> root_exclusions(const std::filesystem::path& root, ScanProgress& progress,
+                                             const std::vector<MountEntry>* mount_table) {
+    auto context = std::make_unique<ScanContext>();
+    context->progress = &progress;
+    const std::string root_key = path_key(root.native());
+    const std::uint64_t base_depth = path_depth(root);
+    if (root_key == "/") {
+        for (std::string_view pseudo : PSEUDO_FS_PATHS) {
+            context->excluded.insert(std::string(pseudo));
+            context->excluded_max_depth = std::max(context->excluded_max_depth, path_depth(pseudo));
+        }
+    }
+
+    // Mount points are absolute; the root is compared in its absolute lexical form, and an
+    // excluded folder is stored as the walk will spell it (the root as given, then the rest).
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(root, ec);
+    const std::string absolute_key = path_key((ec ? root : absolute).lexically_normal().native());
+    const auto root_parts = components(absolute_key);
+
+    std::vector<MountEntry> live_table;
+    if (!mount_table) {
+        if (auto table = read_mount_table()) live_table = std::move(*table);
+        mount_table = &live_table;
+    }
+    const MountEntry* containing = nullptr;
+    std::size_t containing_depth = 0;
+    for (const MountEntry& mount : *mount_table) {
+        const std::string mount_key = path_key(mount.mount_point);
+        const auto mount_parts = components(mount_key);
+        if (starts_with_components(root_parts, mount_parts)) {
+            if (!containing || mount_parts.size() >= containing_depth) {
+                containing = &mount;
+                containing_depth = mount_parts.size();
+            }
+        } else if (starts_with_components(mount_parts, root_parts)) {
+            std::string spelled = root_key;
+            for (std::size_t i = root_parts.size(); i < mount_parts.size(); ++i) spelled = join_path(spelled, mount_parts[i]);
+            context->excluded.insert(path_key(spelled));
+            // Depths as the walk counts them: the root's, plus one per level below it.
+            const std::uint64_t depth = base_depth + (mount_parts.size() - root_parts.size());
+            context->excluded_max_depth = std::max(context->excluded_max_depth, depth);
+        }
+    }
+
+    bool network = containing && is_network_fs_name(containing->fs_type);
+    if (!network) network = is_network_path_by_magic(root);
+    if (network) context->network_slice = NETWORK_READ_SLICE;
+
+    if (auto dir = open_handle(DirLocation{nullptr, root.native()}, true)) {
+        struct stat st {};
+        if (::fstat((*dir)->fd, &st) == 0) {
+            context->volume_serial = static_cast<std::uint64_t>(st.st_dev);
+            // Every Linux file system has stable inode numbers and link counts.
+            context->dedup_hardlinks = true;
+        }
+    }
+    context->root = root;
+    context->base_depth = base_depth;
+    if (auto identity = dir_identity(root)) context->root_identity = *identity;
+    context->started = mono_now();
+    context->probe_timeout = PROBE_TIMEOUT;
+    context->last_probe_ms.store(0);
+    return context;
+}
+
+ScanTree scan_target(const ScanTarget& target, ScanProgress& progress, const std::vector<MountEntry>* mount_table) {
+    const MonoTime start = mono_now();
+    const std::uint64_t files_before = progress.files.load();
+    const std::uint64_t folders_before = progress.folders.load();
+    const std::uint64_t unreadable_before = progress.unreadable.load();
+    reset_progress(progress);
+
+    auto context = root_exclusions(target.root, progress, mount_table);
+    ScanEntry root = scan_dir_recursive(target.root.native(), root_entry_name(target.root), context->base_depth,
+                                        *context, nullptr);
+
+    if (!progress.disk_gone.load() && !progress.cancel.load() && progress.unreadable.load() > unreadable_before)
+        probe_folder_with_timeout(*context);
+    const bool disconnected = progress.disk_gone.load();
+
+    if (!disconnected && !progress.cancel.load() && target.expected_bytes) {
+        const std::uint64_t expected = *target.expected_bytes;
+        if (expected > root.size) {
+            ScanEntry space;
+            space.kind = NodeKind::Space;
+            space.name = std::string(SPACE_NODE_NAME);
+            space.size = expected - root.size;
+            root.children.push_back(std::move(space));
+        }
+        root.size = 0;
+        for (const ScanEntry& child : root.children) root.size += child.size;
+    }
+
+    const std::uint64_t counted = progress.files.load() + progress.folders.load() - files_before - folders_before;
+    ScanTree tree = build_tree(std::move(root), std::min(counted, TREE_CAPACITY_LIMIT));
+    tree.unreadable = progress.unreadable.load() - unreadable_before;
+    tree.secs = seconds_since(start);
+    tree.disconnected = disconnected;
+    return tree;
+}
+
+}  // namespace qf

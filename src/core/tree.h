@@ -1,0 +1,90 @@
+// The tree of one scan, in two forms: nested `ScanEntry` values while folders are walked
+// (sub-folders scanned in parallel join without a shared index), and the flat `ScanTree`
+// built from them once: every node in one array in breadth-first order, each node's
+// children one contiguous run sorted by size, sums and newest times aggregated bottom-up,
+// and every folder's ten largest files in a table.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qf {
+
+enum class NodeKind : std::uint8_t {
+    Locations = 0,  // synthetic root holding several scanned locations; named "<n> locations"
+    Folder = 1,     // a folder; the root of a one-location scan is named by its full path
+    File = 2,
+    Lump = 3,       // the one "smaller files" entry of a folder, standing for `lump_count` files
+    Space = 4,      // the synthetic "System & hidden space" of a whole-volume scan
+};
+
+inline constexpr std::uint32_t NO_NODE = 4'294'967'295u;
+inline constexpr std::uint8_t UNREADABLE_MARK = 255;
+inline constexpr std::size_t TOP_FILES = 10;
+inline constexpr std::uint64_t TREE_CAPACITY_LIMIT = 2'000'000;
+
+// One scanned item; owns its children. Names are the file system's exact bytes.
+struct ScanEntry {
+    std::vector<ScanEntry> children;
+    std::string name;
+    std::uint64_t size = 0;        // bytes on disk; a folder's is the sum of its children
+    std::uint64_t lump_count = 0;  // Lump only: the files it stands for
+    std::uint32_t mtime = 0;       // Unix seconds
+    NodeKind kind = NodeKind::File;
+    std::uint8_t category = 0;  // files: Category; folders: 0 or UNREADABLE_MARK
+};
+
+struct TreeNode {
+    std::string name;
+    std::uint64_t lump_count = 0;
+    std::uint64_t size = 0;
+    std::uint64_t files = 0;  // files in the subtree (a lump counts its lump_count)
+    std::uint32_t parent = NO_NODE;
+    std::uint32_t first_child = NO_NODE;
+    std::uint32_t child_count = 0;
+    std::uint32_t folder_children = 0;  // children of kind Folder
+    std::uint32_t folder_ordinal = NO_NODE;  // row in top_table for Locations/Folder nodes
+    std::uint32_t mtime = 0;
+    NodeKind kind = NodeKind::File;
+    std::uint8_t category = 0;
+};
+
+struct ScanTree {
+    std::vector<TreeNode> nodes;           // breadth-first; the root is index 0
+    std::vector<std::uint32_t> top_table;  // TOP_FILES slots per folder_ordinal row
+    std::uint64_t unreadable = 0;          // failed folder reads during the scan (filled by the scan)
+    double secs = 0.0;                     // scan duration (filled by the scan)
+    std::uint64_t unreadable_nodes = 0;    // Folder nodes marked UNREADABLE_MARK
+    bool disconnected = false;             // the disk stopped answering (filled by the scan)
+};
+
+// Work item of the breadth-first build: a node's child entries, not yet pushed.
+struct PendingChildren {
+    std::vector<ScanEntry> children;
+    std::uint32_t node = NO_NODE;
+};
+
+// Builds the flat tree from `root` (consumed; names are moved). `capacity_hint` only sizes
+// the node list (0 counts as 1).
+ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint);
+
+// One step of build_tree: appends `entry` as a node under `parent`; returns its children
+// as the next work item, or nothing when it has none.
+std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, std::vector<TreeNode>& nodes,
+                                              ScanEntry&& entry, std::uint32_t parent,
+                                              std::uint32_t& next_child);
+
+// Folder entry with the given children; its size is the sum of theirs.
+ScanEntry make_folder_entry(std::string name, std::vector<ScanEntry> children, std::uint8_t category = 0);
+
+// The top-table row of a Locations/Folder node (TOP_FILES slots), or an empty span-like
+// pair for other nodes.
+struct TopRow {
+    const std::uint32_t* slots = nullptr;
+    std::size_t count = 0;
+};
+TopRow top_files_of(const ScanTree& tree, std::uint32_t node);
+
+}  // namespace qf

@@ -1,0 +1,36 @@
+#include "settings/utf8.h"
+
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace qf {
+
+char32_t next_code_point(std::string_view text, std::size_t& pos) {
+    // A code point takes at most four bytes, so a short window keeps ICU's int32_t offsets safe.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + pos);
+    const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size() - pos, 4));
+    std::int32_t i = 0;
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    pos += static_cast<std::size_t>(i);
+    return c < 0 ? INVALID_CODE_POINT : static_cast<char32_t>(c);
+}
+
+bool is_valid_utf8(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (next_code_point(text, pos) == INVALID_CODE_POINT) return false;
+    }
+    return true;
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+    std::uint8_t buffer[U8_MAX_LENGTH];
+    std::int32_t length = 0;
+    U8_APPEND_UNSAFE(buffer, length, static_cast<UChar32>(code_point));
+    out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
+}
+
+}  // namespace qf

@@ -1,0 +1,284 @@
+#include "core/tree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace qf {
+namespace {
+
+ScanEntry file(std::string name, std::uint64_t size, std::uint32_t mtime = 0) {
+    ScanEntry e;
+    e.kind = NodeKind::File;
+    e.name = std::move(name);
+    e.size = size;
+    e.mtime = mtime;
+    return e;
+}
+
+ScanEntry folder(std::string name, std::vector<ScanEntry> children, std::uint32_t mtime = 0) {
+    ScanEntry e = make_folder_entry(std::move(name), std::move(children));
+    e.mtime = mtime;
+    return e;
+}
+
+ScanEntry lump(std::uint64_t count, std::uint64_t size, std::uint32_t mtime = 0) {
+    ScanEntry e;
+    e.kind = NodeKind::Lump;
+    e.name = "smaller files";
+    e.lump_count = count;
+    e.size = size;
+    e.mtime = mtime;
+    return e;
+}
+
+ScanEntry space(std::uint64_t size) {
+    ScanEntry e;
+    e.kind = NodeKind::Space;
+    e.name = "System & hidden space";
+    e.size = size;
+    return e;
+}
+
+std::vector<std::string> child_names(const ScanTree& t, std::uint32_t n) {
+    std::vector<std::string> names;
+    for (std::uint32_t c = 0; c < t.nodes[n].child_count; ++c) names.push_back(t.nodes[t.nodes[n].first_child + c].name);
+    return names;
+}
+
+bool is_container(NodeKind k) { return k == NodeKind::Folder || k == NodeKind::Locations; }
+
+// Every structural promise of a built tree, checked from scratch.
+void expect_invariants(const ScanTree& t) {
+    ASSERT_FALSE(t.nodes.empty());
+    EXPECT_EQ(t.nodes[0].parent, NO_NODE);
+    std::uint32_t expected_next_first = 1;
+    std::uint32_t ordinals = 0;
+    for (std::uint32_t i = 0; i < t.nodes.size(); ++i) {
+        const TreeNode& n = t.nodes[i];
+        if (i > 0) {
+            ASSERT_LT(n.parent, i);
+            const TreeNode& p = t.nodes[n.parent];
+            EXPECT_GE(i, p.first_child);
+            EXPECT_LT(i, p.first_child + p.child_count);
+        }
+        EXPECT_EQ(n.first_child == NO_NODE, n.child_count == 0) << i;
+        if (n.child_count > 0) {
+            // Breadth-first: children runs follow each other in parent order.
+            EXPECT_EQ(n.first_child, expected_next_first) << i;
+            expected_next_first += n.child_count;
+            std::uint64_t size = 0, files = 0;
+            std::uint32_t newest = 0, folders = 0;
+            for (std::uint32_t c = n.first_child; c < n.first_child + n.child_count; ++c) {
+                const TreeNode& ch = t.nodes[c];
+                EXPECT_EQ(ch.parent, i);
+                if (c > n.first_child) {
+                    const TreeNode& prev = t.nodes[c - 1];
+                    EXPECT_TRUE(prev.size > ch.size || (prev.size == ch.size && prev.name <= ch.name))
+                        << prev.name << " before " << ch.name;
+                }
+                size += ch.size;
+                files += ch.files;
+                newest = std::max(newest, ch.mtime);
+                folders += ch.kind == NodeKind::Folder ? 1 : 0;
+            }
+            EXPECT_EQ(n.folder_children, folders);
+            if (is_container(n.kind)) {
+                EXPECT_EQ(n.size, size) << i;
+                EXPECT_EQ(n.files, files) << i;
+                EXPECT_EQ(n.mtime, newest) << i;
+            }
+        }
+        if (is_container(n.kind)) {
+            EXPECT_EQ(n.folder_ordinal, ordinals++) << i;
+        } else {
+            EXPECT_EQ(n.folder_ordinal, NO_NODE);
+        }
+        if (n.kind == NodeKind::File) {
+            EXPECT_EQ(n.files, 1u);
+        }
+        if (n.kind == NodeKind::Lump) {
+            EXPECT_EQ(n.files, n.lump_count);
+        }
+    }
+    EXPECT_EQ(t.top_table.size(), ordinals * TOP_FILES);
+}
+
+// The ten largest files of a subtree, by brute force (ties may straddle the cut: compare sizes).
+std::vector<std::uint64_t> brute_top_sizes(const ScanTree& t, std::uint32_t n) {
+    std::vector<std::uint64_t> sizes;
+    std::vector<std::uint32_t> stack{n};
+    while (!stack.empty()) {
+        const std::uint32_t i = stack.back();
+        stack.pop_back();
+        const TreeNode& node = t.nodes[i];
+        if (node.kind == NodeKind::File && i != n) sizes.push_back(node.size);
+        if (is_container(node.kind))
+            for (std::uint32_t c = 0; c < node.child_count; ++c) stack.push_back(node.first_child + c);
+    }
+    std::sort(sizes.rbegin(), sizes.rend());
+    if (sizes.size() > TOP_FILES) sizes.resize(TOP_FILES);
+    return sizes;
+}
+
+std::vector<std::uint64_t> top_sizes(const ScanTree& t, std::uint32_t n) {
+    std::vector<std::uint64_t> sizes;
+    const TopRow row = top_files_of(t, n);
+    for (std::size_t s = 0; s < row.count; ++s) sizes.push_back(t.nodes[row.slots[s]].size);
+    return sizes;
+}
+
+struct Shape {
+    const char* what;
+    ScanEntry (*make)();
+};
+
+const Shape SHAPES[] = {
+    {"single file root", [] { return folder("/r", {file("a", 1)}); }},
+    {"equal sizes by name bytes",
+     [] { return folder("/r", {file("a", 5), file("B", 5), file("abc", 5), file("ab", 5), file("big", 9)}); }},
+    {"nested folders",
+     [] {
+         return folder("/r", {folder("x", {file("x1", 3, 10), folder("y", {file("y1", 7, 30), file("y2", 1, 5)})}),
+                              file("r1", 4, 20), folder("empty", {})});
+     }},
+    {"lump and space",
+     [] { return folder("/", {lump(500, 1000, 7), space(5000), folder("d", {file("f", 1)})}); }},
+    {"locations root",
+     [] {
+         ScanEntry root;
+         root.kind = NodeKind::Locations;
+         root.name = "2 locations";
+         root.children.push_back(folder("/a", {file("1", 10)}));
+         root.children.push_back(folder("/b", {file("2", 20), file("3", 1)}));
+         return root;
+     }},
+    {"many files",
+     [] {
+         std::vector<ScanEntry> files;
+         for (int i = 0; i < 40; ++i) files.push_back(file("f" + std::to_string(i), static_cast<std::uint64_t>((i * 37) % 23)));
+         return folder("/r", {folder("a", std::move(files)), file("z", 11)});
+     }},
+};
+
+TEST(BuildTree, InvariantsHoldForEveryShape) {
+    for (const Shape& shape : SHAPES) {
+        SCOPED_TRACE(shape.what);
+        ScanTree t = build_tree(shape.make(), 4);
+        expect_invariants(t);
+        for (std::uint32_t i = 0; i < t.nodes.size(); ++i)
+            if (is_container(t.nodes[i].kind)) {
+                EXPECT_EQ(top_sizes(t, i), brute_top_sizes(t, i)) << i;
+            }
+    }
+}
+
+TEST(BuildTree, RandomTreesKeepTheInvariants) {
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 30; ++round) {
+        std::function<ScanEntry(int)> make = [&](int depth) {
+            std::vector<ScanEntry> children;
+            const int n = static_cast<int>(rng() % 8);
+            for (int i = 0; i < n; ++i) {
+                if (depth < 4 && rng() % 3 == 0)
+                    children.push_back(make(depth + 1));
+                else
+                    children.push_back(file(std::string(1, static_cast<char>('a' + rng() % 5)), rng() % 6, rng() % 100));
+            }
+            return folder("d", std::move(children));
+        };
+        ScanTree t = build_tree(make(0), 1);
+        expect_invariants(t);
+        for (std::uint32_t i = 0; i < t.nodes.size(); ++i)
+            if (is_container(t.nodes[i].kind)) {
+                EXPECT_EQ(top_sizes(t, i), brute_top_sizes(t, i));
+            }
+    }
+}
+
+TEST(BuildTree, EqualSizesSortByNameBytes) {
+    ScanTree t = build_tree(folder("/r", {file("a", 5), file("abc", 5), file("B", 5), file("ab", 5)}), 0);
+    EXPECT_EQ(child_names(t, 0), (std::vector<std::string>{"B", "a", "ab", "abc"}));
+}
+
+TEST(BuildTree, ChildlessRoots) {
+    ScanEntry f = folder("/r", {});
+    f.size = 4096;
+    f.mtime = 99;
+    ScanTree t = build_tree(std::move(f), 0);
+    ASSERT_EQ(t.nodes.size(), 1u);
+    EXPECT_EQ(t.nodes[0].size, 4096u);  // an empty folder keeps its own size
+    EXPECT_EQ(t.nodes[0].files, 0u);
+    EXPECT_EQ(t.nodes[0].mtime, 0u);
+    EXPECT_EQ(t.top_table, std::vector<std::uint32_t>(TOP_FILES, NO_NODE));
+
+    ScanEntry loc;
+    loc.kind = NodeKind::Locations;
+    loc.name = "0 locations";
+    loc.size = 77;
+    ScanTree l = build_tree(std::move(loc), 0);
+    EXPECT_EQ(l.nodes[0].size, 0u);  // a locations root always takes the sum
+    EXPECT_EQ(l.nodes[0].folder_ordinal, 0u);
+}
+
+TEST(BuildTree, TopRowTakesTheTenLargestOfFourteenCandidates) {
+    std::vector<ScanEntry> six, five;
+    for (int i = 0; i < 6; ++i) six.push_back(file("s" + std::to_string(i), 100 + static_cast<std::uint64_t>(i)));
+    for (int i = 0; i < 5; ++i) five.push_back(file("f" + std::to_string(i), 200 + static_cast<std::uint64_t>(i)));
+    ScanTree t = build_tree(folder("/r", {file("d1", 1), file("d2", 300), file("d3", 150), folder("six", std::move(six)),
+                                          folder("five", std::move(five))}),
+                            0);
+    EXPECT_EQ(top_sizes(t, 0),
+              (std::vector<std::uint64_t>{300, 204, 203, 202, 201, 200, 150, 105, 104, 103}));
+}
+
+TEST(BuildTree, LumpAndSpaceCountButAreNoTopCandidates) {
+    ScanTree t = build_tree(folder("/r", {lump(500, 1000), space(5000)}), 0);
+    EXPECT_EQ(top_files_of(t, 0).count, 0u);
+    EXPECT_EQ(t.nodes[0].files, 500u);
+    EXPECT_EQ(t.nodes[0].size, 6000u);
+}
+
+TEST(BuildTree, EmptySubFolderHasTimeZeroAndAddsNoTime) {
+    ScanTree t = build_tree(folder("/r", {folder("empty", {}, 5000), file("f", 1, 10)}), 0);
+    const auto& empty = t.nodes[t.nodes[0].first_child + 1];
+    ASSERT_EQ(empty.name, "empty");
+    EXPECT_EQ(empty.mtime, 0u);
+    EXPECT_EQ(t.nodes[0].mtime, 10u);
+}
+
+TEST(BuildTree, CapacityShrinksOnlyWhenAnEighthIsUnused) {
+    const auto with_files = [](int n) {
+        std::vector<ScanEntry> files;
+        for (int i = 0; i < n - 1; ++i) files.push_back(file("f" + std::to_string(i), 1));
+        return folder("/r", std::move(files));
+    };
+    EXPECT_EQ(build_tree(with_files(90), 100).nodes.capacity(), 100u);
+    EXPECT_EQ(build_tree(with_files(80), 100).nodes.capacity(), 80u);
+}
+
+TEST(BuildTree, UnreadableFoldersAreCounted) {
+    ScanEntry bad = folder("bad", {});
+    bad.category = UNREADABLE_MARK;
+    ScanEntry loc;
+    loc.kind = NodeKind::Locations;
+    loc.name = "1 locations";
+    loc.category = UNREADABLE_MARK;  // only folders count
+    loc.children.push_back(folder("/a", {std::move(bad), file("x", 1)}));
+    ScanTree t = build_tree(std::move(loc), 0);
+    EXPECT_EQ(t.unreadable_nodes, 1u);
+    EXPECT_EQ(t.unreadable, 0u);
+    EXPECT_FALSE(t.disconnected);
+}
+
+TEST(BuildTree, NamesKeepTheirExactBytes) {
+    const std::string odd = std::string("bad\xff\xfe name\\with\nnewline");
+    ScanTree t = build_tree(folder("/r", {file(odd, 1)}), 0);
+    EXPECT_EQ(t.nodes[1].name, odd);
+}
+
+}  // namespace
+}  // namespace qf
