@@ -1,6 +1,7 @@
 #include "settings/language_table.h"
 
-#include "settings/unicode_text.h"
+#include "settings/utf8.h"
+#include "settings/white_space.h"
 
 #include <charconv>
 
@@ -75,11 +76,11 @@ std::expected<char32_t, std::string> read_unicode_escape(CharStream& in) {
 
 std::optional<char32_t> CharStream::peek() const {
     std::size_t p = pos;
-    return next_utf8_char(text, p);
+    return p < text.size() ? std::optional(next_code_point(text, p)) : std::nullopt;
 }
 
 std::optional<char32_t> CharStream::next() {
-    return next_utf8_char(text, pos);
+    return pos < text.size() ? std::optional(next_code_point(text, pos)) : std::nullopt;
 }
 
 void json_skip_ws(CharStream& in) {

@@ -1,6 +1,7 @@
 #include "settings/system_language.h"
 
-#include "settings/unicode_text.h"
+#include "settings/utf8.h"
+#include "settings/white_space.h"
 
 #include <cstdlib>
 
