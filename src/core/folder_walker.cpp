@@ -194,6 +194,7 @@ ScanEntry scan_dir_recursive(const std::string& path, std::string name, std::uin
     entry.children.reserve(entry.children.size() + folders.size());
     for (ScanEntry& folder : folders) entry.children.push_back(std::move(folder));
     entry.children.shrink_to_fit();
+    sort_children(entry.children);
     for (const ScanEntry& child : entry.children) entry.size += child.size;
     return entry;
 }

@@ -9,15 +9,9 @@
 namespace qf {
 namespace {
 
-constexpr std::size_t TRIM_EVERY_NODES = 65536;
+constexpr std::size_t TRIM_EVERY_NODES = 131072;
 
 bool is_container(NodeKind kind) { return kind == NodeKind::Locations || kind == NodeKind::Folder; }
-
-// Size descending; equal sizes by name bytes ascending (std::string compares as unsigned bytes).
-bool entry_order(const ScanEntry& a, const ScanEntry& b) {
-    if (a.size != b.size) return a.size > b.size;
-    return a.name < b.name;
-}
 
 }  // namespace
 
@@ -69,10 +63,12 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
             malloc_trim(0);
             next_trim += TRIM_EVERY_NODES;
         }
-        // Sort small indices rather than the entries themselves: moving entries costs far more.
+        // The walker sorts each folder as it finishes it, in parallel; only lists that come
+        // unsorted (edited trees, synthetic roots) are sorted here, through small indices
+        // rather than by moving the entries themselves.
         order.resize(item.children.size());
         std::iota(order.begin(), order.end(), 0u);
-        if (order.size() > 1)
+        if (!std::is_sorted(item.children.begin(), item.children.end(), entry_order))
             std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
                 return entry_order(item.children[a], item.children[b]);
             });
@@ -125,6 +121,16 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
         return n.kind == NodeKind::Folder && n.category == UNREADABLE_MARK;
     }));
     return tree;
+}
+
+bool entry_order(const ScanEntry& a, const ScanEntry& b) {
+    if (a.size != b.size) return a.size > b.size;
+    return a.name < b.name;
+}
+
+void sort_children(std::vector<ScanEntry>& children) {
+    if (!std::is_sorted(children.begin(), children.end(), entry_order))
+        std::sort(children.begin(), children.end(), entry_order);
 }
 
 ScanEntry make_folder_entry(NodeName name, std::vector<ScanEntry> children, std::uint8_t category) {

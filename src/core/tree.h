@@ -89,6 +89,12 @@ std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, st
                                               ScanEntry&& entry, std::uint32_t parent,
                                               std::uint32_t& next_child);
 
+// The order of every child run: size descending, equal sizes by name bytes ascending.
+bool entry_order(const ScanEntry& a, const ScanEntry& b);
+
+// Puts a folder's children in that order (the tree build then finds them sorted).
+void sort_children(std::vector<ScanEntry>& children);
+
 // Folder entry with the given children; its size is the sum of theirs.
 ScanEntry make_folder_entry(NodeName name, std::vector<ScanEntry> children, std::uint8_t category = 0);
 
