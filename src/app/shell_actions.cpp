@@ -1,16 +1,13 @@
 #include "app/shell_actions.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <system_error>
-#include <vector>
 
 #include "platform/shell.h"
 #include "platform/thread.h"
+#include "settings/utf8.h"
+#include "settings/white_space.h"
 
 namespace qf {
 namespace {
@@ -34,7 +31,7 @@ std::string_view last_component(std::string_view path) {
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool is_control(UChar32 c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 
 void start_unnamed_thread(std::function<void()> body) {
     if (!spawn_detached("", std::move(body))) die("failed to spawn thread");
@@ -60,33 +57,17 @@ bool is_launchable(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> checked_link(std::string_view link) {
-    struct CodePoint {
-        UChar32 value;
-        std::size_t begin, end;
-    };
-    if (link.size() > INT32_MAX) return std::nullopt;
-    const auto length = static_cast<std::int32_t>(link.size());
-    std::vector<CodePoint> points;
-    for (std::int32_t i = 0; i < length;) {
-        const std::int32_t begin = i;
-        UChar32 c;
-        U8_NEXT(link.data(), i, length, c);
-        if (c < 0) return std::nullopt;  // not UTF-8
-        points.push_back({c, static_cast<std::size_t>(begin), static_cast<std::size_t>(i)});
+    if (!is_valid_utf8(link)) return std::nullopt;
+    const std::string_view trimmed = trim_white_space(link);
+    if (trimmed.empty()) return std::nullopt;
+    for (std::size_t pos = 0; pos < trimmed.size();) {
+        const char32_t c = next_code_point(trimmed, pos);
+        if (is_white_space(c) || is_control(c)) return std::nullopt;
     }
-    auto first = points.begin();
-    auto last = points.end();
-    while (first != last && u_isUWhiteSpace(first->value)) ++first;
-    while (last != first && u_isUWhiteSpace((last - 1)->value)) --last;
-    if (first == last) return std::nullopt;
-    if (std::any_of(first, last, [](const CodePoint& p) { return u_isUWhiteSpace(p.value) || is_control(p.value); }))
-        return std::nullopt;
-
-    std::string trimmed(link.substr(first->begin, (last - 1)->end - first->begin));
-    std::string lower = trimmed;
+    std::string lower(trimmed);
     std::ranges::transform(lower, lower.begin(), ascii_lower);
     for (const std::string_view scheme : {"https://", "http://", "mailto:"})
-        if (lower.starts_with(scheme)) return trimmed;
+        if (lower.starts_with(scheme)) return std::string(trimmed);
     return std::nullopt;
 }
 

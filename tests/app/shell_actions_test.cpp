@@ -89,6 +89,8 @@ TEST(CheckedLink, AcceptsOnlyWebAndMailLinks) {
         {"https://example.org/\xff", std::nullopt},  // not UTF-8
         {"", std::nullopt},
         {" \t ", std::nullopt},
+        {"https://example.org/\u3000\u2029", "https://example.org/"},  // wide white space at the end
+        {"\u200bhttps://example.org", std::nullopt},  // a zero-width space is text, not white space
     };
     for (const auto& c : cases) EXPECT_EQ(checked_link(c.link), c.opened) << c.link;
 }

@@ -121,5 +121,16 @@ TEST(LanguageTables, CountTextsComeInPairsAndShowTheCount) {
     }
 }
 
+// Sizes are written with the same unit labels in every language ("1.00 KB"), so the texts that
+// explain the units must name them the same way, not with a language's own abbreviation.
+TEST(LanguageTables, UnitTextsNameTheUnitLabelsTheSizesShow) {
+    for (const Language language : ALL) {
+        const TextTable& table = language_table(language);
+        for (const char* key : {"units.decimal", "units.binary", "settings.units_hint_windows"}) {
+            EXPECT_NE(table.at(key).find("1 KB = 10"), std::string::npos) << language_table_name(language) << " " << key;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qf
