@@ -50,9 +50,10 @@ TEST(ProbeFolder, SameFolderAnswersAndAReplacedOneDoesNot) {
     const FolderIdentity id = *dir_identity(dir);
     EXPECT_TRUE(probe_folder(id, dir));
 
-    // Removed and made again under the same name: another folder.
-    fs::remove(dir);
-    tmp.write_file("placeholder");  // keep the inode from being reused at once
+    // Moved away and made again under the same name: another folder. The old one stays on
+    // disk, so the new one cannot get its inode back (a removed folder's inode may be reused
+    // at once).
+    fs::rename(dir, tmp.path / "moved-away");
     fs::create_directory(dir);
     EXPECT_FALSE(probe_folder(id, dir));
     fs::remove(dir);
