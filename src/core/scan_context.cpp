@@ -16,11 +16,19 @@ Result<FolderIdentity> dir_identity(const std::filesystem::path& path) {
     return FolderIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+namespace {
+
+// The listing could not even start for want of descriptors or memory in this process: that
+// tells nothing about the disk, which has just answered with the folder's identity.
+bool out_of_own_resources(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
+}  // namespace
+
 bool probe_folder(const FolderIdentity& identity, const std::filesystem::path& path) {
     const auto now = dir_identity(path);
     if (!now || *now != identity) return false;
     DIR* dir = ::opendir(path.c_str());
-    if (!dir) return errno == EACCES || errno == EPERM;
+    if (!dir) return errno == EACCES || errno == EPERM || out_of_own_resources(errno);
     errno = 0;
     const bool ok = ::readdir(dir) != nullptr || errno == 0 || errno == EACCES || errno == EPERM;
     ::closedir(dir);

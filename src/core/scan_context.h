@@ -87,7 +87,7 @@ struct ScanContext {
 Result<FolderIdentity> dir_identity(const std::filesystem::path& path);
 
 // True when the folder at `path` still has `identity` and can be listed (a listing refused
-// for lack of permission counts as listed).
+// for lack of permission, or one this process has no descriptor left for, counts as listed).
 bool probe_folder(const FolderIdentity& identity, const std::filesystem::path& path);
 
 // True when the root's disk is to be treated as gone (and `disk_gone` is then set).
