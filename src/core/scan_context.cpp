@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "core/path_compare.h"
 #include "platform/thread.h"
 
 namespace qf {
@@ -75,12 +76,6 @@ bool probe_folder_with_timeout(ScanContext& context) {
     return true;
 }
 
-std::uint64_t path_depth(const std::filesystem::path& path) {
-    std::uint64_t n = 0;
-    for (const auto& part : path) {
-        if (!part.empty()) ++n;
-    }
-    return n;
-}
+std::uint64_t path_depth(const std::filesystem::path& path) { return path_parts(path).size(); }
 
 }  // namespace qf

@@ -98,7 +98,7 @@ bool probe_folder_with_timeout(ScanContext& context);
 void scan_io_probe_body(FolderIdentity identity, std::filesystem::path path, Sender<bool> answer,
                         ProbeFunction probe);
 
-// Number of components of a path: "/" is one, "/home/ann" three.
+// Number of components of a path: "/" is one, "/home/ann" three; "." and empty parts do not count.
 std::uint64_t path_depth(const std::filesystem::path& path);
 
 }  // namespace qf

@@ -177,6 +177,8 @@ TEST(PathDepth, CountsComponents) {
     EXPECT_EQ(path_depth("/home/ann"), 3u);
     EXPECT_EQ(path_depth("/home/ann/"), 3u);
     EXPECT_EQ(path_depth("rel/x"), 2u);
+    EXPECT_EQ(path_depth("/home/./ann"), 3u);
+    EXPECT_EQ(path_depth("//home//ann"), 3u);
 }
 
 }  // namespace
