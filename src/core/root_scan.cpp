@@ -114,8 +114,7 @@ ScanTree scan_target(const ScanTarget& target, ScanProgress& progress, const std
             space.size = expected - root.size;
             root.children.push_back(std::move(space));
         }
-        root.size = 0;
-        for (const ScanEntry& child : root.children) root.size += child.size;
+        root.size = children_size(root);
     }
 
     const std::uint64_t counted = progress.files.load() + progress.folders.load() - files_before - folders_before;
