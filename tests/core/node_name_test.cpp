@@ -16,7 +16,7 @@ const std::string SAMPLES[] = {
     std::string(15, 'x'),  // the longest name kept inline
     std::string(16, 'y'),  // the shortest one on the heap
     std::string("nul\0inside", 10),
-    std::string("bad\xff\xfe bytes and a very long tail", 34),
+    std::string("bad\xff\xfe bytes and a very long tail"),
     std::string(4096, 'z'),
 };
 
