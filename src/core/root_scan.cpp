@@ -5,28 +5,13 @@
 #include <algorithm>
 
 #include "core/folder_walker.h"
+#include "core/path_compare.h"
 
 namespace qf {
 namespace {
 
-// `path` split into its components after path_key ("/" is a component of its own).
-std::vector<std::string_view> components(const std::string& key) {
-    std::vector<std::string_view> parts;
-    std::size_t pos = 0;
-    if (!key.empty() && key.front() == '/') {
-        parts.emplace_back("/");
-        pos = 1;
-    }
-    while (pos < key.size()) {
-        const std::size_t end = std::min(key.find('/', pos), key.size());
-        parts.push_back(std::string_view(key).substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return parts;
-}
-
 // True when `prefix` is `path` or one of its ancestors, component by component.
-bool starts_with_components(const std::vector<std::string_view>& path, const std::vector<std::string_view>& prefix) {
+bool starts_with_components(const std::vector<std::string>& path, const std::vector<std::string>& prefix) {
     return prefix.size() <= path.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
 
@@ -58,7 +43,7 @@ std::unique_ptr<ScanContext> root_exclusions(const std::filesystem::path& root, 
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(root, ec);
     const std::string absolute_key = path_key((ec ? root : absolute).lexically_normal().native());
-    const auto root_parts = components(absolute_key);
+    const auto root_parts = path_parts(absolute_key);
 
     std::vector<MountEntry> live_table;
     if (!mount_table) {
@@ -68,8 +53,7 @@ std::unique_ptr<ScanContext> root_exclusions(const std::filesystem::path& root, 
     const MountEntry* containing = nullptr;
     std::size_t containing_depth = 0;
     for (const MountEntry& mount : *mount_table) {
-        const std::string mount_key = path_key(mount.mount_point);
-        const auto mount_parts = components(mount_key);
+        const auto mount_parts = path_parts(mount.mount_point);
         if (starts_with_components(root_parts, mount_parts)) {
             if (!containing || mount_parts.size() >= containing_depth) {
                 containing = &mount;
@@ -130,8 +114,7 @@ ScanTree scan_target(const ScanTarget& target, ScanProgress& progress, const std
             space.size = expected - root.size;
             root.children.push_back(std::move(space));
         }
-        root.size = 0;
-        for (const ScanEntry& child : root.children) root.size += child.size;
+        root.size = children_size(root);
     }
 
     const std::uint64_t counted = progress.files.load() + progress.folders.load() - files_before - folders_before;

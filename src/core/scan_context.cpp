@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "core/path_compare.h"
 #include "platform/thread.h"
 
 namespace qf {
@@ -16,11 +17,19 @@ Result<FolderIdentity> dir_identity(const std::filesystem::path& path) {
     return FolderIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+namespace {
+
+// The listing could not even start for want of descriptors or memory in this process: that
+// tells nothing about the disk, which has just answered with the folder's identity.
+bool out_of_own_resources(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM; }
+
+}  // namespace
+
 bool probe_folder(const FolderIdentity& identity, const std::filesystem::path& path) {
     const auto now = dir_identity(path);
     if (!now || *now != identity) return false;
     DIR* dir = ::opendir(path.c_str());
-    if (!dir) return errno == EACCES || errno == EPERM;
+    if (!dir) return errno == EACCES || errno == EPERM || out_of_own_resources(errno);
     errno = 0;
     const bool ok = ::readdir(dir) != nullptr || errno == 0 || errno == EACCES || errno == EPERM;
     ::closedir(dir);
@@ -67,12 +76,6 @@ bool probe_folder_with_timeout(ScanContext& context) {
     return true;
 }
 
-std::uint64_t path_depth(const std::filesystem::path& path) {
-    std::uint64_t n = 0;
-    for (const auto& part : path) {
-        if (!part.empty()) ++n;
-    }
-    return n;
-}
+std::uint64_t path_depth(const std::filesystem::path& path) { return path_parts(path).size(); }
 
 }  // namespace qf

@@ -87,7 +87,7 @@ struct ScanContext {
 Result<FolderIdentity> dir_identity(const std::filesystem::path& path);
 
 // True when the folder at `path` still has `identity` and can be listed (a listing refused
-// for lack of permission counts as listed).
+// for lack of permission, or one this process has no descriptor left for, counts as listed).
 bool probe_folder(const FolderIdentity& identity, const std::filesystem::path& path);
 
 // True when the root's disk is to be treated as gone (and `disk_gone` is then set).
@@ -98,7 +98,7 @@ bool probe_folder_with_timeout(ScanContext& context);
 void scan_io_probe_body(FolderIdentity identity, std::filesystem::path path, Sender<bool> answer,
                         ProbeFunction probe);
 
-// Number of components of a path: "/" is one, "/home/ann" three.
+// Number of components of a path: "/" is one, "/home/ann" three; "." and empty parts do not count.
 std::uint64_t path_depth(const std::filesystem::path& path);
 
 }  // namespace qf

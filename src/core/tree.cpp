@@ -11,8 +11,6 @@ namespace {
 
 constexpr std::size_t TRIM_EVERY_NODES = 131072;
 
-bool is_container(NodeKind kind) { return kind == NodeKind::Locations || kind == NodeKind::Folder; }
-
 }  // namespace
 
 std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, std::vector<TreeNode>& nodes,
@@ -133,13 +131,17 @@ void sort_children(std::vector<ScanEntry>& children) {
         std::sort(children.begin(), children.end(), entry_order);
 }
 
+std::uint64_t children_size(const ScanEntry& entry) {
+    return std::accumulate(entry.children.begin(), entry.children.end(), std::uint64_t{0},
+                           [](std::uint64_t sum, const ScanEntry& c) { return sum + c.size; });
+}
+
 ScanEntry make_folder_entry(NodeName name, std::vector<ScanEntry> children, std::uint8_t category) {
     ScanEntry e;
     e.kind = NodeKind::Folder;
     e.name = std::move(name);
-    e.size = std::accumulate(children.begin(), children.end(), std::uint64_t{0},
-                             [](std::uint64_t s, const ScanEntry& c) { return s + c.size; });
     e.children = std::move(children);
+    e.size = children_size(e);
     e.category = category;
     return e;
 }

@@ -95,6 +95,12 @@ bool entry_order(const ScanEntry& a, const ScanEntry& b);
 // Puts a folder's children in that order (the tree build then finds them sorted).
 void sort_children(std::vector<ScanEntry>& children);
 
+// Locations and Folder nodes hold children and a row of the top-files table.
+inline bool is_container(NodeKind kind) { return kind == NodeKind::Locations || kind == NodeKind::Folder; }
+
+// The sum of the sizes of an entry's children.
+std::uint64_t children_size(const ScanEntry& entry);
+
 // Folder entry with the given children; its size is the sum of theirs.
 ScanEntry make_folder_entry(NodeName name, std::vector<ScanEntry> children, std::uint8_t category = 0);
 

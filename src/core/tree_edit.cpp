@@ -1,20 +1,12 @@
 #include "core/tree_edit.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "core/tree_query.h"
 #include "platform/thread.h"
 
 namespace qf {
 namespace {
-
-bool is_container(NodeKind kind) { return kind == NodeKind::Locations || kind == NodeKind::Folder; }
-
-std::uint64_t children_size(const ScanEntry& entry) {
-    return std::accumulate(entry.children.begin(), entry.children.end(), std::uint64_t{0},
-                           [](std::uint64_t sum, const ScanEntry& c) { return sum + c.size; });
-}
 
 ScanEntry* child_folder(ScanEntry& folder, const std::string& name) {
     auto it = std::find_if(folder.children.begin(), folder.children.end(),

@@ -1,6 +1,12 @@
 #include "core/root_scan.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "core/folder_walker.h"
 #include "support/fixture_tree.h"
@@ -127,6 +133,40 @@ TEST(ScanTarget, CountsOnlyThisRootsUnreadableFolders) {
     EXPECT_EQ(second.unreadable, 0u);
     EXPECT_EQ(progress.unreadable.load(), 1u);
     EXPECT_GE(second.secs, 0.0);
+}
+
+// Runs in a forked child whose descriptors are all taken: the scan cannot open a single
+// folder, which says nothing about the disk.
+int scan_without_spare_descriptors(const std::filesystem::path& root) {
+    rlimit limit{64, 64};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 10;
+    while (::open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {
+    }
+    if (errno != EMFILE) return 11;
+    const auto identity = dir_identity(root);
+    if (!identity) return 12;
+    if (!probe_folder(*identity, root)) return 1;
+    ScanProgress progress;
+    ScanTarget target;
+    target.root = root;
+    target.expected_bytes = 1'000'000;
+    const std::vector<MountEntry> table;
+    const ScanTree tree = scan_target(target, progress, &table);
+    if (tree.unreadable == 0) return 13;  // nothing was refused: the test shows nothing
+    if (progress.disk_gone.load() || tree.disconnected) return 2;
+    return 0;
+}
+
+TEST(ScanTarget, RunningOutOfDescriptorsIsNotADisconnectedDisk) {
+    test::TempDir dir;
+    dir.write_file("sub/a", "x");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) ::_exit(scan_without_spare_descriptors(dir.path));
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "platform/thread.h"
@@ -50,9 +51,10 @@ TEST(ProbeFolder, SameFolderAnswersAndAReplacedOneDoesNot) {
     const FolderIdentity id = *dir_identity(dir);
     EXPECT_TRUE(probe_folder(id, dir));
 
-    // Removed and made again under the same name: another folder.
-    fs::remove(dir);
-    tmp.write_file("placeholder");  // keep the inode from being reused at once
+    // Moved away and made again under the same name: another folder. The old one stays on
+    // disk, so the new one cannot get its inode back (a removed folder's inode may be reused
+    // at once).
+    fs::rename(dir, tmp.path / "moved-away");
     fs::create_directory(dir);
     EXPECT_FALSE(probe_folder(id, dir));
     fs::remove(dir);
@@ -120,20 +122,23 @@ TEST(ProbeWithTimeout, NetworkRootThatHangsIsGoneWithinTheLimitAndTheLateAnswerG
     set_root(ctx, tmp.path, progress);
     ctx.network_slice = 20ms;
     ctx.probe_timeout = 50ms;
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    ctx.probe = [finished](const FolderIdentity&, const fs::path&) {
-        std::this_thread::sleep_for(400ms);
-        finished->store(true);
+    // The probe hangs until the test lets it go, so the wait can only end by its time limit.
+    struct Hang {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::promise<void> answered;
+    };
+    auto hang = std::make_shared<Hang>();
+    ctx.probe = [hang](const FolderIdentity&, const fs::path&) {
+        hang->released.wait();
+        hang->answered.set_value();
         return true;  // the late "still there" must not count
     };
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(probe_folder_with_timeout(ctx));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 350ms);
     EXPECT_TRUE(progress.disk_gone.load());
-    EXPECT_FALSE(finished->load());
     // The late answer arrives at a dropped receiver; nothing changes.
-    for (int i = 0; i < 100 && !finished->load(); ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(finished->load());
+    hang->release.set_value();
+    hang->answered.get_future().wait();
     EXPECT_TRUE(progress.disk_gone.load());
 }
 
@@ -176,6 +181,8 @@ TEST(PathDepth, CountsComponents) {
     EXPECT_EQ(path_depth("/home/ann"), 3u);
     EXPECT_EQ(path_depth("/home/ann/"), 3u);
     EXPECT_EQ(path_depth("rel/x"), 2u);
+    EXPECT_EQ(path_depth("/home/./ann"), 3u);
+    EXPECT_EQ(path_depth("//home//ann"), 3u);
 }
 
 }  // namespace

@@ -49,8 +49,6 @@ std::vector<std::string> child_names(const ScanTree& t, std::uint32_t n) {
     return names;
 }
 
-bool is_container(NodeKind k) { return k == NodeKind::Folder || k == NodeKind::Locations; }
-
 // Every structural promise of a built tree, checked from scratch.
 void expect_invariants(const ScanTree& t) {
     ASSERT_FALSE(t.nodes.empty());
