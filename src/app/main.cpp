@@ -6,9 +6,11 @@
 #include "app/render_icon_mode.h"
 #include "app/scan_mode.h"
 #include "app/startup.h"
+#include "platform/open_file_limit.h"
 
 int main(int argc, char** argv) {
     qf::remove_leftover_update_copy();
+    qf::raise_open_file_limit();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--render-icon") return qf::run_render_icon_mode(args);
     if (!args.empty() && args[0] == "--scan") return qf::run_scan_mode(args);
