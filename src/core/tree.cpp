@@ -1,15 +1,108 @@
 #include "core/tree.h"
 
 #include <malloc.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include <algorithm>
-#include <deque>
 #include <numeric>
+
+#include "platform/huge_pages.h"
+#include "platform/thread.h"
 
 namespace qf {
 namespace {
 
 constexpr std::size_t TRIM_EVERY_NODES = 131072;
+constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
+
+// What placing one folder's children will take: the counts a level's prefix sums need.
+struct ItemCounts {
+    std::uint32_t children = 0;
+    std::uint32_t containers = 0;     // children that get a folder ordinal
+    std::uint32_t grandchildren = 0;  // children of those children
+    std::uint32_t parents = 0;        // children that have children of their own
+};
+
+// Places the children of every item of `level` (items in index order) and replaces `level`
+// by the next level's items.
+void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nodes, std::uint32_t& ordinal_counter) {
+    const std::size_t n = level.size();
+    std::vector<ItemCounts> counts(n);
+    // Narrow levels (the top of every tree, and small trees altogether) are not worth a task.
+    const auto for_items = [n](auto&& body) {
+        if (n < PARALLEL_MIN_ITEMS) {
+            for (std::size_t k = 0; k < n; ++k) body(k);
+            return;
+        }
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t k = r.begin(); k != r.end(); ++k) body(k);
+        });
+    };
+    for_items([&](std::size_t k) {
+        // The walker hands its folders over sorted; only edited trees and synthetic roots
+        // still need it here.
+        sort_children(level[k].children);
+        ItemCounts& c = counts[k];
+        c.children = static_cast<std::uint32_t>(level[k].children.size());
+        for (const ScanEntry& child : level[k].children) {
+            c.containers += is_container(child.kind) ? 1 : 0;
+            c.grandchildren += static_cast<std::uint32_t>(child.children.size());
+            c.parents += child.children.empty() ? 0 : 1;
+        }
+    });
+
+    // Prefix sums: where each item's children, ordinals, grandchildren and next-level items start.
+    struct Starts {
+        std::uint32_t child, ordinal, grandchild, item;
+    };
+    std::vector<Starts> starts(n);
+    std::uint64_t child = nodes.size();
+    std::uint64_t level_children = 0;
+    for (const ItemCounts& c : counts) level_children += c.children;
+    std::uint64_t grandchild = child + level_children;
+    std::uint64_t ordinal = ordinal_counter;
+    std::uint64_t item = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        starts[k] = {static_cast<std::uint32_t>(child), static_cast<std::uint32_t>(ordinal),
+                     static_cast<std::uint32_t>(grandchild), static_cast<std::uint32_t>(item)};
+        child += counts[k].children;
+        ordinal += counts[k].containers;
+        grandchild += counts[k].grandchildren;
+        item += counts[k].parents;
+    }
+    if (grandchild >= NO_NODE) die("tree too large for 32-bit node indices");
+    ordinal_counter = static_cast<std::uint32_t>(ordinal);
+    nodes.resize(static_cast<std::size_t>(child));
+
+    std::vector<PendingChildren> next(static_cast<std::size_t>(item));
+    for_items([&](std::size_t k) {
+        Starts at = starts[k];
+        for (ScanEntry& entry : level[k].children) {
+            const std::uint32_t index = at.child++;
+            TreeNode& node = nodes[index];
+            const auto child_count = static_cast<std::uint32_t>(entry.children.size());
+            node.kind = entry.kind;
+            node.name = std::move(entry.name);
+            node.size = entry.size;
+            node.files = entry.kind == NodeKind::Lump ? entry.lump_count : entry.kind == NodeKind::File ? 1 : 0;
+            node.parent = level[k].node;
+            node.first_child = child_count > 0 ? at.grandchild : NO_NODE;
+            node.child_count = child_count;
+            node.folder_children = static_cast<std::uint32_t>(
+                std::count_if(entry.children.begin(), entry.children.end(),
+                              [](const ScanEntry& c) { return c.kind == NodeKind::Folder; }));
+            node.folder_ordinal = is_container(entry.kind) ? at.ordinal++ : NO_NODE;
+            node.mtime = entry.mtime;
+            node.category = entry.category;
+            at.grandchild += child_count;
+            if (child_count > 0) next[at.item++] = PendingChildren{std::move(entry.children), index};
+        }
+        // Free this folder's consumed entries here, on the pool, not one by one afterwards.
+        std::vector<ScanEntry>().swap(level[k].children);
+    });
+    level.swap(next);
+}
 
 }  // namespace
 
@@ -42,41 +135,30 @@ std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, st
 
 ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     ScanTree tree;
-    tree.nodes.reserve(static_cast<std::size_t>(std::max<std::uint64_t>(capacity_hint, 1)));
+    auto& nodes = tree.nodes;
+    nodes.reserve(static_cast<std::size_t>(std::max<std::uint64_t>(capacity_hint, 1)));
+    advise_huge_pages(nodes.data(), nodes.capacity() * sizeof(TreeNode));
     std::uint32_t ordinal_counter = 0;
     std::uint32_t next_child = 1;
-    std::deque<PendingChildren> queue;
-    std::vector<std::uint32_t> order;
     std::size_t next_trim = TRIM_EVERY_NODES;
 
-    if (auto item = push_tree_node(ordinal_counter, tree.nodes, std::move(root), NO_NODE, next_child))
-        queue.push_back(std::move(*item));
-    while (!queue.empty()) {
-        PendingChildren item = std::move(queue.front());
-        queue.pop_front();
+    // Breadth-first, one level at a time: within a level every folder's children go to a
+    // range of indices known from prefix sums, so the folders of a level are placed in
+    // parallel and the result is the same as placing them one by one from a queue.
+    std::vector<PendingChildren> level;
+    if (auto item = push_tree_node(ordinal_counter, nodes, std::move(root), NO_NODE, next_child))
+        level.push_back(std::move(*item));
+    while (!level.empty()) {
+        place_level(level, nodes, ordinal_counter);
         // The consumed entries' memory is freed in small blocks the node list cannot reuse;
         // handing their empty pages back to the system now and then keeps the peak near one
         // copy of the tree instead of two.
-        if (tree.nodes.size() >= next_trim) {
+        if (nodes.size() >= next_trim) {
             malloc_trim(0);
-            next_trim += TRIM_EVERY_NODES;
-        }
-        // The walker sorts each folder as it finishes it, in parallel; only lists that come
-        // unsorted (edited trees, synthetic roots) are sorted here, through small indices
-        // rather than by moving the entries themselves.
-        order.resize(item.children.size());
-        std::iota(order.begin(), order.end(), 0u);
-        if (!std::is_sorted(item.children.begin(), item.children.end(), entry_order))
-            std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-                return entry_order(item.children[a], item.children[b]);
-            });
-        for (const std::uint32_t c : order) {
-            if (auto next = push_tree_node(ordinal_counter, tree.nodes, std::move(item.children[c]), item.node, next_child))
-                queue.push_back(std::move(*next));
+            next_trim = nodes.size() + TRIM_EVERY_NODES;
         }
     }
 
-    auto& nodes = tree.nodes;
     if (nodes.capacity() > nodes.size() + nodes.size() / 8) nodes.shrink_to_fit();
 
     tree.top_table.assign(static_cast<std::size_t>(ordinal_counter) * TOP_FILES, NO_NODE);

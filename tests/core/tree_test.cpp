@@ -197,6 +197,30 @@ TEST(BuildTree, RandomTreesKeepTheInvariants) {
     }
 }
 
+// Levels wide enough to be placed by several threads at once, children given unsorted.
+TEST(BuildTree, WideLevelsKeepTheInvariants) {
+    std::mt19937 rng(99);
+    std::vector<ScanEntry> top;
+    for (int a = 0; a < 300; ++a) {
+        std::vector<ScanEntry> mids;
+        for (int b = 0; b < 1 + static_cast<int>(rng() % 4); ++b) {
+            std::vector<ScanEntry> files;
+            for (int f = 0; f < static_cast<int>(rng() % 30); ++f)
+                files.push_back(file("f" + std::to_string(rng() % 50), rng() % 1000, rng() % 5000));
+            mids.push_back(folder("m" + std::to_string(b), std::move(files)));
+        }
+        mids.push_back(file("loose", rng() % 2000));
+        top.push_back(folder("t" + std::to_string(a), std::move(mids)));
+    }
+    ScanTree t = build_tree(folder("/wide", std::move(top)), 10);
+    expect_invariants(t);
+    for (std::uint32_t i = 0; i < t.nodes.size(); ++i) {
+        if (is_container(t.nodes[i].kind)) {
+            EXPECT_EQ(top_sizes(t, i), brute_top_sizes(t, i));
+        }
+    }
+}
+
 TEST(BuildTree, EqualSizesSortByNameBytes) {
     ScanTree t = build_tree(folder("/r", {file("a", 5), file("abc", 5), file("B", 5), file("ab", 5)}), 0);
     EXPECT_EQ(child_names(t, 0), (std::vector<std::string>{"B", "a", "ab", "abc"}));
