@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -160,13 +159,10 @@ int scan_without_spare_descriptors(const std::filesystem::path& root) {
 TEST(ScanTarget, RunningOutOfDescriptorsIsNotADisconnectedDisk) {
     test::TempDir dir;
     dir.write_file("sub/a", "x");
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) ::_exit(scan_without_spare_descriptors(dir.path));
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::filesystem::path root = dir.path;
+    EXPECT_EQ(test::run_in_child([](void* arg) { return scan_without_spare_descriptors(*static_cast<std::filesystem::path*>(arg)); },
+                                 &root),
+              0);
 }
 
 }  // namespace

@@ -7,17 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "entry_builders.h"
+
 namespace qf {
 namespace {
-
-ScanEntry file(std::string name, std::uint64_t size, std::uint32_t mtime = 0) {
-    ScanEntry e;
-    e.kind = NodeKind::File;
-    e.name = std::move(name);
-    e.size = size;
-    e.mtime = mtime;
-    return e;
-}
 
 ScanEntry folder(std::string name, std::vector<ScanEntry> children, std::uint32_t mtime = 0) {
     ScanEntry e = make_folder_entry(std::move(name), std::move(children));
@@ -25,23 +18,10 @@ ScanEntry folder(std::string name, std::vector<ScanEntry> children, std::uint32_
     return e;
 }
 
-ScanEntry lump(std::uint64_t count, std::uint64_t size, std::uint32_t mtime = 0) {
-    ScanEntry e;
-    e.kind = NodeKind::Lump;
-    e.name = "smaller files";
-    e.lump_count = count;
-    e.size = size;
-    e.mtime = mtime;
-    return e;
-}
+using test::file;
+using test::lump;
 
-ScanEntry space(std::uint64_t size) {
-    ScanEntry e;
-    e.kind = NodeKind::Space;
-    e.name = "System & hidden space";
-    e.size = size;
-    return e;
-}
+ScanEntry space(std::uint64_t size) { return test::space(std::string(SPACE_NODE_NAME), size); }
 
 std::vector<std::string> child_names(const ScanTree& t, std::uint32_t n) {
     std::vector<std::string> names;

@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/tree.h"
+#include "current_language_guard.h"
 #include "settings/text_lookup.h"
 
 namespace qf {
 namespace {
 
-struct LanguageGuard {
-    Language old = CURRENT_LANGUAGE.load();
-    explicit LanguageGuard(Language language) { CURRENT_LANGUAGE.store(language); }
-    ~LanguageGuard() { CURRENT_LANGUAGE.store(old); }
-};
 
 ScanEntry entry(NodeKind kind, std::string name, std::uint64_t size, std::uint64_t lumped = 0) {
     ScanEntry e;
@@ -68,7 +64,7 @@ TEST(NodeLabel, WordsPerKindInTwoLanguages) {
         {Language::De, find(t, NodeKind::Space, 500), tr(Language::De, "tree.hidden")},
     };
     for (const auto& c : cases) {
-        LanguageGuard guard(c.language);
+        test::CurrentLanguageGuard guard(c.language);
         EXPECT_EQ(node_label(t.nodes, c.node), c.expected) << c.node;
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "current_language_guard.h"
+
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -11,12 +13,7 @@
 namespace qf {
 namespace {
 
-// Sets CURRENT_LANGUAGE for one test and puts the old value back afterwards.
-struct CurrentLanguageGuard {
-    Language old = CURRENT_LANGUAGE.load();
-    explicit CurrentLanguageGuard(Language language) { CURRENT_LANGUAGE.store(language); }
-    ~CurrentLanguageGuard() { CURRENT_LANGUAGE.store(old); }
-};
+using test::CurrentLanguageGuard;
 
 const TextTable& test_english() {
     static const TextTable table = {{"both", "English both"}, {"english.only", "English only"}, {"empty.de", "E"}};

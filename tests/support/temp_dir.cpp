@@ -74,11 +74,13 @@ std::filesystem::path write_stand_in_program(const std::filesystem::path& dir, c
     return file;
 }
 
-int run_as_unprivileged_child(int (*body)(void*), void* arg) {
+namespace {
+
+int fork_and_wait(int (*body)(void*), void* arg, bool unprivileged) {
     const pid_t pid = ::fork();
     if (pid < 0) return -1;
     if (pid == 0) {
-        if (::getuid() == 0) {
+        if (unprivileged && ::getuid() == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(125);
         }
         ::_exit(body(arg));
@@ -87,5 +89,11 @@ int run_as_unprivileged_child(int (*body)(void*), void* arg) {
     if (::waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+}  // namespace
+
+int run_in_child(int (*body)(void*), void* arg) { return fork_and_wait(body, arg, false); }
+
+int run_as_unprivileged_child(int (*body)(void*), void* arg) { return fork_and_wait(body, arg, true); }
 
 }  // namespace qf::test

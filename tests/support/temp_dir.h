@@ -37,9 +37,12 @@ struct EnvGuard {
 std::filesystem::path write_stand_in_program(const std::filesystem::path& dir, const std::string& name,
                                              std::string_view script_body);
 
-// Runs `body` in a forked child that first drops to an unprivileged user (nobody), so that
-// permission checks apply even when the tests run as root. Returns the child's exit status,
-// or -1 when it could not run.
+// Runs `body` in a forked child (so whatever it does to the process stays there) and returns
+// the child's exit status, or -1 when it could not run or did not exit normally.
+int run_in_child(int (*body)(void*), void* arg);
+
+// The same, with the child first dropped to an unprivileged user (nobody), so that
+// permission checks apply even when the tests run as root.
 int run_as_unprivileged_child(int (*body)(void*), void* arg);
 
 }  // namespace qf::test
