@@ -24,6 +24,26 @@ struct ItemCounts {
     std::uint32_t parents = 0;        // children that have children of their own
 };
 
+// Fills `node` from `entry` (its name moved out). Its children, if any, start at
+// `next_child`, and a Locations or Folder node takes the next ordinal; both counters advance.
+void fill_node(TreeNode& node, ScanEntry& entry, std::uint32_t parent, std::uint32_t& next_child,
+               std::uint32_t& ordinal_counter) {
+    const auto child_count = static_cast<std::uint32_t>(entry.children.size());
+    node.kind = entry.kind;
+    node.name = std::move(entry.name);
+    node.size = entry.size;
+    node.files = entry.kind == NodeKind::Lump ? entry.lump_count : entry.kind == NodeKind::File ? 1 : 0;
+    node.parent = parent;
+    node.first_child = child_count > 0 ? next_child : NO_NODE;
+    node.child_count = child_count;
+    node.folder_children = static_cast<std::uint32_t>(std::count_if(
+        entry.children.begin(), entry.children.end(), [](const ScanEntry& c) { return c.kind == NodeKind::Folder; }));
+    node.folder_ordinal = is_container(entry.kind) ? ordinal_counter++ : NO_NODE;
+    node.mtime = entry.mtime;
+    node.category = entry.category;
+    next_child += child_count;
+}
+
 // Places the children of every item of `level` (items in index order) and replaces `level`
 // by the next level's items.
 void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nodes, std::uint32_t& ordinal_counter) {
@@ -80,23 +100,8 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
         Starts at = starts[k];
         for (ScanEntry& entry : level[k].children) {
             const std::uint32_t index = at.child++;
-            TreeNode& node = nodes[index];
-            const auto child_count = static_cast<std::uint32_t>(entry.children.size());
-            node.kind = entry.kind;
-            node.name = std::move(entry.name);
-            node.size = entry.size;
-            node.files = entry.kind == NodeKind::Lump ? entry.lump_count : entry.kind == NodeKind::File ? 1 : 0;
-            node.parent = level[k].node;
-            node.first_child = child_count > 0 ? at.grandchild : NO_NODE;
-            node.child_count = child_count;
-            node.folder_children = static_cast<std::uint32_t>(
-                std::count_if(entry.children.begin(), entry.children.end(),
-                              [](const ScanEntry& c) { return c.kind == NodeKind::Folder; }));
-            node.folder_ordinal = is_container(entry.kind) ? at.ordinal++ : NO_NODE;
-            node.mtime = entry.mtime;
-            node.category = entry.category;
-            at.grandchild += child_count;
-            if (child_count > 0) next[at.item++] = PendingChildren{std::move(entry.children), index};
+            fill_node(nodes[index], entry, level[k].node, at.grandchild, at.ordinal);
+            if (!entry.children.empty()) next[at.item++] = PendingChildren{std::move(entry.children), index};
         }
         // Free this folder's consumed entries here, on the pool, not one by one afterwards.
         std::vector<ScanEntry>().swap(level[k].children);
@@ -109,27 +114,9 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
 std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, std::vector<TreeNode>& nodes,
                                               ScanEntry&& entry, std::uint32_t parent,
                                               std::uint32_t& next_child) {
-    const auto folder_children = static_cast<std::uint32_t>(std::count_if(
-        entry.children.begin(), entry.children.end(), [](const ScanEntry& c) { return c.kind == NodeKind::Folder; }));
-    const std::uint32_t ordinal = is_container(entry.kind) ? ordinal_counter++ : NO_NODE;
-    const auto child_count = static_cast<std::uint32_t>(entry.children.size());
     const auto index = static_cast<std::uint32_t>(nodes.size());
-
-    TreeNode& node = nodes.emplace_back();
-    node.kind = entry.kind;
-    node.name = std::move(entry.name);
-    node.size = entry.size;
-    node.files = entry.kind == NodeKind::Lump ? entry.lump_count : entry.kind == NodeKind::File ? 1 : 0;
-    node.parent = parent;
-    node.first_child = child_count > 0 ? next_child : NO_NODE;
-    node.child_count = child_count;
-    node.folder_children = folder_children;
-    node.folder_ordinal = ordinal;
-    node.mtime = entry.mtime;
-    node.category = entry.category;
-
-    next_child += child_count;
-    if (child_count == 0) return std::nullopt;
+    fill_node(nodes.emplace_back(), entry, parent, next_child, ordinal_counter);
+    if (entry.children.empty()) return std::nullopt;
     return PendingChildren{std::move(entry.children), index};
 }
 
