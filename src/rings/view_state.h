@@ -1,0 +1,87 @@
+// What the rings page shows: the current scan, the focus and its history, the size of every
+// node under the filter, colour positions fixed by zooms, the zoom animation and the chart's
+// cached layout and raise animations. The App embeds one of these; the operations take it
+// with the open scans and the settings they read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "rings/layout_cache.h"
+#include "rings/raise_anim.h"
+#include "rings/view_pose.h"
+
+namespace qf {
+
+struct ScanRecord;
+struct ScanTree;
+struct Settings;
+struct Filter;
+
+inline constexpr std::size_t MAX_VIEW_HISTORY = 64;
+
+struct ViewState {
+    std::optional<std::size_t> current_scan;  // index into the open scans
+    bool showing_rings = false;
+    std::uint32_t focus = 0;
+    std::uint32_t layout_root = 0;  // deepest common ancestor of the previous and current focus
+    std::vector<std::uint32_t> view_history;  // earlier foci, oldest first
+    std::vector<std::uint64_t> filtered_sizes;
+    std::vector<std::uint64_t> total_sizes;
+    bool sizes_dirty = false;
+    std::uint64_t filter_generation = 0;
+    std::unordered_map<std::uint32_t, float> color_positions;
+    ViewTransition view_transition;
+    double view_reset_time = 0.0;
+    // The record state the size tables were computed from: a tree swapped in or a change of
+    // removed marks shows up here even when nobody set `sizes_dirty`.
+    std::uint64_t sizes_scan_id = 0;
+    std::uint64_t sizes_generation = 0;
+
+    LayoutCache layout_cache;
+    std::vector<RaiseAnim> raise_anims;
+    std::optional<std::uint32_t> chart_selection;
+    std::optional<std::uint32_t> chart_hover;
+    std::optional<std::uint32_t> menu_target;
+};
+
+// The tree of the current scan; null when none is current.
+const ScanTree* current_tree(const ViewState& view, const std::vector<ScanRecord>& scans);
+
+// The pose that centres the chart on `node`; the identity pose without a current scan.
+ViewPose view_target(const ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
+                     std::uint32_t node);
+
+// The colour position the chart gives `node`, in [0, 1]; the spans along its path are found
+// in one walk.
+float node_color_position(const ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
+                          std::uint32_t node);
+
+// Recomputes both size tables when they are stale, then lifts a hidden focus to its nearest
+// shown ancestor and puts the view at it without animation.
+void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
+                    const Filter& filter, double now);
+
+// Shows scan `index` on the rings page centred on `node` when it is a folder. Returns true
+// when another scan became current: the caller then also empties the side panel's hover
+// and the search.
+bool select_scan(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
+                 const Filter& filter, std::size_t index, std::uint32_t node, double now);
+
+// Zooms to folder `node`; `push_history` is set for every zoom except going back.
+void navigate_to(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
+                 std::uint32_t node, double now, bool push_history);
+
+// Returns to the latest history entry that is still a shown folder.
+void navigate_back(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings, double now);
+
+// Zooms to the focus's parent; nothing at the root.
+void navigate_up(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings, double now);
+
+// Removes the first element.
+void pop_front_id(std::vector<std::uint32_t>& ids);
+
+}  // namespace qf
