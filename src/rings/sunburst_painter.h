@@ -1,0 +1,55 @@
+// Paints the chart of one frame into a Dear ImGui draw list and tells what the pointer is
+// over. Geometry comes from sunburst_geometry.h, colours from palette.h.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "rings/ring_layout.h"
+#include "rings/sunburst_geometry.h"
+#include "rings/view_pose.h"
+#include "ui/color32.h"
+
+struct ImDrawList;
+
+namespace qf {
+
+struct ScanTree;
+struct Settings;
+
+// Everything the painter reads for one frame.
+struct SunburstInput {
+    std::optional<std::uint64_t> disk_total;
+    std::optional<std::uint32_t> list_hover;
+    std::optional<std::uint32_t> chart_selection;
+    const ScanTree* tree = nullptr;
+    std::span<const std::uint64_t> sizes;          // filtered sizes
+    std::span<const std::uint32_t> cleanup_queue;
+    std::span<const RingSegment> segments;         // the cached layout
+    std::uint32_t layout_focus = 0;                // shown in the centre
+    const Settings* settings = nullptr;
+    std::span<const std::pair<std::uint32_t, float>> raised;  // raise amount per node
+    ViewPose pose;
+    std::optional<Point2> pointer;  // absent while the view animates or a drag runs
+    float intro = 1.0f;             // grow-in progress; scales every angle
+};
+
+// Draws the flat segments (one mesh), their outlines, the highlight outlines, the raised
+// segments with shadow and glow, and the centre disc. Returns what the pointer is over.
+HoverTarget paint_sunburst(ImDrawList* draw_list, ChartRect rect, const SunburstInput& input, Color32 background,
+                           Color32 text_color);
+
+// Appends an annular sector, its arcs divided by their own length (about 3 points a chord).
+void sector_mesh(ImDrawList* draw_list, float cx, float cy, float inner, float outer, float a0, float a1,
+                 Color32 color);
+
+// Strokes a sector's closed outline; no stroke for a width <= 0 or a transparent colour.
+void arc_outline(ImDrawList* draw_list, float cx, float cy, float inner, float outer, float a0, float a1,
+                 float width, Color32 color);
+
+// The most vertices one reservation of the painter asks for: a 16-bit index must reach them.
+inline constexpr std::size_t MAX_RESERVE_VERTICES = 65'535;
+
+}  // namespace qf
