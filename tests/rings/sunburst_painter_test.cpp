@@ -1,0 +1,139 @@
+#include "rings/sunburst_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "chart_fixture.h"
+#include "headless_imgui.h"
+#include "rings/palette.h"
+#include "settings/settings.h"
+
+namespace qf {
+namespace {
+
+using test::file;
+
+constexpr Color32 DARK_BG = rgb(20, 22, 26);
+constexpr Color32 TEXT = rgb(230, 230, 230);
+
+struct Chart {
+    ScanRecord rec;
+    std::vector<std::uint64_t> sizes;
+    std::vector<RingSegment> segments;
+    Settings settings;
+    explicit Chart(ScanEntry root, Settings s = {}) : rec(test::record_of(std::move(root))), settings(s) {
+        sizes = test::plain_sizes(*rec.tree);
+        segments = build_view_layout(rec.tree->nodes, sizes, 0, 0, settings);
+    }
+    SunburstInput input() const {
+        SunburstInput in;
+        in.tree = rec.tree.get();
+        in.sizes = sizes;
+        in.cleanup_queue = rec.cleanup_queue;
+        in.segments = segments;
+        in.settings = &settings;
+        return in;
+    }
+};
+
+ScanEntry three_folders() {
+    return make_folder_entry("/root", {make_folder_entry("small", {file("s", 100)}),
+                                       make_folder_entry("large", {file("l", 600)}),
+                                       make_folder_entry("mid", {file("m", 300)})});
+}
+
+TEST(PaintSunburst, TheFirstRingStartsInTheLargestChildsPaletteColour) {
+    for (Palette palette : {Palette::Rainbow, Palette::Ocean, Palette::Mono}) {
+        Settings s;
+        s.palette = palette;
+        const Chart chart(three_folders(), s);
+        test::HeadlessImGui imgui;
+        ImDrawList* dl = imgui.list();
+        const int before = dl->VtxBuffer.Size;
+        paint_sunburst(dl, {0, 0, 600, 600}, chart.input(), DARK_BG, TEXT);
+        // The largest child spans [0, 0.6] of the circle: at the root view it takes the
+        // colour of its middle, 0.3.
+        const ImU32 expected = to_imgui(palette_color(palette, hue_arg_of(0.3f)));
+        const ImDrawVert& first = dl->VtxBuffer[before];
+        EXPECT_EQ(first.col, expected) << static_cast<int>(palette);
+        EXPECT_EQ(dl->VtxBuffer[before + 1].col, expected);
+        // It starts at 12 o'clock on the centre hole's edge.
+        const ChartGeometry g = chart_geometry({0, 0, 600, 600}, 5);
+        EXPECT_NEAR(first.pos.x, 300, 1e-3);
+        EXPECT_NEAR(first.pos.y, 300 - g.hole, 1e-3);
+    }
+}
+
+TEST(PaintSunburst, QueuedSegmentsAreRedAndHalfTransparent) {
+    Chart chart(three_folders());
+    chart.rec.cleanup_queue = {test::node_named(*chart.rec.tree, {"large"})};
+    test::HeadlessImGui imgui;
+    ImDrawList* dl = imgui.list();
+    const int before = dl->VtxBuffer.Size;
+    paint_sunburst(dl, {0, 0, 600, 600}, chart.input(), DARK_BG, TEXT);
+    Hsva red = queued_hsva(chart.rec.tree->nodes, SegmentKind::Node, chart.rec.cleanup_queue[0], 1.0f);
+    red.a = 0.5f;
+    EXPECT_EQ(dl->VtxBuffer[before].col, to_imgui(hsva_to_color(red)));
+}
+
+TEST(PaintSunburst, ReportsWhatThePointerIsOver) {
+    const Chart chart(three_folders());
+    test::HeadlessImGui imgui;
+    SunburstInput in = chart.input();
+    const ChartGeometry g = chart_geometry({0, 0, 600, 600}, 5);
+    in.pointer = Point2{300 + g.hole + 5, 300};  // 3 o'clock on the first ring: inside "large"
+    const HoverTarget hover = paint_sunburst(imgui.list(), {0, 0, 600, 600}, in, DARK_BG, TEXT);
+    ASSERT_EQ(hover.kind, HoverKind::Segment);
+    EXPECT_EQ(chart.segments[hover.segment].node, test::node_named(*chart.rec.tree, {"large"}));
+    in.pointer = Point2{300, 300};
+    EXPECT_EQ(paint_sunburst(imgui.list(), {0, 0, 600, 600}, in, DARK_BG, TEXT).kind, HoverKind::Centre);
+}
+
+TEST(PaintSunburst, AHugeChartSpreadsOverVertexOffsets) {
+    // 20 x 20 folders of 50 folders of one file: 20,000 thin segments on the third ring and
+    // as many on the fourth, far more vertices than one 16-bit index reaches.
+    std::vector<ScanEntry> tops;
+    for (int a = 0; a < 20; ++a) {
+        std::vector<ScanEntry> mids;
+        for (int b = 0; b < 20; ++b) {
+            std::vector<ScanEntry> files;
+            for (int f = 0; f < 50; ++f)
+                files.push_back(make_folder_entry("d" + std::to_string(f), {file("f", 1000 + f)}));
+            mids.push_back(make_folder_entry("m" + std::to_string(b), std::move(files)));
+        }
+        tops.push_back(make_folder_entry("t" + std::to_string(a), std::move(mids)));
+    }
+    Settings s;
+    s.min_angle_deg = 0.0f;
+    s.rings = 4;
+    const Chart chart(make_folder_entry("/root", std::move(tops)), s);
+    test::HeadlessImGui imgui(1200, 1200);
+    ImDrawList* dl = imgui.list();
+    paint_sunburst(dl, {0, 0, 1200, 1200}, chart.input(), DARK_BG, TEXT);
+    ASSERT_GT(dl->VtxBuffer.Size, 65'536);
+    std::size_t offsets = 0;
+    for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+        if (cmd.ElemCount == 0) continue;
+        offsets += cmd.VtxOffset > 0;
+        for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+            const unsigned v = cmd.VtxOffset + dl->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)];
+            ASSERT_LT(v, static_cast<unsigned>(dl->VtxBuffer.Size));
+        }
+    }
+    EXPECT_GT(offsets, 0u);
+}
+
+TEST(SectorMesh, WritesTwoVerticesPerStepInOneColour) {
+    test::HeadlessImGui imgui;
+    ImDrawList* dl = imgui.list();
+    const int before = dl->VtxBuffer.Size;
+    sector_mesh(dl, 100, 100, 20, 30, 0, 1, rgb(10, 200, 30));  // 10 steps of 3 points
+    ASSERT_EQ(dl->VtxBuffer.Size - before, 22);
+    for (int i = before; i < dl->VtxBuffer.Size; ++i) EXPECT_EQ(dl->VtxBuffer[i].col, to_imgui(rgb(10, 200, 30)));
+    EXPECT_NEAR(dl->VtxBuffer[before + 21].pos.x, 100 + 30 * std::cos(1.0f), 1e-3);
+}
+
+}  // namespace
+}  // namespace qf
