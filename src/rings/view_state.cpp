@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <tbb/parallel_invoke.h>
+
 #include "core/filter.h"
 #include "core/filtered_sizes.h"
 #include "core/scan_record.h"
@@ -106,8 +108,10 @@ void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const
     const ScanTree& tree = *rec->tree;
     const bool same_state = view.sizes_scan_id == rec->scan_id && view.sizes_generation == rec->generation;
     if (!view.sizes_dirty && same_state && view.filtered_sizes.size() == tree.nodes.size()) return;
-    view.filtered_sizes = compute_filtered_sizes(tree.nodes, filter, rec->removed, settings.show_hidden);
-    view.total_sizes = compute_filtered_sizes(tree.nodes, Filter{}, rec->removed, false);
+    // The two passes are independent; side by side they keep a million-node refilter short.
+    tbb::parallel_invoke(
+        [&] { view.filtered_sizes = compute_filtered_sizes(tree.nodes, filter, rec->removed, settings.show_hidden); },
+        [&] { view.total_sizes = compute_filtered_sizes(tree.nodes, Filter{}, rec->removed, false); });
     view.sizes_scan_id = rec->scan_id;
     view.sizes_generation = rec->generation;
     view.sizes_dirty = false;

@@ -1,0 +1,177 @@
+// The chart's work on a synthetic tree of about a million nodes: recomputing the filtered
+// sizes, laying out the rings from the root and from a deep focus, the pose of a deep
+// folder, and one painted frame on a Dear ImGui context without a renderer.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/category.h"
+#include "core/filter.h"
+#include "core/scan_record.h"
+#include "core/tree.h"
+#include "rings/sunburst_painter.h"
+#include "rings/view_layout.h"
+#include "rings/view_state.h"
+#include "settings/settings.h"
+
+namespace {
+
+// 100 top folders of 99 folders of 101 files, and one chain of 200 folders for a deep focus.
+qf::ScanEntry generate(std::uint64_t& nodes) {
+    std::uint64_t seed = 42;
+    const auto next = [&] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+    std::vector<qf::ScanEntry> top;
+    nodes = 1;
+    for (int a = 0; a < 100; ++a) {
+        std::vector<qf::ScanEntry> mids;
+        for (int b = 0; b < 99; ++b) {
+            std::vector<qf::ScanEntry> files;
+            for (int f = 0; f < 101; ++f) {
+                files.push_back(qf::category_of("file-" + std::to_string(f) + (f % 3 ? ".jpg" : ".dat"),
+                                                (next() >> 40) * 4096, static_cast<std::uint32_t>(next() >> 34)));
+            }
+            nodes += files.size() + 1;
+            mids.push_back(qf::make_folder_entry("folder-" + std::to_string(b), std::move(files)));
+        }
+        nodes += 1;
+        top.push_back(qf::make_folder_entry("top-" + std::to_string(a), std::move(mids)));
+    }
+    qf::ScanEntry chain = qf::category_of("deep.bin", 1ull << 34, 0);
+    for (int d = 0; d < 200; ++d) {
+        std::vector<qf::ScanEntry> level;
+        level.push_back(std::move(chain));
+        level.push_back(qf::category_of("side-" + std::to_string(d) + ".txt", 1ull << 20, 0));
+        chain = qf::make_folder_entry("deep-" + std::to_string(d), std::move(level));
+        nodes += 2;
+    }
+    top.push_back(std::move(chain));
+    return qf::make_folder_entry("/bench/root", std::move(top));
+}
+
+struct World {
+    std::vector<qf::ScanRecord> scans;
+    qf::Settings settings;
+    qf::Filter filter;
+    qf::ViewState view;
+    std::uint32_t deep = 0;  // the deepest folder of the chain
+};
+
+World& world() {
+    static World* w = [] {
+        auto* w = new World;
+        std::uint64_t nodes = 0;
+        qf::ScanRecord rec;
+        rec.target.root = "/bench/root";
+        rec.tree = std::make_shared<qf::ScanTree>(qf::build_tree(generate(nodes), nodes));
+        rec.scan_id = 1;
+        w->scans.push_back(std::move(rec));
+        w->filter.categories.insert(qf::category_of_name("a.jpg"));
+        qf::select_scan(w->view, w->scans, w->settings, w->filter, 0, 0, 0.0);
+        const auto& tree = *w->scans[0].tree;
+        for (std::uint32_t i = 0; i < tree.nodes.size(); ++i)
+            if (std::string_view(tree.nodes[i].name) == "deep-0") w->deep = i;
+        // Without the filter so that the chain is shown.
+        w->filter = {};
+        w->view.sizes_dirty = true;
+        qf::refilter_sizes(w->view, w->scans, w->settings, w->filter, 0.0);
+        return w;
+    }();
+    return *w;
+}
+
+void BM_RefilterSizes(benchmark::State& state) {
+    World& w = world();
+    qf::Filter jpg;
+    jpg.categories.insert(qf::category_of_name("a.jpg"));
+    for (auto _ : state) {
+        w.view.sizes_dirty = true;
+        qf::refilter_sizes(w.view, w.scans, w.settings, state.range(0) ? jpg : w.filter, 0.0);
+        benchmark::DoNotOptimize(w.view.filtered_sizes.data());
+    }
+    w.view.sizes_dirty = true;
+    qf::refilter_sizes(w.view, w.scans, w.settings, w.filter, 0.0);
+    state.counters["nodes"] = static_cast<double>(w.scans[0].tree->nodes.size());
+}
+BENCHMARK(BM_RefilterSizes)->Arg(0)->Arg(1)->ArgName("category_filter")->Unit(benchmark::kMillisecond);
+
+void BM_Layout(benchmark::State& state) {
+    World& w = world();
+    const auto& nodes = w.scans[0].tree->nodes;
+    // 0: the root; 1: the deep folder; 2: the root with no smallest angle (every folder of
+    // the second ring and every file of the third stands on its own).
+    const std::uint32_t focus = state.range(0) == 1 ? w.deep : 0;
+    qf::Settings settings = w.settings;
+    if (state.range(0) == 2) settings.min_angle_deg = 0.0f;
+    std::size_t segments = 0;
+    for (auto _ : state) {
+        auto layout = qf::build_view_layout(nodes, w.view.filtered_sizes, focus, focus, settings);
+        segments = layout.size();
+        benchmark::DoNotOptimize(layout.data());
+    }
+    state.counters["segments"] = static_cast<double>(segments);
+}
+BENCHMARK(BM_Layout)->Arg(0)->Arg(1)->Arg(2)->ArgName("case")->Unit(benchmark::kMillisecond);
+
+// A zoom from the root to the deep folder lays out both ends in one pass.
+void BM_LayoutRootToDeepFocus(benchmark::State& state) {
+    World& w = world();
+    const auto& nodes = w.scans[0].tree->nodes;
+    for (auto _ : state) {
+        auto layout = qf::build_view_layout(nodes, w.view.filtered_sizes, w.deep, 0, w.settings);
+        benchmark::DoNotOptimize(layout.data());
+    }
+}
+BENCHMARK(BM_LayoutRootToDeepFocus)->Unit(benchmark::kMillisecond);
+
+void BM_ViewTarget(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) {
+        const qf::ViewPose pose = qf::view_target(w.view, w.scans, w.settings, w.deep);
+        benchmark::DoNotOptimize(pose);
+    }
+}
+BENCHMARK(BM_ViewTarget)->Unit(benchmark::kMicrosecond);
+
+// One frame: NewFrame, the chart painted from the root's cached layout, Render.
+void BM_PaintFrame(benchmark::State& state) {
+    World& w = world();
+    qf::Settings settings = w.settings;
+    settings.min_angle_deg = static_cast<float>(state.range(0)) / 10.0f;
+    const auto& tree = *w.scans[0].tree;
+    const auto segments = qf::build_view_layout(tree.nodes, w.view.filtered_sizes, 0, 0, settings);
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(1360, 860);
+    io.DeltaTime = 1.0f / 60.0f;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    unsigned char* pixels = nullptr;
+    int tw = 0, th = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
+    qf::SunburstInput in;
+    in.tree = &tree;
+    in.sizes = w.view.filtered_sizes;
+    in.segments = segments;
+    in.settings = &settings;
+    in.pointer = qf::Point2{700, 300};
+    int vertices = 0;
+    for (auto _ : state) {
+        ImGui::NewFrame();
+        ImDrawList* dl = ImGui::GetBackgroundDrawList();
+        benchmark::DoNotOptimize(qf::paint_sunburst(dl, {40, 40, 1320, 820}, in, qf::rgb(20, 22, 26),
+                                                    qf::rgb(230, 230, 230)));
+        vertices = dl->VtxBuffer.Size;
+        ImGui::Render();
+    }
+    ImGui::DestroyContext(context);
+    state.counters["segments"] = static_cast<double>(segments.size());
+    state.counters["vertices"] = vertices;
+}
+BENCHMARK(BM_PaintFrame)->Arg(5)->Arg(0)->ArgName("min_angle_tenths")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
