@@ -7,29 +7,14 @@
 
 #include "core/category.h"
 #include "core/tree.h"
+#include "synthetic_tree.h"
 
 namespace {
 
 // 1,000,000 nodes: 10,000 folders of 99 files each in a three-level hierarchy.
 qf::ScanEntry generate(std::uint64_t& nodes) {
-    std::uint64_t seed = 42;
-    const auto next = [&] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
-    std::vector<qf::ScanEntry> top;
-    nodes = 1;
-    for (int a = 0; a < 100; ++a) {
-        std::vector<qf::ScanEntry> mids;
-        for (int b = 0; b < 99; ++b) {
-            std::vector<qf::ScanEntry> files;
-            for (int f = 0; f < 99; ++f) {
-                files.push_back(qf::category_of("file-" + std::to_string(f) + (f % 3 ? ".jpg" : ".dat"),
-                                                (next() >> 40) * 4096, static_cast<std::uint32_t>(next() >> 34)));
-            }
-            nodes += files.size() + 1;
-            mids.push_back(qf::make_folder_entry("folder-" + std::to_string(b), std::move(files)));
-        }
-        nodes += 1;
-        top.push_back(qf::make_folder_entry("top-" + std::to_string(a), std::move(mids)));
-    }
+    std::vector<qf::ScanEntry> top = bench::synthetic_folders(nodes, 99);
+    nodes += 1;
     return qf::make_folder_entry("/bench/root", std::move(top));
 }
 

@@ -16,29 +16,15 @@
 #include "rings/view_layout.h"
 #include "rings/view_state.h"
 #include "settings/settings.h"
+#include "synthetic_tree.h"
 
 namespace {
 
-// 100 top folders of 99 folders of 101 files, and one chain of 200 folders for a deep focus.
+// The shared synthetic tree with 101 files per folder, and one chain of 200 folders for a
+// deep focus.
 qf::ScanEntry generate(std::uint64_t& nodes) {
-    std::uint64_t seed = 42;
-    const auto next = [&] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
-    std::vector<qf::ScanEntry> top;
-    nodes = 1;
-    for (int a = 0; a < 100; ++a) {
-        std::vector<qf::ScanEntry> mids;
-        for (int b = 0; b < 99; ++b) {
-            std::vector<qf::ScanEntry> files;
-            for (int f = 0; f < 101; ++f) {
-                files.push_back(qf::category_of("file-" + std::to_string(f) + (f % 3 ? ".jpg" : ".dat"),
-                                                (next() >> 40) * 4096, static_cast<std::uint32_t>(next() >> 34)));
-            }
-            nodes += files.size() + 1;
-            mids.push_back(qf::make_folder_entry("folder-" + std::to_string(b), std::move(files)));
-        }
-        nodes += 1;
-        top.push_back(qf::make_folder_entry("top-" + std::to_string(a), std::move(mids)));
-    }
+    std::vector<qf::ScanEntry> top = bench::synthetic_folders(nodes, 101);
+    nodes += 1;
     qf::ScanEntry chain = qf::category_of("deep.bin", 1ull << 34, 0);
     for (int d = 0; d < 200; ++d) {
         std::vector<qf::ScanEntry> level;
@@ -68,15 +54,10 @@ World& world() {
         rec.tree = std::make_shared<qf::ScanTree>(qf::build_tree(generate(nodes), nodes));
         rec.scan_id = 1;
         w->scans.push_back(std::move(rec));
-        w->filter.categories.insert(qf::category_of_name("a.jpg"));
         qf::select_scan(w->view, w->scans, w->settings, w->filter, 0, 0, 0.0);
         const auto& tree = *w->scans[0].tree;
         for (std::uint32_t i = 0; i < tree.nodes.size(); ++i)
             if (std::string_view(tree.nodes[i].name) == "deep-0") w->deep = i;
-        // Without the filter so that the chain is shown.
-        w->filter = {};
-        w->view.sizes_dirty = true;
-        qf::refilter_sizes(w->view, w->scans, w->settings, w->filter, 0.0);
         return w;
     }();
     return *w;
