@@ -149,6 +149,7 @@ void arc_outline(ImDrawList* draw_list, float cx, float cy, float inner, float o
 
 HoverTarget paint_sunburst(ImDrawList* dl, ChartRect rect, const SunburstInput& in, Color32 background,
                            Color32 text_color) {
+    if (!in.tree || !in.settings) return {};
     const Settings& settings = *in.settings;
     const std::uint32_t rings = effective_rings(settings.rings);
     const ChartGeometry geo = chart_geometry(rect, rings);
