@@ -91,6 +91,38 @@ TEST(PaintSunburst, ReportsWhatThePointerIsOver) {
     EXPECT_EQ(paint_sunburst(imgui.list(), {0, 0, 600, 600}, in, DARK_BG, TEXT).kind, HoverKind::Centre);
 }
 
+int first_vertex_of(const ImDrawList* dl, Color32 color) {
+    for (int i = 0; i < dl->VtxBuffer.Size; ++i)
+        if (dl->VtxBuffer[i].col == to_imgui(color)) return i;
+    return -1;
+}
+
+TEST(PaintSunburst, TheSelectionRisesOnTopOfSegmentsThatSink) {
+    const Chart chart(three_folders());
+    const auto& nodes = chart.rec.tree->nodes;
+    const std::uint32_t large = test::node_named(*chart.rec.tree, {"large"});
+    const std::uint32_t mid = test::node_named(*chart.rec.tree, {"mid"});
+    const std::pair<std::uint32_t, float> raised[] = {{large, 1.0f}, {mid, 0.3f}};
+    SunburstInput in = chart.input();
+    in.chart_selection = large;
+    in.raised = raised;
+    test::HeadlessImGui imgui;
+    ImDrawList* dl = imgui.list();
+    paint_sunburst(dl, {0, 0, 600, 600}, in, DARK_BG, TEXT);
+    // Bodies: the selection fully highlighted, the sinking one weighted by its raise.
+    const Hsva large_c = node_hsva(nodes, Palette::Rainbow, SegmentKind::Node, large, hue_arg_of(0.3f), 1.0f);
+    const Hsva mid_c = node_hsva(nodes, Palette::Rainbow, SegmentKind::Node, mid, hue_arg_of(0.75f), 1.0f);
+    const int large_at = first_vertex_of(dl, hsva_to_color(highlight_raised(large_c, 1.0f)));
+    const int mid_at = first_vertex_of(dl, hsva_to_color(highlight_raised(mid_c, 0.3f)));
+    ASSERT_GE(large_at, 0);
+    ASSERT_GE(mid_at, 0);
+    EXPECT_LT(mid_at, large_at);
+    // A raised segment is not drawn flat as well: the flat mesh starts with the files ring of
+    // "large" (the segment after it in the layout).
+    const Hsva files_c = node_hsva(nodes, Palette::Rainbow, SegmentKind::Files, NO_NODE, hue_arg_of(0.3f), 2.0f);
+    EXPECT_EQ(dl->VtxBuffer[0].col, to_imgui(hsva_to_color(files_c)));
+}
+
 TEST(PaintSunburst, AHugeChartSpreadsOverVertexOffsets) {
     // 20 x 20 folders of 50 folders of one file: 20,000 thin segments on the third ring and
     // as many on the fourth, far more vertices than one 16-bit index reaches.
