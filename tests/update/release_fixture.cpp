@@ -33,9 +33,10 @@ std::vector<std::string> fingerprints(const std::filesystem::path& home, const s
     std::istringstream lines(listing);
     for (std::string line; std::getline(lines, line);) {
         if (!line.starts_with("fpr:")) continue;
-        const std::size_t end = line.rfind(':', line.size() - 2);
-        const std::size_t start = line.rfind(':', end - 1);
-        found.push_back(line.substr(start + 1, end - start - 1));
+        // The fingerprint is the tenth colon-separated field.
+        std::size_t start = 0;
+        for (int field = 0; field < 9 && start != std::string::npos; ++field) start = line.find(':', start) + 1;
+        found.push_back(line.substr(start, line.find(':', start) - start));
     }
     return found;
 }
