@@ -411,5 +411,33 @@ TEST_F(UpdateInstall, AProgramFolderThatIsNotWritableFailsClearlyBeforeAnyDownlo
     expect_untouched();
 }
 
+int install_over_a_program_of_another_user(void* arg) {
+    auto* t = static_cast<std::pair<UpdateInfo, UpdateConfig>*>(arg);
+    const auto outcome = install_update(t->first, t->second);
+    return outcome.kind == UpdateInstallOutcome::Kind::Failed &&
+                   outcome.text == "Could not install new binary (rolled back): Operation not permitted"
+               ? 0
+               : 1;
+}
+
+TEST_F(UpdateInstall, ARenameThatFailsAfterTheOldCopyIsLinkedLeavesTheProgramInPlace) {
+    const auto release = publish("1.0.0", new_program(), suite->key);
+    // In a sticky folder another user may add files and link to a program they can read and
+    // write, but not rename over it: the link to ".old" succeeds and the swap itself fails.
+    const auto everyone = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+    for (const fs::path& dir : {test_dir.path, suite->dir.path, suite->cert_dir}) fs::permissions(dir, everyone);
+    fs::permissions(app, fs::perms::all | fs::perms::sticky_bit);
+    fs::permissions(tmp, fs::perms::all | fs::perms::sticky_bit);
+    fs::permissions(exe, fs::perms::all);
+    std::pair<UpdateInfo, UpdateConfig> arg{release.offer, config};
+    EXPECT_EQ(test::run_as_unprivileged_child(install_over_a_program_of_another_user, &arg), 0);
+    EXPECT_EQ(read_all(exe), old_program);
+    EXPECT_EQ(entries(tmp), std::vector<std::string>{});
+    // What the other user could not remove is the extra link to the same program, which the
+    // next start deletes; the downloaded file is gone.
+    for (const auto& name : entries(app)) EXPECT_TRUE(name == "quenfarl" || name == "quenfarl.old") << name;
+}
+
 }  // namespace
 }  // namespace qf
