@@ -4,16 +4,19 @@
 usage: https_server.py ROOT CERT KEY PORT_FILE LOG_FILE
 
 Serves the files below ROOT. Beside a file NAME, a marker file changes how NAME is answered:
-  NAME.redirect  a 302 to the URL the marker holds
+  NAME.redirect  a 302 to the URL the marker holds (over HTTPS only)
   NAME.truncate  the full Content-Length, then only half of the body, then the connection closes
   NAME.nolength  the body without a Content-Length, ended by closing the connection
 Every requested path is appended to LOG_FILE, one per line. Once listening, the port number
-is written to PORT_FILE (written aside and renamed, so a reader never sees half of it).
+is written to PORT_FILE (written aside and renamed, so a reader never sees half of it), followed
+by the port of a plain-HTTP listener serving the same files, so that a test can show that
+a redirect to plain HTTP is refused and not merely unanswered.
 """
 import http.server
 import os
 import ssl
 import sys
+import threading
 import urllib.parse
 
 root, cert, key, port_file, log_file = sys.argv[1:6]
@@ -33,7 +36,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not local.startswith(os.path.normpath(root) + os.sep):
             self.send_error(403)
             return
-        if os.path.isfile(local + ".redirect"):
+        # Only the HTTPS side redirects, so a redirect followed to the plain side gets the file.
+        if isinstance(self.connection, ssl.SSLSocket) and os.path.isfile(local + ".redirect"):
             with open(local + ".redirect") as marker:
                 target = marker.read().strip()
             self.send_response(302)
@@ -61,11 +65,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
 
+plain = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+threading.Thread(target=plain.serve_forever, daemon=True).start()
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(cert, key)
 server.socket = context.wrap_socket(server.socket, server_side=True)
 with open(port_file + ".part", "w") as out:
-    out.write(str(server.server_address[1]))
+    out.write("%d %d" % (server.server_address[1], plain.server_address[1]))
 os.rename(port_file + ".part", port_file)
 server.serve_forever()

@@ -124,7 +124,8 @@ HttpsServer::HttpsServer(const std::filesystem::path& root, const std::filesyste
         ADD_FAILURE() << "the test server did not start";
         return;
     }
-    port = std::stoi(read_all(port_file));
+    std::istringstream ports(read_all(port_file));
+    ports >> port >> plain_port;
 }
 
 HttpsServer::~HttpsServer() {
@@ -135,6 +136,10 @@ HttpsServer::~HttpsServer() {
 
 std::string HttpsServer::url(const std::string& path) const {
     return "https://127.0.0.1:" + std::to_string(port) + "/" + path;
+}
+
+std::string HttpsServer::plain_url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(plain_port) + "/" + path;
 }
 
 std::vector<std::string> HttpsServer::requested_paths() const {

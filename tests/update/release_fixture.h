@@ -37,6 +37,7 @@ void make_certificate(const std::filesystem::path& dir);
 struct HttpsServer {
     pid_t pid = -1;
     int port = 0;
+    int plain_port = 0;  // the same files over plain HTTP
     std::filesystem::path log;
 
     HttpsServer(const std::filesystem::path& root, const std::filesystem::path& cert_dir,
@@ -45,7 +46,8 @@ struct HttpsServer {
     HttpsServer(const HttpsServer&) = delete;
     HttpsServer& operator=(const HttpsServer&) = delete;
 
-    std::string url(const std::string& path) const;  // "https://127.0.0.1:PORT/" + path
+    std::string url(const std::string& path) const;        // "https://127.0.0.1:PORT/" + path
+    std::string plain_url(const std::string& path) const;  // "http://127.0.0.1:PLAIN_PORT/" + path
     std::vector<std::string> requested_paths() const;
 };
 

@@ -273,15 +273,17 @@ TEST_F(UpdateInstall, EveryRefusedReleaseLeavesTheProgramAsItWas) {
          "Update download is not the expected file Quenfarl-1.0.0/../../../tmp/x-linux-x86_64."},
         {"plain http package",
          [](UpdateInstall& t) {
-             auto offer = t.publish("1.0.0", t.new_program(), suite->key).offer;
-             offer.package_url = "http" + offer.package_url->substr(5);
-             return offer;
+             auto r = t.publish("1.0.0", t.new_program(), suite->key);
+             r.offer.package_url = suite->server->plain_url(r.dir.filename().string() + "/" + r.name);
+             return r.offer;
          },
          "Update URL must use HTTPS."},
         {"redirect to http",
          [](UpdateInstall& t) {
              auto r = t.publish("1.0.0", t.new_program(), suite->key);
-             std::ofstream(r.dir / (r.name + ".redirect")) << "http" << r.offer.package_url->substr(5);
+             // The plain listener would answer: only the refusal to follow stops the download.
+             std::ofstream(r.dir / (r.name + ".redirect"))
+                 << suite->server->plain_url(r.dir.filename().string() + "/" + r.name);
              return r.offer;
          },
          "Download failed: curl: (1)…"},
