@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <optional>
@@ -78,7 +79,8 @@ Result<int> wait_for(pid_t pid) {
 
 // Reads both pipes until the child closes them; draining them together means a child that
 // fills one pipe while we wait on the other can never stall.
-std::optional<Error> drain(std::array<Fd, 2>& ends, std::array<std::string*, 2> sinks) {
+std::optional<Error> drain(std::array<Fd, 2>& ends, std::array<std::string*, 2> sinks,
+                           std::array<bool*, 2> truncated, std::size_t max_bytes) {
     char buffer[65536];
     for (;;) {
         std::array<pollfd, 2> fds{};
@@ -97,7 +99,10 @@ std::optional<Error> drain(std::array<Fd, 2>& ends, std::array<std::string*, 2> 
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(n));
+                const std::size_t room = max_bytes - std::min(max_bytes, sinks[i]->size());
+                const auto got = static_cast<std::size_t>(n);
+                sinks[i]->append(buffer, std::min(room, got));
+                if (got > room) *truncated[i] = true;
             } else if (n == 0) {
                 ends[i].reset();
             } else if (errno != EINTR && errno != EAGAIN) {
@@ -115,7 +120,9 @@ Result<int> run_process(const std::vector<std::string>& argv) {
     return wait_for(*pid);
 }
 
-Result<CapturedOutput> run_captured(const std::vector<std::string>& argv) {
+Result<pid_t> start_process(const std::vector<std::string>& argv) { return spawn(argv, nullptr); }
+
+Result<CapturedOutput> run_captured(const std::vector<std::string>& argv, std::size_t max_bytes) {
     OutputPipes pipes;
     for (std::size_t i = 0; i < 2; ++i) {
         int ends[2];
@@ -129,7 +136,8 @@ Result<CapturedOutput> run_captured(const std::vector<std::string>& argv) {
     if (!pid) return std::unexpected(pid.error());
 
     CapturedOutput output;
-    const auto drain_error = drain(pipes.read_ends, {&output.out, &output.err});
+    const auto drain_error = drain(pipes.read_ends, {&output.out, &output.err},
+                                   {&output.out_truncated, &output.err_truncated}, max_bytes);
     for (auto& end : pipes.read_ends) end.reset();  // a child still writing gets SIGPIPE, not a hang
     auto status = wait_for(*pid);
     if (drain_error) return std::unexpected(*drain_error);

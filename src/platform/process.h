@@ -2,7 +2,10 @@
 // standard input from /dev/null, and always waited for so that no child is left a zombie.
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "platform/error.h"
@@ -14,6 +17,10 @@ struct CapturedOutput {
     int exit_status = 0;
     std::string out;
     std::string err;
+    // Set when the program printed more than the caller's limit on that stream; what lies
+    // beyond the limit was read and dropped, so the program never stalls on a full pipe.
+    bool out_truncated = false;
+    bool err_truncated = false;
 };
 
 // Runs argv[0] (looked up on PATH) with the arguments argv[1..], each passed as it is; standard
@@ -21,7 +28,14 @@ struct CapturedOutput {
 // A program that cannot be started or that dies by a signal is an error.
 Result<int> run_process(const std::vector<std::string>& argv);
 
-// Like run_process, but collects standard output and standard error separately.
-Result<CapturedOutput> run_captured(const std::vector<std::string>& argv);
+// Like run_process, but collects standard output and standard error separately, keeping at
+// most `max_bytes` of each.
+Result<CapturedOutput> run_captured(const std::vector<std::string>& argv,
+                                    std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
+
+// Starts argv[0] (a path with a "/" is used as it is, a bare name is looked up on PATH) and
+// returns at once with its process id; the caller owns reaping it. A program that cannot be
+// executed (missing, not executable, unknown format) is an error here, not a dead child.
+Result<pid_t> start_process(const std::vector<std::string>& argv);
 
 }  // namespace qf

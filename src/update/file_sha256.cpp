@@ -1,0 +1,49 @@
+#include "update/file_sha256.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace qf {
+
+Result<std::string> sha256_file_hex(const std::filesystem::path& file, std::uint64_t max_bytes) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(error_from_errno(errno));
+    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* p) {
+        ::close(*p);
+        delete p;
+    });
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+        return std::unexpected(make_error(ErrorKind::Other, "SHA-256 is not available"));
+    std::uint64_t total = 0;
+    unsigned char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(error_from_errno(errno));
+        }
+        if (n == 0) break;
+        total += static_cast<std::uint64_t>(n);
+        if (total > max_bytes) return std::unexpected(error_from_errno(EFBIG));
+        EVP_DigestUpdate(ctx.get(), buffer, static_cast<std::size_t>(n));
+    }
+    unsigned char digest[32];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1 || length != 32)
+        return std::unexpected(make_error(ErrorKind::Other, "SHA-256 failed"));
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(64);
+    for (const unsigned char byte : digest) {
+        hex += HEX[byte >> 4];
+        hex += HEX[byte & 15];
+    }
+    return hex;
+}
+
+}  // namespace qf
