@@ -24,9 +24,8 @@
 
 namespace qf {
 
-// The key of our own stored text, and the key of Dear ImGui's own settings text (its ini
-// text: window sizes such as the side panel's width).
-inline constexpr std::string_view STORAGE_KEY = "quenfarl";
+// The key of Dear ImGui's own settings text (its ini text: window sizes such as the side
+// panel's width). Our own stored text lives under STORAGE_KEY ("quenfarl").
 inline constexpr std::string_view IMGUI_SETTINGS_KEY = "imgui";
 
 struct StorageFile {

@@ -80,9 +80,9 @@ TEST(StorageFile, MissingFileIsEmptyAndWritesOnlyWhenChanged) {
     ASSERT_TRUE(loaded.has_value());
     StorageFile storage = std::move(*loaded);
     EXPECT_TRUE(storage.values.empty());
-    EXPECT_EQ(storage_get(storage, STORAGE_KEY), nullptr);
+    EXPECT_EQ(storage_get(storage, "quenfarl"), nullptr);
 
-    storage_set(storage, STORAGE_KEY, "first");
+    storage_set(storage, "quenfarl", "first");
     storage_set(storage, IMGUI_SETTINGS_KEY, "[Window][Side]\nSize=400,800\n");
     ASSERT_EQ(flush_outcome(storage), "wrote");
     struct stat st{};
@@ -92,7 +92,7 @@ TEST(StorageFile, MissingFileIsEmptyAndWritesOnlyWhenChanged) {
 
     // The same values again: nothing is written (the file is still the same inode).
     const ino_t first_inode = inode_of(path);
-    storage_set(storage, STORAGE_KEY, "first");
+    storage_set(storage, "quenfarl", "first");
     EXPECT_EQ(flush_outcome(storage), "unchanged");
     EXPECT_EQ(inode_of(path), first_inode);
 
@@ -102,10 +102,10 @@ TEST(StorageFile, MissingFileIsEmptyAndWritesOnlyWhenChanged) {
     EXPECT_EQ(again->values, storage.values);
     EXPECT_EQ(flush_outcome(*again), "unchanged");
 
-    storage_set(*again, STORAGE_KEY, "second");
+    storage_set(*again, "quenfarl", "second");
     EXPECT_EQ(flush_outcome(*again), "wrote");
     EXPECT_NE(inode_of(path), first_inode);
-    EXPECT_EQ(*storage_get(*load_storage(path), STORAGE_KEY), "second");
+    EXPECT_EQ(*storage_get(*load_storage(path), "quenfarl"), "second");
     EXPECT_EQ(folder_names(path.parent_path()), std::vector<std::string>{"storage"});
 }
 
@@ -116,16 +116,16 @@ TEST(StorageFile, CorruptFileIsReportedAndReplacedByTheFirstFlush) {
     ASSERT_FALSE(loaded.has_value());
 
     StorageFile storage = empty_storage(path);
-    storage_set(storage, STORAGE_KEY, "fresh");
+    storage_set(storage, "quenfarl", "fresh");
     ASSERT_EQ(flush_outcome(storage), "wrote");
-    EXPECT_EQ(*storage_get(*load_storage(path), STORAGE_KEY), "fresh");
+    EXPECT_EQ(*storage_get(*load_storage(path), "quenfarl"), "fresh");
 }
 
 TEST(StorageFile, FolderThatIsAFileFailsAndLeavesNothing) {
     test::TempDir dir;
     dir.write_file("Quenfarl", "in the way");
     StorageFile storage = empty_storage(dir.path / "Quenfarl" / "storage");
-    storage_set(storage, STORAGE_KEY, "x");
+    storage_set(storage, "quenfarl", "x");
     const auto flushed = flush_storage(storage);
     ASSERT_FALSE(flushed.has_value());
     EXPECT_EQ(read_bytes(dir.path / "Quenfarl"), "in the way");
@@ -148,7 +148,7 @@ TEST(StorageFile, PermissionDeniedKeepsTheOldFile) {
     const int status = test::run_as_unprivileged_child(
         [](void* p) {
             StorageFile storage = empty_storage(static_cast<DeniedWrite*>(p)->path);
-            storage_set(storage, STORAGE_KEY, "new");
+            storage_set(storage, "quenfarl", "new");
             const auto flushed = flush_storage(storage);
             if (flushed.has_value()) return 1;
             if (flushed.error().kind != ErrorKind::PermissionDenied) return 2;
