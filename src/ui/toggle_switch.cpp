@@ -75,8 +75,10 @@ WidgetResponse toggle_switch(bool& on, std::string_view label, float ppp) {
     ImDrawList* draw = window->DrawList;
     draw->AddRectFilled(ImVec2(g.track_min_x, g.track_min_y), ImVec2(g.track_max_x, g.track_max_y),
                         to_imgui(colors.track_fill), g.track_radius);
-    draw->AddRect(ImVec2(g.track_min_x + g.outline_inset, g.track_min_y + g.outline_inset),
-                  ImVec2(g.track_max_x - g.outline_inset, g.track_max_y - g.outline_inset),
+    // ImGui strokes half a pixel inside the corners it is given; undo that so the line's
+    // centre is exactly half its width inside the track.
+    draw->AddRect(ImVec2(g.track_min_x + g.outline_inset - 0.5f, g.track_min_y + g.outline_inset - 0.5f),
+                  ImVec2(g.track_max_x - g.outline_inset + 0.5f, g.track_max_y - g.outline_inset + 0.5f),
                   to_imgui(colors.track_outline), g.track_radius - g.outline_inset, 0, g.outline_width);
     draw->AddRectFilled(ImVec2(g.knob_min_x, g.knob_min_y), ImVec2(g.knob_max_x, g.knob_max_y), to_imgui(colors.knob),
                         g.knob_radius);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "ui/widget_info.h"
+
 namespace qf::test {
 
 struct WidgetFrame {
@@ -43,19 +45,22 @@ struct WidgetFrame {
     }
     void key(int imgui_key, bool down) { ImGui::GetIO().KeysDown[ImGui::GetIO().KeyMap[imgui_key]] = down; }
 
-    // One frame with `body` inside a borderless window at (0, 0) filling the display.
+    // One frame with `body` inside a borderless window at (0, 0) filling the display. Like the
+    // shell, it starts the frame's accessibility record afresh.
     void frame(const std::function<void()>& body) {
+        clear_widget_info();
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
         ImGui::Begin("frame", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_NoBringToFrontOnFocus);
         body();
         ImGui::End();
-        ImGui::PopStyleVar(2);
+        ImGui::PopStyleVar(3);
         ImGui::Render();
     }
 
