@@ -64,6 +64,15 @@ struct WidgetFrame {
         ImGui::Render();
     }
 
+    // One frame with `body` and no window of the fixture's own (for code that places its own
+    // windows).
+    void bare_frame(const std::function<void()>& body) {
+        clear_widget_info();
+        ImGui::NewFrame();
+        body();
+        ImGui::Render();
+    }
+
     // Every vertex of the last rendered frame.
     static std::vector<ImDrawVert> vertices() {
         std::vector<ImDrawVert> out;
