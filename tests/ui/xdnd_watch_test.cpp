@@ -2,13 +2,21 @@
 // client on a connection of its own that plays the dragging program's part of the protocol.
 #include "ui/xdnd_watch.h"
 
-#include <gtest/gtest.h>
+#include "ui/drop_overlay.h"
+#include "ui/style_roles.h"
 
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "support/fixture_tree.h"
 #include "support/temp_dir.h"
 
 // After the test headers: X11's macros (None, Bool, Status) would break them.
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <X11/Xatom.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -16,7 +24,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -222,6 +232,98 @@ TEST(XdndWatch, HoverFromTheProtocolMessagesAndARealDrop) {
     EXPECT_TRUE(take_dropped_paths(watch).empty());
     // SDL tells the source the drop is finished.
     EXPECT_TRUE(pump_until(watch, [&] { return finished; }, [&] { drag.serve(uris, finished); }));
+}
+
+// The real window: SDL with OpenGL 3.3 and Dear ImGui's back ends, the page drawn under the hint.
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    ImGuiContext* imgui = nullptr;
+    GlWindow() {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        window = SDL_CreateWindow("Quenfarl", 0, 0, 480, 320, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        if (!window) return;
+        gl = SDL_GL_CreateContext(window);
+        if (!gl) return;
+        imgui = ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
+        ImGui_ImplSDL2_InitForOpenGL(window, gl);
+        ImGui_ImplOpenGL3_Init("#version 330 core");
+    }
+    ~GlWindow() {
+        if (imgui) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext(imgui);
+        }
+        if (gl) SDL_GL_DeleteContext(gl);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+    void frame(bool hint) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+        ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::TextUnformatted("the page under the hint");
+        ImGui::End();
+        if (hint) paint_drop_overlay("Drop folders to scan", 1.0f);
+        ImGui::Render();
+        glViewport(0, 0, 480, 320);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+    // The pixel at (x, y) from the top left of the frame just drawn.
+    std::array<int, 3> pixel(int x, int y) {
+        unsigned char rgba[4] = {};
+        glReadPixels(x, 320 - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+};
+
+TEST(XdndWatch, HintShowsInTheWindowWhileSomethingHovers) {
+    PrivateXServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    test::EnvGuard display("DISPLAY", server.display.c_str());
+    test::EnvGuard driver("SDL_VIDEODRIVER", "x11");
+    GlWindow w;
+    ASSERT_NE(w.imgui, nullptr) << SDL_GetError();
+    XdndWatch watch;
+    ASSERT_TRUE(start_xdnd_watch(watch, w.window));
+    pump_until(watch, [] { return true; });
+    w.frame(watch.hovering);
+    const auto page = w.pixel(240, 200);
+
+    DragSource drag(watch.window);
+    ASSERT_NE(drag.display, nullptr);
+    const auto [ox, oy] = drag.target_origin();
+    drag.send_enter();
+    drag.send_position(ox + 200, oy + 100);
+    ASSERT_TRUE(pump_until(watch, [&] { return watch.hovering && watch.x == 200; }));
+    w.frame(watch.hovering);
+    // The accent outline 12 points in from the left edge, the dimmed fill inside it.
+    const auto outline = w.pixel(12, 160);
+    EXPECT_GT(outline[0], 150);
+    EXPECT_LT(outline[1], 100);
+    const auto inside = w.pixel(240, 200);
+    const Color32 fill = drop_overlay_fill(style_roles().panel_fill);
+    EXPECT_NEAR(inside[0], fill.r + page[0] * (255 - fill.a) / 255, 3);
+    SDL_GL_SwapWindow(w.window);
+    const char* artifacts = std::getenv("QUENFARL_TEST_ARTIFACTS");
+    const std::string shot = std::string(artifacts ? artifacts : ".") + "/drop_hint_window.png";
+    test::run_command("import -display " + server.display + " -window root " + test::shell_quote(shot) +
+                      " 2>/dev/null");
+
+    drag.send(drag.leave, 0, 0, 0, 0);
+    ASSERT_TRUE(pump_until(watch, [&] { return !watch.hovering; }));
+    w.frame(watch.hovering);
+    EXPECT_LT(w.pixel(12, 160)[0], 100);
 }
 
 }  // namespace
