@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -38,9 +39,11 @@ namespace qf {
 namespace {
 
 // An Xvfb of this test alone (-noreset: it keeps its state between clients), stopped at the end.
+// While it lives, DISPLAY names it and SDL is told to use X11.
 struct PrivateXServer {
     pid_t pid = -1;
     std::string display;
+    std::unique_ptr<test::EnvGuard> display_env, driver_env;
 
     PrivateXServer() {
         int fds[2];
@@ -64,7 +67,10 @@ struct PrivateXServer {
         char c;
         while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         ::close(fds[0]);
-        if (!number.empty()) display = ":" + number;
+        if (number.empty()) return;
+        display = ":" + number;
+        display_env = std::make_unique<test::EnvGuard>("DISPLAY", display.c_str());
+        driver_env = std::make_unique<test::EnvGuard>("SDL_VIDEODRIVER", "x11");
     }
     ~PrivateXServer() {
         if (pid > 0) {
@@ -171,6 +177,13 @@ bool pump_until(XdndWatch& watch, const std::function<bool()>& done, const std::
     return false;
 }
 
+// Starts the watch and lets the window's first events (mapping, exposure) pass.
+bool start_and_settle(XdndWatch& watch, SDL_Window* window) {
+    if (!start_xdnd_watch(watch, window)) return false;
+    pump_until(watch, [] { return true; });
+    return true;
+}
+
 struct SdlWindow {
     SDL_Window* window = nullptr;
     SdlWindow() {
@@ -186,15 +199,12 @@ struct SdlWindow {
 TEST(XdndWatch, HoverFromTheProtocolMessagesAndARealDrop) {
     PrivateXServer server;
     ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-    test::EnvGuard display("DISPLAY", server.display.c_str());
-    test::EnvGuard driver("SDL_VIDEODRIVER", "x11");
     SdlWindow sdl;
     ASSERT_NE(sdl.window, nullptr) << SDL_GetError();
 
     XdndWatch watch;
-    ASSERT_TRUE(start_xdnd_watch(watch, sdl.window));
+    ASSERT_TRUE(start_and_settle(watch, sdl.window));
     ASSERT_NE(watch.window, 0u);
-    pump_until(watch, [] { return true; });
 
     DragSource drag(watch.window);
     ASSERT_NE(drag.display, nullptr);
@@ -290,13 +300,10 @@ struct GlWindow {
 TEST(XdndWatch, HintShowsInTheWindowWhileSomethingHovers) {
     PrivateXServer server;
     ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
-    test::EnvGuard display("DISPLAY", server.display.c_str());
-    test::EnvGuard driver("SDL_VIDEODRIVER", "x11");
     GlWindow w;
     ASSERT_NE(w.imgui, nullptr) << SDL_GetError();
     XdndWatch watch;
-    ASSERT_TRUE(start_xdnd_watch(watch, w.window));
-    pump_until(watch, [] { return true; });
+    ASSERT_TRUE(start_and_settle(watch, w.window));
     w.frame(watch.hovering);
     const auto page = w.pixel(240, 200);
 
