@@ -23,34 +23,40 @@ bool start_xdnd_watch(XdndWatch& watch, SDL_Window* window) {
     return true;
 }
 
-void xdnd_watch_event(XdndWatch& watch, const SDL_Event& event) {
+namespace {
+
+bool set_hovering(XdndWatch& watch, bool hovering) {
+    const bool changed = watch.hovering != hovering;
+    watch.hovering = hovering;
+    return changed;
+}
+
+}  // namespace
+
+bool xdnd_watch_event(XdndWatch& watch, const SDL_Event& event) {
     switch (event.type) {
     case SDL_DROPBEGIN:
-        watch.hovering = true;
-        return;
+        return set_hovering(watch, true);
     case SDL_DROPFILE:
-        if (event.drop.file) {
-            watch.dropped.emplace_back(event.drop.file);
-            SDL_free(event.drop.file);
-        }
-        return;
+        if (!event.drop.file) return false;
+        watch.dropped.emplace_back(event.drop.file);
+        SDL_free(event.drop.file);
+        return true;
     case SDL_DROPCOMPLETE:
-        watch.hovering = false;
-        return;
+        return set_hovering(watch, false);
     case SDL_SYSWMEVENT:
         break;
     default:
-        return;
+        return false;
     }
     const SDL_SysWMmsg* msg = event.syswm.msg;
-    if (!watch.display || !msg || msg->subsystem != SDL_SYSWM_X11) return;
+    if (!watch.display || !msg || msg->subsystem != SDL_SYSWM_X11) return false;
     // The X event is valid only until the next poll: everything is read here.
     const XEvent& x = msg->msg.x11.event;
-    if (x.type != ClientMessage || x.xclient.window != watch.window) return;
+    if (x.type != ClientMessage || x.xclient.window != watch.window) return false;
     const Atom type = x.xclient.message_type;
-    if (type == watch.enter) {
-        watch.hovering = true;
-    } else if (type == watch.position) {
+    if (type == watch.enter) return set_hovering(watch, true);
+    if (type == watch.position) {
         watch.hovering = true;
         // The pointer's root position: x in the high 16 bits, y in the low.
         const auto packed = static_cast<unsigned long>(x.xclient.data.l[2]);
@@ -59,15 +65,18 @@ void xdnd_watch_event(XdndWatch& watch, const SDL_Event& event) {
         auto* display = static_cast<Display*>(watch.display);
         int wx = 0, wy = 0;
         Window child = 0;
+        bool changed = set_hovering(watch, true);
         if (XTranslateCoordinates(display, DefaultRootWindow(display), watch.window, root_x, root_y, &wx, &wy,
                                   &child)) {
+            changed = changed || watch.x != static_cast<float>(wx) || watch.y != static_cast<float>(wy);
             watch.x = static_cast<float>(wx);
             watch.y = static_cast<float>(wy);
         }
-    } else if (type == watch.leave || type == watch.drop) {
-        // After a drop SDL fetches the items; they arrive as drop events.
-        watch.hovering = false;
+        return changed;
     }
+    // After a drop SDL fetches the items; they arrive as drop events.
+    if (type == watch.leave || type == watch.drop) return set_hovering(watch, false);
+    return false;
 }
 
 std::vector<std::string> take_dropped_paths(XdndWatch& watch) {

@@ -29,8 +29,11 @@ struct XdndWatch {
 // X display. Returns false when the window is not on X11; drops are still collected then.
 bool start_xdnd_watch(XdndWatch& watch, SDL_Window* window);
 
-// Feeds one SDL event to the watch; every event of the loop may go through it.
-void xdnd_watch_event(XdndWatch& watch, const SDL_Event& event);
+// Feeds one SDL event to the watch; every event of the loop may go through it. Returns whether
+// the watch changed (hover began or ended, the pointer moved, a path was dropped): only then
+// does the event need a frame. With window-manager events enabled SDL passes on every X event;
+// the ones that return false here ask for nothing.
+bool xdnd_watch_event(XdndWatch& watch, const SDL_Event& event);
 
 // The paths dropped since the last call, in drop order (SDL has already decoded the URIs).
 std::vector<std::string> take_dropped_paths(XdndWatch& watch);

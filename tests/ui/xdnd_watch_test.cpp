@@ -163,13 +163,16 @@ struct DragSource {
     }
 };
 
+// Events the watch said changed it, counted by pump_until.
+int changes = 0;
+
 // Runs SDL's event loop into the watch until `done` holds; false when it never does within a
 // minute (a guard against a hang, not a timing requirement).
 bool pump_until(XdndWatch& watch, const std::function<bool()>& done, const std::function<void()>& between = {}) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (std::chrono::steady_clock::now() < deadline) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) xdnd_watch_event(watch, event);
+        while (SDL_PollEvent(&event)) changes += xdnd_watch_event(watch, event) ? 1 : 0;
         if (done()) return true;
         if (between) between();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -211,11 +214,22 @@ TEST(XdndWatch, HoverFromTheProtocolMessagesAndARealDrop) {
     const auto [ox, oy] = drag.target_origin();
 
     // Enter: hovering. Position: the pointer in window pixels. Leave: over, nothing dropped.
+    // Only messages that change something ask for a frame.
+    changes = 0;
     drag.send_enter();
     ASSERT_TRUE(pump_until(watch, [&] { return watch.hovering; }));
+    EXPECT_EQ(changes, 1);
     drag.send_position(ox + 100, oy + 50);
     ASSERT_TRUE(pump_until(watch, [&] { return watch.x == 100 && watch.y == 50; }));
     EXPECT_TRUE(watch.hovering);
+    EXPECT_EQ(changes, 2);
+    // The same position again and a repeated enter change nothing; the leave behind them does.
+    drag.send_position(ox + 100, oy + 50);
+    drag.send_enter();
+    drag.send(drag.leave, 0, 0, 0, 0);
+    ASSERT_TRUE(pump_until(watch, [&] { return !watch.hovering; }));
+    EXPECT_EQ(changes, 3);
+    drag.send_enter();
     drag.send_position(ox + 7, oy + 200);
     ASSERT_TRUE(pump_until(watch, [&] { return watch.x == 7 && watch.y == 200; }));
     drag.send(drag.leave, 0, 0, 0, 0);
