@@ -35,6 +35,11 @@
 
 extern char** environ;
 
+// SDL's video start-up on X11 opens the session bus through libdbus and leaves one error text
+// of libdbus's unfreed when there is no bus (as in CI). We never call libdbus ourselves, so
+// leaks allocated inside it are not ours to find.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace qf {
 namespace {
 
@@ -79,6 +84,20 @@ struct PrivateXServer {
         }
     }
 };
+
+// One X server with SDL's video on it for the whole test program. Like the program itself,
+// which ends without shutting SDL down, the tests never call SDL_Quit: tearing down SDL and
+// the GL driver only reports leaks inside the system's libraries. The server stops at exit.
+struct XSession {
+    PrivateXServer server;
+    bool ready = false;
+    XSession() { ready = !server.display.empty() && SDL_Init(SDL_INIT_VIDEO) == 0; }
+};
+
+const XSession& x_session() {
+    static XSession session;
+    return session;
+}
 
 // The dragging program: its own connection, an unmapped source window, and the messages.
 struct DragSource {
@@ -190,18 +209,16 @@ bool start_and_settle(XdndWatch& watch, SDL_Window* window) {
 struct SdlWindow {
     SDL_Window* window = nullptr;
     SdlWindow() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
         window = SDL_CreateWindow("drag target", 40, 30, 320, 240, SDL_WINDOW_SHOWN);
     }
     ~SdlWindow() {
         if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
     }
 };
 
 TEST(XdndWatch, HoverFromTheProtocolMessagesAndARealDrop) {
-    PrivateXServer server;
-    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    const XSession& session = x_session();
+    ASSERT_TRUE(session.ready) << "Xvfb or SDL did not start: " << SDL_GetError();
     SdlWindow sdl;
     ASSERT_NE(sdl.window, nullptr) << SDL_GetError();
 
@@ -264,7 +281,6 @@ struct GlWindow {
     SDL_GLContext gl = nullptr;
     ImGuiContext* imgui = nullptr;
     GlWindow() {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -285,7 +301,6 @@ struct GlWindow {
         }
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
     }
     void frame(bool hint) {
         ImGui_ImplOpenGL3_NewFrame();
@@ -312,8 +327,8 @@ struct GlWindow {
 };
 
 TEST(XdndWatch, HintShowsInTheWindowWhileSomethingHovers) {
-    PrivateXServer server;
-    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    const XSession& session = x_session();
+    ASSERT_TRUE(session.ready) << "Xvfb or SDL did not start: " << SDL_GetError();
     GlWindow w;
     ASSERT_NE(w.imgui, nullptr) << SDL_GetError();
     XdndWatch watch;
@@ -338,7 +353,7 @@ TEST(XdndWatch, HintShowsInTheWindowWhileSomethingHovers) {
     SDL_GL_SwapWindow(w.window);
     const char* artifacts = std::getenv("QUENFARL_TEST_ARTIFACTS");
     const std::string shot = std::string(artifacts ? artifacts : ".") + "/drop_hint_window.png";
-    test::run_command("import -display " + server.display + " -window root " + test::shell_quote(shot) +
+    test::run_command("import -display " + session.server.display + " -window root " + test::shell_quote(shot) +
                       " 2>/dev/null");
 
     drag.send(drag.leave, 0, 0, 0, 0);
