@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/storage_file.h"
+#include "support/temp_dir.h"
 #include "widget_frame.h"
 
 namespace qf {
@@ -44,7 +46,8 @@ struct PanelFrames {
 };
 
 TEST(SidePanelHost, DefaultWidthMinimumAndAWidthThatSurvivesARestart) {
-    std::string settings;
+    test::TempDir dir;
+    const auto path = dir.path / "Quenfarl" / "storage";
     {
         PanelFrames p;
         p.frame();
@@ -61,13 +64,21 @@ TEST(SidePanelHost, DefaultWidthMinimumAndAWidthThatSurvivesARestart) {
         // Dragged back to the left, it grows again.
         p.drag_edge_to(400);
         EXPECT_NEAR(p.width(), 400, 1);
-        settings = ImGui::SaveIniSettingsToMemory();
+        // On close the shell keeps ImGui's settings text in its storage file.
+        StorageFile storage = empty_storage(path);
+        storage_set(storage, IMGUI_SETTINGS_KEY, ImGui::SaveIniSettingsToMemory());
+        ASSERT_TRUE(flush_storage(storage).has_value());
     }
-    EXPECT_NE(settings.find(std::string("[Window][") + SIDE_PANEL_WINDOW + "]"), std::string::npos) << settings;
 
-    // The next run loads ImGui's settings text before its first frame: the width is back.
+    // The next run loads the storage and hands ImGui its text before the first frame: the
+    // width is back.
+    const auto storage = load_storage(path);
+    ASSERT_TRUE(storage.has_value());
+    const std::string* settings = storage_get(*storage, IMGUI_SETTINGS_KEY);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_NE(settings->find(std::string("[Window][") + SIDE_PANEL_WINDOW + "]"), std::string::npos) << *settings;
     PanelFrames again;
-    ImGui::LoadIniSettingsFromMemory(settings.c_str(), settings.size());
+    ImGui::LoadIniSettingsFromMemory(settings->c_str(), settings->size());
     again.frame();
     again.frame();
     EXPECT_NEAR(again.width(), 400, 1);
