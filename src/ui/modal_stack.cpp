@@ -1,0 +1,87 @@
+#include "ui/modal_stack.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <string>
+
+namespace qf {
+namespace {
+
+constexpr int SHADOW_LAYERS = 8;
+constexpr ImGuiWindowFlags LAYER_FLAGS = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+std::string window_name(const char* kind, std::uint32_t layer) { return std::string("##") + kind + std::to_string(layer); }
+
+}  // namespace
+
+std::vector<ShadowLayer> modal_shadow(float min_x, float min_y, float max_x, float max_y, float ppp) {
+    const float offset = 10 * ppp, blur = 32 * ppp, radius = 12 * ppp;
+    // Each layer reaches a little further; together they fade from the full alpha at the
+    // window's edge to nothing half the blur width outside it.
+    const double per_layer = 1.0 - std::pow(1.0 - 65.0 / 255.0, 1.0 / SHADOW_LAYERS);
+    const auto alpha = static_cast<std::uint8_t>(std::lround(per_layer * 255.0));
+    std::vector<ShadowLayer> layers;
+    for (int i = 0; i < SHADOW_LAYERS; ++i) {
+        const float grow = blur / 2 * (i + 1) / SHADOW_LAYERS;
+        layers.push_back({min_x - grow, min_y + offset - grow, max_x + grow, max_y + offset + grow, radius + grow,
+                          Color32{0, 0, 0, alpha}});
+    }
+    return layers;
+}
+
+void begin_modal_frame(ModalStack& stack) {
+    stack.shown.clear();
+    stack.backdrop_clicked.reset();
+    stack.top_backdrop = nullptr;
+}
+
+void begin_modal_layer(ModalStack& stack, std::uint32_t layer, float ppp) {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->Pos);
+    ImGui::SetNextWindowSize(viewport->Size);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, to_imgui(MODAL_BACKDROP));
+    ImGui::Begin(window_name("modal_backdrop_", layer).c_str(), nullptr, LAYER_FLAGS | ImGuiWindowFlags_NoNav);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(2);
+    ImGuiWindow* backdrop = ImGui::GetCurrentWindow();
+    ImGui::BringWindowToDisplayFront(backdrop);
+    if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(0)) stack.backdrop_clicked = layer;
+    stack.top_backdrop = backdrop->DrawList;
+    ImGui::End();
+    stack.shown.push_back(layer);
+
+    const bool appearing = ImGui::FindWindowByName(window_name("modal_", layer).c_str()) == nullptr ||
+                           !ImGui::FindWindowByName(window_name("modal_", layer).c_str())->WasActive;
+    ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x / 2, viewport->Pos.y + viewport->Size.y / 2),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    if (appearing) ImGui::SetNextWindowFocus();
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(20 * ppp, 16 * ppp));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 12 * ppp);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1 * ppp);
+    ImGui::Begin(window_name("modal_", layer).c_str(), nullptr, LAYER_FLAGS | ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::PopStyleVar(3);
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    ImGui::BringWindowToDisplayFront(window);
+    // The shadow goes on the backdrop, under the window.
+    for (const ShadowLayer& s : modal_shadow(window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x,
+                                             window->Pos.y + window->Size.y, ppp))
+        stack.top_backdrop->AddRectFilled(ImVec2(s.min_x, s.min_y), ImVec2(s.max_x, s.max_y), to_imgui(s.color),
+                                          s.radius);
+}
+
+void end_modal_layer() { ImGui::End(); }
+
+std::optional<std::uint32_t> end_modal_frame(ModalStack& stack) {
+    if (stack.shown.empty()) return std::nullopt;
+    const std::uint32_t top = stack.shown.back();
+    if (stack.backdrop_clicked == top) return top;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return top;
+    return std::nullopt;
+}
+
+}  // namespace qf

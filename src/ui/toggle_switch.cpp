@@ -1,0 +1,88 @@
+#include "ui/toggle_switch.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "ui/animated_flag.h"
+#include "ui/style_roles.h"
+#include "ui/widget_info.h"
+
+namespace qf {
+
+ToggleGeometry toggle_geometry(float x, float y, float t, float ppp) {
+    ToggleGeometry g{};
+    g.track_min_x = x;
+    g.track_min_y = y;
+    g.track_max_x = x + TOGGLE_WIDTH * ppp;
+    g.track_max_y = y + TOGGLE_HEIGHT * ppp;
+    g.track_radius = 5 * ppp;
+    g.outline_width = 1 * ppp;
+    g.outline_inset = g.outline_width / 2;
+    const float left = g.track_min_x + TOGGLE_KNOB_INSET * ppp;
+    const float right = g.track_max_x - TOGGLE_KNOB_INSET * ppp;
+    const float cx = (1 - t) * left + t * right;
+    const float cy = (g.track_min_y + g.track_max_y) / 2;
+    const float half = TOGGLE_KNOB * ppp / 2;
+    g.knob_min_x = cx - half;
+    g.knob_max_x = cx + half;
+    g.knob_min_y = cy - half;
+    g.knob_max_y = cy + half;
+    g.knob_radius = 3 * ppp;
+    return g;
+}
+
+ToggleColors toggle_colors(bool on) {
+    if (on) return {ACCENT, ACCENT, WHITE};
+    const StyleRoles roles = style_roles();
+    return {roles.widget_fill, roles.widget_outline, at_opacity(roles.text, 65)};
+}
+
+WidgetResponse toggle_switch(bool& on, std::string_view label, float ppp) {
+    WidgetResponse response;
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    // The label names the switch for accessibility only: hashed as bytes, never parsed.
+    const ImGuiID id = ImHashData(label.data(), label.size(), window->IDStack.back());
+    const ImVec2 pos = window->DC.CursorPos;
+    const ImRect bb(pos, ImVec2(pos.x + TOGGLE_WIDTH * ppp, pos.y + TOGGLE_HEIGHT * ppp));
+    response.min_x = bb.Min.x;
+    response.min_y = bb.Min.y;
+    response.max_x = bb.Max.x;
+    response.max_y = bb.Max.y;
+    ImGui::ItemSize(bb);
+    const bool added = ImGui::ItemAdd(bb, id);
+    if (added) {
+        bool held = false;
+        if (ImGui::ButtonBehavior(bb, id, &response.hovered, &held)) {
+            on = !on;
+            response.clicked = true;
+            response.changed = true;
+            ImGui::MarkItemEdited(id);
+        }
+        response.focused = ImGui::GetFocusID() == id;
+        response.visible = true;
+    }
+    WidgetInfo info;
+    info.role = WidgetRole::Switch;
+    info.on = on;
+    info.label.assign(label);
+    record_widget_info(std::move(info));
+    if (!added) return response;
+
+    const FlagPosition position = animate_flag(id, on);
+    response.animating = position.moving;
+    const ToggleGeometry g = toggle_geometry(bb.Min.x, bb.Min.y, ease_out_cubic(position.t), ppp);
+    const ToggleColors colors = toggle_colors(on);
+    ImDrawList* draw = window->DrawList;
+    draw->AddRectFilled(ImVec2(g.track_min_x, g.track_min_y), ImVec2(g.track_max_x, g.track_max_y),
+                        to_imgui(colors.track_fill), g.track_radius);
+    // ImGui strokes half a pixel inside the corners it is given; undo that so the line's
+    // centre is exactly half its width inside the track.
+    draw->AddRect(ImVec2(g.track_min_x + g.outline_inset - 0.5f, g.track_min_y + g.outline_inset - 0.5f),
+                  ImVec2(g.track_max_x - g.outline_inset + 0.5f, g.track_max_y - g.outline_inset + 0.5f),
+                  to_imgui(colors.track_outline), g.track_radius - g.outline_inset, 0, g.outline_width);
+    draw->AddRectFilled(ImVec2(g.knob_min_x, g.knob_min_y), ImVec2(g.knob_max_x, g.knob_max_y), to_imgui(colors.knob),
+                        g.knob_radius);
+    return response;
+}
+
+}  // namespace qf

@@ -1,0 +1,48 @@
+#include "app/dropped_items.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace qf {
+namespace {
+
+TEST(DroppedItems, FoldersInDropOrderOnceAndEverythingElseCounted) {
+    test::TempDir dir;
+    const std::string a = dir.make_dir("a").string();
+    const std::string b = dir.make_dir("b").string();
+    const std::string file = dir.write_file("notes.txt", "x").string();
+    const std::string link = (dir.path / "link-to-b").string();
+    std::filesystem::create_directory_symlink(b, link);
+    const std::string file_link = (dir.path / "link-to-file").string();
+    std::filesystem::create_symlink(file, file_link);
+    const std::string dangling = (dir.path / "dangling").string();
+    std::filesystem::create_symlink(dir.path / "gone", dangling);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> dropped;
+        std::vector<std::string> folders;
+        std::uint64_t not_folders;
+    };
+    const Case cases[] = {
+        {"one folder", {a}, {a}, 0},
+        {"three in order", {b, a, link}, {b, a, link}, 0},
+        {"the same folder twice, written differently", {a, a + "/", dir.path.string() + "//a/."}, {a}, 0},
+        {"two files and a folder", {file, b, file_link}, {b}, 2},
+        {"only files", {file, file}, {}, 2},
+        {"missing, dangling, relative, empty", {dir.path.string() + "/gone", dangling, "a", ""}, {}, 4},
+        {"a link to a folder is scanned under its own path", {link, b}, {link, b}, 0},
+        {"nothing", {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        const DroppedItems items = classify_dropped_items(c.dropped);
+        std::vector<std::string> folders;
+        for (const auto& p : items.folders) folders.push_back(p.string());
+        EXPECT_EQ(folders, c.folders) << c.what;
+        EXPECT_EQ(items.not_folders, c.not_folders) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace qf

@@ -1,0 +1,88 @@
+#include "ui/side_panel_host.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/storage_file.h"
+#include "support/temp_dir.h"
+#include "widget_frame.h"
+
+namespace qf {
+namespace {
+
+struct PanelFrames {
+    test::WidgetFrame f{800, 600};
+    float left = 0;
+    PanelFrames() {
+        // Edge resizing needs a back end that shows resize cursors, as SDL's does.
+        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+    }
+    void frame() {
+        f.bare_frame([&] {
+            left = begin_side_panel(40, 1.0f);
+            ImGui::TextUnformatted("details");
+            end_side_panel();
+        });
+    }
+    float width() const { return 800 - left; }
+    // Drags the panel's left edge to `x`, one small step a frame, as a pointer would.
+    void drag_edge_to(float x) {
+        float at = left;
+        f.mouse(at, 300, false);
+        frame();
+        f.mouse(at, 300, true);
+        frame();
+        while (at != x) {
+            at = at < x ? std::min(at + 20, x) : std::max(at - 20, x);
+            f.mouse(at, 300, true);
+            frame();
+        }
+        f.mouse(at, 300, false);
+        frame();
+        f.mouse(400, 300, false);
+        frame();
+    }
+};
+
+TEST(SidePanelHost, DefaultWidthMinimumAndAWidthThatSurvivesARestart) {
+    test::TempDir dir;
+    const auto path = dir.path / "Quenfarl" / "storage";
+    {
+        PanelFrames p;
+        p.frame();
+        p.frame();
+        EXPECT_FLOAT_EQ(p.width(), 330);
+        ImGuiWindow* window = ImGui::FindWindowByName(SIDE_PANEL_WINDOW);
+        ASSERT_NE(window, nullptr);
+        EXPECT_FLOAT_EQ(window->Pos.y, 40);
+        EXPECT_FLOAT_EQ(window->Size.y, 560);
+
+        // Dragged far to the right, it stops at its minimum.
+        p.drag_edge_to(790);
+        EXPECT_FLOAT_EQ(p.width(), 96);
+        // Dragged back to the left, it grows again.
+        p.drag_edge_to(400);
+        EXPECT_NEAR(p.width(), 400, 1);
+        // On close the shell keeps ImGui's settings text in its storage file.
+        StorageFile storage = empty_storage(path);
+        storage_set(storage, IMGUI_SETTINGS_KEY, ImGui::SaveIniSettingsToMemory());
+        ASSERT_TRUE(flush_storage(storage).has_value());
+    }
+
+    // The next run loads the storage and hands ImGui its text before the first frame: the
+    // width is back.
+    const auto storage = load_storage(path);
+    ASSERT_TRUE(storage.has_value());
+    const std::string* settings = storage_get(*storage, IMGUI_SETTINGS_KEY);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_NE(settings->find(std::string("[Window][") + SIDE_PANEL_WINDOW + "]"), std::string::npos) << *settings;
+    PanelFrames again;
+    ImGui::LoadIniSettingsFromMemory(settings->c_str(), settings->size());
+    again.frame();
+    again.frame();
+    EXPECT_NEAR(again.width(), 400, 1);
+}
+
+}  // namespace
+}  // namespace qf
