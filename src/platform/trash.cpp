@@ -90,14 +90,14 @@ std::optional<Error> ensure_home_trash(const fs::path& home_trash) {
     return std::nullopt;
 }
 
-std::optional<Error> ensure_files_and_info(const fs::path& trash, std::uint32_t uid, bool check_owner) {
+// files/ and info/ inside a Trash folder already found safe: real folders, not links.
+std::optional<Error> ensure_files_and_info(const fs::path& trash) {
     for (const char* sub : {"files", "info"}) {
         const fs::path dir = trash / sub;
         if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno_error(dir.string());
         struct stat st {};
         if (::lstat(dir.c_str(), &st) != 0) return errno_error(dir.string());
-        if (!S_ISDIR(st.st_mode) || (check_owner && st.st_uid != uid))
-            return make_error(ErrorKind::Other, dir.string() + ": not a Trash folder of this user");
+        if (!S_ISDIR(st.st_mode)) return make_error(ErrorKind::NotAFolder, dir.string() + ": not a folder");
     }
     return std::nullopt;
 }
@@ -116,7 +116,7 @@ Result<fs::path> trash_for(const struct stat& item, const fs::path& parent, cons
         if (const auto error = ensure_home_trash(setup.home_trash); !error) {
             struct stat home {};
             if (::stat(setup.home_trash.c_str(), &home) == 0 && home.st_dev == item.st_dev) {
-                if (auto bad = ensure_files_and_info(setup.home_trash, setup.uid, false)) return std::unexpected(*bad);
+                if (auto bad = ensure_files_and_info(setup.home_trash)) return std::unexpected(*bad);
                 return setup.home_trash;
             }
         }
@@ -124,7 +124,7 @@ Result<fs::path> trash_for(const struct stat& item, const fs::path& parent, cons
     const fs::path topdir = topdir_of(parent, item.st_dev);
     if (const auto shared = shared_topdir_trash(topdir, setup.uid)) {
         if (!ensure_trash_folder(*shared, setup.uid) && safe_trash_folder(*shared, setup.uid, &item) &&
-            !ensure_files_and_info(*shared, setup.uid, true))
+            !ensure_files_and_info(*shared))
             return *shared;
     }
     const fs::path own = topdir / (".Trash-" + std::to_string(setup.uid));
@@ -135,7 +135,7 @@ Result<fs::path> trash_for(const struct stat& item, const fs::path& parent, cons
     }
     if (!safe_trash_folder(own, setup.uid, &item))
         return std::unexpected(make_error(ErrorKind::Other, "no usable Trash on this file system"));
-    if (auto error = ensure_files_and_info(own, setup.uid, true)) return std::unexpected(*error);
+    if (auto error = ensure_files_and_info(own)) return std::unexpected(*error);
     return own;
 }
 
