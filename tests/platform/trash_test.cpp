@@ -310,6 +310,12 @@ struct OtherFileSystem {
         return ::stat(top.c_str(), &a) == 0 && ::stat(home_side.c_str(), &b) == 0 && a.st_dev != b.st_dev &&
                ::access(top.c_str(), W_OK) == 0;
     }
+    // A file of the test's own below the other file system's top.
+    fs::path make_item(const std::string& name, const std::string& content) const {
+        fs::create_directories(work);
+        std::ofstream(work / name) << content;
+        return work / name;
+    }
     ~OtherFileSystem() {
         std::error_code ec;
         fs::remove_all(trash, ec);
@@ -321,9 +327,7 @@ TEST(Trash, AnItemOnAnotherFileSystemGoesToThatFileSystemsTrashWithoutACopy) {
     PrivateHome home;
     OtherFileSystem other;
     if (!other.available(home.dir.path)) GTEST_SKIP() << "/dev/shm is not a separate writable file system here";
-    fs::create_directories(other.work);
-    const fs::path item = other.work / "cache.bin";
-    std::ofstream(item) << "cached";
+    const fs::path item = other.make_item("cache.bin", "cached");
     struct stat before {};
     ASSERT_EQ(::stat(item.c_str(), &before), 0);
     fs::create_directory(other.trash);
@@ -352,9 +356,7 @@ TEST(Trash, AnUnsafeTopdirTrashLeavesTheItemWhereItIs) {
     PrivateHome home;
     OtherFileSystem other;
     if (!other.available(home.dir.path)) GTEST_SKIP() << "/dev/shm is not a separate writable file system here";
-    fs::create_directories(other.work);
-    const fs::path item = other.work / "keep.bin";
-    std::ofstream(item) << "stay";
+    const fs::path item = other.make_item("keep.bin", "stay");
     TrashSetup setup{home.setup.home_trash, other.uid};
 
     struct Case {
