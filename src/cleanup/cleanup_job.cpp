@@ -245,11 +245,11 @@ CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& 
 
 void finish_cleanup_on_exit(CleanupState& state, std::chrono::milliseconds limit) {
     if (state.cleanup_job) {
-        state.cleanup_job->stop->store(true);
+        if (state.cleanup_job->stop) state.cleanup_job->stop->store(true);
         (void)state.cleanup_job->results.recv_for(limit);
     }
     if (state.put_back_job) {
-        state.put_back_job->stop->store(true);
+        if (state.put_back_job->stop) state.put_back_job->stop->store(true);
         (void)state.put_back_job->results.recv_for(limit);
     }
 }

@@ -289,7 +289,7 @@ TEST(Trash, AnEntryReplacedInTheTrashIsNotPutBack) {
     ASSERT_TRUE(entry);
     // Another tool restored it and trashed something else under the same entry name.
     const fs::path in_trash = entry->trash_dir / "files" / entry->name;
-    fs::remove(in_trash);
+    fs::rename(in_trash, home.dir.path / "work/restored elsewhere.txt");  // keeps its inode in use
     std::ofstream(in_trash) << "another item";
     auto result = trash_put_back(*entry);
     ASSERT_FALSE(result);
