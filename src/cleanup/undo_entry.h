@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cleanup/trash_records.h"
+#include "core/tree.h"
 
 namespace qf {
 
@@ -43,5 +44,12 @@ void repoint_undo_for_replaced_scan(std::vector<UndoEntry>& stack, std::uint64_t
 
 // The scan `scan_id` was forgotten: its queue edits go, its moves stay so they can be put back.
 void drop_queue_edits_of_scan(std::vector<UndoEntry>& stack, std::uint64_t scan_id);
+
+// A rescan gave the scan `scan_id` a new tree: its queue edits follow their nodes by path.
+// A Queued or Unqueued entry whose node is gone is dropped, so are covered and saved nodes
+// that are gone, and a Cleared entry left with none; moves are unchanged.
+void remap_undo_for_new_tree(std::vector<UndoEntry>& stack, std::uint64_t scan_id,
+                             const std::vector<TreeNode>& old_nodes, const std::vector<TreeNode>& new_nodes,
+                             const std::filesystem::path& root);
 
 }  // namespace qf

@@ -149,5 +149,24 @@ TEST(CleanupQueue, ReplacedAndForgottenScansKeepOnlyTheirMoves) {
     ASSERT_EQ(stack.size(), 1u);
 }
 
+TEST(CleanupQueue, QueueEditsFollowTheirNodesIntoARescannedTree) {
+    CleanupFixture f;
+    const auto old_nodes = f.scans[0].tree->nodes;
+    const auto a = f.node("a.txt"), x = f.node("docs/x.txt"), z = f.node("sub/deep/z.txt"), docs = f.node("docs");
+    std::vector<UndoEntry> stack = {UndoQueued{{x, z}, 7, docs}, UndoUnqueued{7, 0, z}, UndoCleared{{z}, 7},
+                                    UndoCleared{{z, a}, 7}, UndoQueued{{a}, 8, a}};
+    f.dir.write_file("root/big first.bin", std::string(200000, 'x'));  // shifts the indices
+    std::filesystem::remove_all(f.root / "sub");
+    f.scans[0] = f.scan(7);
+    remap_undo_for_new_tree(stack, 7, old_nodes, f.scans[0].tree->nodes, f.root);
+    ASSERT_NE(f.node("docs"), docs);  // the indices did move
+    ASSERT_EQ(stack.size(), 3u);
+    const auto& queued = std::get<UndoQueued>(stack[0]);
+    EXPECT_EQ(queued.node, f.node("docs"));
+    EXPECT_EQ(queued.covered, std::vector<std::uint32_t>{f.node("docs/x.txt")});
+    EXPECT_EQ(std::get<UndoCleared>(stack[1]).saved, std::vector<std::uint32_t>{f.node("a.txt")});
+    EXPECT_EQ(std::get<UndoQueued>(stack[2]).node, a);  // another scan's entry is left alone
+}
+
 }  // namespace
 }  // namespace qf
