@@ -1,0 +1,68 @@
+// The UI-thread side of moving a scan's queue to the Trash: the confirmation dialog's state
+// between frames, starting the "trash" worker with the confirmed queue, and applying its
+// outcome to the scan (removed marks, queue, undo entry, one notice).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cleanup/cleanup_state.h"
+#include "core/scan_record.h"
+#include "platform/repaint.h"
+#include "platform/trash.h"
+
+namespace qf {
+
+inline constexpr std::chrono::milliseconds CLEANUP_POLL_INTERVAL{250};
+
+// Asked before a move of the scan's queue starts; a text refuses the start and becomes the
+// notice (the duplicate finder's check that at least one intact copy of every group stays).
+using DuplicateGuard = std::function<std::optional<std::string>(const ScanRecord& scan)>;
+
+// What starting a move needs besides the state.
+struct CleanupStart {
+    TrashSetup setup;
+    RepaintHandle repaint;
+    DuplicateGuard duplicate_guard;  // empty: no duplicate search to respect
+};
+
+// Once per frame: receives the running move's outcome without waiting and applies it;
+// asks for a repaint while the move runs.
+CleanupEffects poll_cleanup_job(CleanupState& state, std::vector<ScanRecord>& scans,
+                                std::optional<std::size_t> current_scan, std::span<const std::uint64_t> total_sizes);
+
+// Applies one outcome of `job` (already taken out of the state) to the scans.
+CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>& scans,
+                                   std::optional<std::size_t> current_scan,
+                                   std::span<const std::uint64_t> total_sizes, const CleanupJob& job,
+                                   TrashOutcome outcome);
+
+// While the dialog is asked for: the state to show this frame, made afresh (risks included)
+// when the shown scan or its queue changed; nullptr when no dialog is shown (the request
+// and the state are then dropped as the rules say).
+ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
+                                 std::optional<std::size_t> current_scan, const TrashSetup& setup);
+
+// Applies what one frame of the dialog answered; `closed` when the dialog was closed in it.
+CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>& scans,
+                                    std::optional<std::size_t> current_scan, const ConfirmAnswer& answer,
+                                    bool closed, const CleanupStart& start);
+
+// Starts the move of the shown scan's whole queue; `risky_nodes` are the dialog's risky items.
+CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& scans,
+                                  std::optional<std::size_t> current_scan, std::vector<std::uint32_t> risky_nodes,
+                                  const CleanupStart& start);
+
+// The shown scan changed: a dialog state of another scan must not survive.
+void forget_confirm_state(CleanupState& state);
+
+// The program closes: a running move stops after its current item and a running put-back
+// after its current item; waits at most `limit` for each to finish.
+void finish_cleanup_on_exit(CleanupState& state, std::chrono::milliseconds limit);
+
+}  // namespace qf

@@ -1,0 +1,81 @@
+#include "cleanup/cleanup_queue.h"
+
+#include <algorithm>
+
+#include "cleanup/protection.h"
+#include "core/tree_query.h"
+#include "settings/node_label.h"
+#include "settings/text_lookup.h"
+
+namespace qf {
+
+std::vector<std::uint8_t> removed_in_effect(const std::vector<TreeNode>& nodes, std::span<const std::uint8_t> marks) {
+    std::vector<std::uint8_t> out(nodes.size(), 0);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const bool own = i < marks.size() && marks[i] != 0;
+        const std::uint32_t parent = nodes[i].parent;
+        const bool inherited = parent != NO_NODE && parent < i && out[parent] != 0;
+        out[i] = own || inherited ? 1 : 0;
+    }
+    return out;
+}
+
+bool is_removed_in_effect(const std::vector<TreeNode>& nodes, std::span<const std::uint8_t> marks,
+                          std::uint32_t node) {
+    for (const std::uint32_t at : ancestors(nodes, node)) {
+        if (at < marks.size() && marks[at] != 0) return true;
+    }
+    return false;
+}
+
+void drop_covered_ids(std::vector<std::uint32_t>& queue, std::span<const std::uint32_t> covered) {
+    std::erase_if(queue, [&](std::uint32_t id) { return std::find(covered.begin(), covered.end(), id) != covered.end(); });
+}
+
+std::expected<void, QueueRefusal> queue_for_cleanup(CleanupState& state, std::vector<ScanRecord>& scans,
+                                                     std::optional<std::size_t> current_scan, std::uint32_t node) {
+    const auto refuse = [](QueueRefusalKind kind, std::string notice = {}) {
+        return std::unexpected(QueueRefusal{kind, std::move(notice)});
+    };
+    if (!current_scan || *current_scan >= scans.size()) return refuse(QueueRefusalKind::NoScan);
+    if (state.cleanup_job)
+        return refuse(QueueRefusalKind::MoveRunning,
+                      tr_args(current_language(), "trash.wait", {{"trash", trash_display_name()}}));
+    ScanRecord& scan = scans[*current_scan];
+    const auto& nodes = scan.tree->nodes;
+    const auto path = node_path(nodes, node);
+    if (!path) return refuse(QueueRefusalKind::NoPath);
+    if (node == 0) return refuse(QueueRefusalKind::Root);
+    if (is_removed_in_effect(nodes, scan.removed, node)) return refuse(QueueRefusalKind::Removed);
+    if (const auto reason = protected_reason(*path)) {
+        const std::string name = node_label(nodes, node);
+        return refuse(QueueRefusalKind::Protected,
+                      tr_args(current_language(), "trash.protected",
+                              {{"name", name}, {"reason", *reason}, {"trash", trash_display_name()}}));
+    }
+    if (is_within_any(scan.cleanup_queue, nodes, node)) return refuse(QueueRefusalKind::AlreadyQueued);
+    std::vector<std::uint32_t> covered = ids_within_node(scan.cleanup_queue, nodes, node);
+    drop_covered_ids(scan.cleanup_queue, covered);
+    scan.cleanup_queue.push_back(node);
+    state.undo_stack.push_back(UndoQueued{std::move(covered), scan.scan_id, node});
+    return {};
+}
+
+void unqueue_at(CleanupState& state, std::vector<ScanRecord>& scans, std::optional<std::size_t> current_scan,
+                std::uint64_t position) {
+    if (!current_scan || *current_scan >= scans.size() || state.cleanup_job) return;
+    ScanRecord& scan = scans[*current_scan];
+    if (position >= scan.cleanup_queue.size()) return;
+    const std::uint32_t node = scan.cleanup_queue[position];
+    scan.cleanup_queue.erase(scan.cleanup_queue.begin() + static_cast<std::ptrdiff_t>(position));
+    state.undo_stack.push_back(UndoUnqueued{scan.scan_id, position, node});
+}
+
+void clear_cleanup_queue(CleanupState& state, std::vector<ScanRecord>& scans, std::uint64_t scan_index) {
+    if (state.cleanup_job || scan_index >= scans.size()) return;
+    ScanRecord& scan = scans[scan_index];
+    std::vector<std::uint32_t> saved = std::exchange(scan.cleanup_queue, {});
+    if (!saved.empty()) state.undo_stack.push_back(UndoCleared{std::move(saved), scan.scan_id});
+}
+
+}  // namespace qf

@@ -1,0 +1,84 @@
+// The cleanup subsystem's part of the application state: the undo stack, the move in
+// flight, the put-back in flight and the confirmation dialog's state between frames.
+// The application embeds one of these; the cleanup functions take it with the open scans.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cleanup/trash_records.h"
+#include "cleanup/undo_entry.h"
+#include "platform/channel.h"
+
+namespace qf {
+
+// A queued item that no Trash can take, with the translated reason.
+struct RiskyItem {
+    std::uint32_t node = 0;
+    std::string reason;
+};
+
+// The open confirmation dialog. Keyed by the scan's id, so it can never be applied to
+// another scan that took the same position in the list.
+struct ConfirmState {
+    std::vector<std::uint32_t> queue_snapshot;  // the queue `risky` was computed for
+    std::vector<RiskyItem> risky;
+    std::uint64_t scan_id = 0;
+    bool acknowledged = false;
+};
+
+// What one frame of the dialog reports.
+struct ConfirmAnswer {
+    std::optional<std::uint64_t> remove_index;
+    bool confirmed = false;
+};
+
+// The move in flight.
+struct CleanupJob {
+    Receiver<TrashOutcome> results;
+    std::vector<std::uint32_t> risky_nodes;  // nodes of the tree as it was at confirmation
+    std::shared_ptr<std::atomic<std::uint64_t>> done;
+    std::uint64_t scan_id = 0;
+    std::uint64_t total = 0;
+    std::shared_ptr<std::atomic<bool>> stop;  // set only when the program closes
+    std::vector<TrashJobItem> items;          // what was handed to the worker, to place its answer by path
+};
+
+// What one put-back did.
+struct PutBackOutcome {
+    std::vector<MovedItem> not_put_back;            // in item order
+    std::vector<std::filesystem::path> put_back;    // paths that are back, in item order
+    std::vector<std::string> errors;
+    bool root_gone = false;                         // the scan's root no longer opens
+};
+
+// The put-back in flight.
+struct PutBackJob {
+    Receiver<PutBackOutcome> results;
+    std::uint64_t scan_id = 0;
+    std::shared_ptr<std::atomic<bool>> stop;  // set only when the program closes
+};
+
+struct CleanupState {
+    std::vector<UndoEntry> undo_stack;  // last entry undone first; not capped
+    std::optional<CleanupJob> cleanup_job;
+    std::optional<PutBackJob> put_back_job;
+    bool confirm_open = false;
+    std::optional<ConfirmState> confirm_state;
+};
+
+// What a cleanup step asks of the application afterwards.
+struct CleanupEffects {
+    std::optional<std::string> notice;         // replaces the notice when present
+    bool sizes_dirty = false;                  // the shown scan's size tables must be recomputed
+    bool repaint_soon = false;                 // ask for a repaint after CLEANUP_POLL_INTERVAL
+    std::uint64_t refresh_scan_id = 0;         // refresh_path_in_scan(refresh_scan_id, path) for each
+    std::vector<std::filesystem::path> refresh_paths;
+};
+
+}  // namespace qf

@@ -1,0 +1,35 @@
+// What travels between the cleanup job on the UI thread and the "trash" worker, and what
+// the undo stack keeps of every moved item.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/trash.h"
+
+namespace qf {
+
+// One item handed to the worker.
+struct TrashJobItem {
+    std::filesystem::path path;  // absolute path of the node as the tree spells it
+    std::string name;            // display name, used only in the item's error text
+    std::uint32_t node = 0;      // the node's index in the tree the job was started on
+};
+
+// One item the worker moved.
+struct MovedItem {
+    std::uint32_t node = 0;      // its index; the job re-points it to the current tree
+    std::filesystem::path path;  // exactly the job item's path
+    TrashEntry entry;            // the exact Trash entry it became; undo puts back this one
+};
+
+// The worker's one message. Every item is in exactly one of `moved` and `failed`.
+struct TrashOutcome {
+    std::vector<MovedItem> moved;
+    std::vector<std::uint32_t> failed;  // nodes as the worker received them
+    std::vector<std::string> errors;
+};
+
+}  // namespace qf

@@ -1,0 +1,61 @@
+#include "cleanup/trash_risk.h"
+
+#include <utility>
+
+#include "core/tree_query.h"
+#include "platform/channel.h"
+#include "platform/thread.h"
+#include "settings/text_lookup.h"
+
+namespace qf {
+namespace {
+
+using Answer = std::pair<std::size_t, std::optional<TrashUnavailable>>;
+
+}  // namespace
+
+std::vector<RiskyItem> trash_risk_with(std::span<const std::uint32_t> queue, const ScanRecord& scan,
+                                       TrashCheck check, std::chrono::milliseconds limit) {
+    std::vector<std::uint32_t> nodes;
+    std::vector<std::filesystem::path> paths;
+    for (const std::uint32_t node : queue) {
+        if (auto path = node_path(scan.tree->nodes, node)) {
+            nodes.push_back(node);
+            paths.push_back(std::move(*path));
+        }
+    }
+    // Unanswered items count as on a file system without a usable Trash.
+    std::vector<std::optional<TrashUnavailable>> answers(paths.size(), TrashUnavailable::Network);
+    auto [sender, receiver] = make_channel<Answer>();
+    auto body = [paths, check, sender = std::move(sender)]() {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (!sender.send(Answer{i, check(paths[i])})) return;  // nobody waits any more
+        }
+    };
+    if (spawn_detached("trash-risk", std::move(body))) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (std::size_t got = 0; got < paths.size(); ++got) {
+            auto answer = receiver.recv_until(deadline);
+            if (!answer) break;
+            answers[answer->first] = answer->second;
+        }
+    } else {
+        for (std::size_t i = 0; i < paths.size(); ++i) answers[i] = check(paths[i]);
+    }
+
+    std::vector<RiskyItem> out;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (!answers[i]) continue;
+        const char* key = *answers[i] == TrashUnavailable::Network ? "risk.network" : "risk.off_drive";
+        out.push_back(RiskyItem{nodes[i], tr(current_language(), key)});
+    }
+    return out;
+}
+
+std::vector<RiskyItem> trash_risk(std::span<const std::uint32_t> queue, const ScanRecord& scan,
+                                  const TrashSetup& setup, std::chrono::milliseconds limit) {
+    return trash_risk_with(
+        queue, scan, [setup](const std::filesystem::path& path) { return trash_unavailable(path, setup); }, limit);
+}
+
+}  // namespace qf

@@ -1,0 +1,53 @@
+// The "trash" worker: moves one job's items into the Trash one after the other, publishes
+// how many it has handled, and sends one outcome at the end.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "cleanup/trash_records.h"
+#include "core/scan_record.h"
+#include "platform/channel.h"
+#include "platform/repaint.h"
+#include "platform/trash.h"
+
+namespace qf {
+
+// A position in a list of queued nodes.
+struct QueueCursor {
+    std::span<const std::uint32_t> list;
+    std::size_t next = 0;
+};
+
+// The next item of the list that has a path (lumps, space nodes and group roots are
+// skipped); nothing when the list is exhausted.
+std::optional<TrashJobItem> next_trash_job_item(QueueCursor& cursor, const ScanRecord& scan);
+
+// Every item of the queue, in queue order.
+std::vector<TrashJobItem> collect_trash_job_items(const ScanRecord& scan);
+
+struct TrashWorkerInput {
+    std::filesystem::path root;  // the scan's root: when it stops opening, the disk is gone
+    std::vector<TrashJobItem> items;
+    std::shared_ptr<std::atomic<std::uint64_t>> done;
+    std::shared_ptr<std::atomic<bool>> stop;  // checked after each item
+    Sender<TrashOutcome> sender;
+    RepaintHandle repaint;
+    TrashSetup setup;
+};
+
+// The worker's whole job, run on the calling thread; returns what it sends.
+TrashOutcome run_trash_job(TrashWorkerInput& input);
+
+// Body of the thread named "trash".
+void trash_thread_body(TrashWorkerInput input);
+
+// True when the root's folder no longer opens for any reason but a refused permission.
+bool root_is_gone(const std::filesystem::path& root);
+
+}  // namespace qf

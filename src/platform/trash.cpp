@@ -1,0 +1,465 @@
+#include "platform/trash.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string_view>
+
+#include "platform/mounts.h"
+#include "platform/trash_step.h"
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view INFO_SUFFIX = ".trashinfo";
+constexpr int MAX_NAME_TRIES = 10000;
+
+// A descriptor closed when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+Error errno_error(const std::string& what) {
+    Error error = error_from_errno(errno);
+    error.text = what + ": " + error.text;
+    return error;
+}
+
+std::optional<fs::path> real_path(const fs::path& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return std::nullopt;
+    fs::path out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+// The highest folder above `folder` (itself included) that is still on device `device`:
+// the mount point of the file system the folder belongs to.
+fs::path topdir_of(const fs::path& folder, dev_t device) {
+    fs::path top = folder;
+    fs::path probe = folder;
+    while (probe.has_relative_path()) {
+        probe = probe.parent_path();
+        struct stat st {};
+        if (::lstat(probe.c_str(), &st) != 0 || st.st_dev != device) break;
+        top = probe;
+    }
+    return top;
+}
+
+// A Trash folder we may write into: a real folder (no link, no file), owned by `uid`.
+bool safe_trash_folder(const fs::path& dir, std::uint32_t uid, const struct stat* want_device) {
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != uid) return false;
+    return !want_device || st.st_dev == want_device->st_dev;
+}
+
+// `dir`, made with mode 0700 when it is missing; it must then be a safe Trash folder.
+std::optional<Error> ensure_trash_folder(const fs::path& dir, std::uint32_t uid) {
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno_error(dir.string());
+    if (!safe_trash_folder(dir, uid, nullptr))
+        return make_error(ErrorKind::Other, dir.string() + ": not a Trash folder of this user");
+    return std::nullopt;
+}
+
+// The home Trash and its parents, made when missing (as any desktop makes it).
+std::optional<Error> ensure_home_trash(const fs::path& home_trash) {
+    std::error_code ec;
+    fs::create_directories(home_trash, ec);
+    if (ec) return make_error(ErrorKind::Other, home_trash.string() + ": " + ec.message());
+    struct stat st {};
+    if (::lstat(home_trash.c_str(), &st) != 0) return errno_error(home_trash.string());
+    if (!S_ISDIR(st.st_mode)) return make_error(ErrorKind::NotAFolder, home_trash.string() + ": not a folder");
+    return std::nullopt;
+}
+
+// files/ and info/ inside a Trash folder already found safe: real folders, not links.
+std::optional<Error> ensure_files_and_info(const fs::path& trash) {
+    for (const char* sub : {"files", "info"}) {
+        const fs::path dir = trash / sub;
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno_error(dir.string());
+        struct stat st {};
+        if (::lstat(dir.c_str(), &st) != 0) return errno_error(dir.string());
+        if (!S_ISDIR(st.st_mode)) return make_error(ErrorKind::NotAFolder, dir.string() + ": not a folder");
+    }
+    return std::nullopt;
+}
+
+// `$topdir/.Trash/$uid` when `.Trash` is a real sticky folder, else nothing.
+std::optional<fs::path> shared_topdir_trash(const fs::path& topdir, std::uint32_t uid) {
+    const fs::path shared = topdir / ".Trash";
+    struct stat st {};
+    if (::lstat(shared.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_ISVTX)) return std::nullopt;
+    return shared / std::to_string(uid);
+}
+
+// The Trash that takes an item of device `item.st_dev` lying in `parent`; made when missing.
+Result<fs::path> trash_for(const struct stat& item, const fs::path& parent, const TrashSetup& setup) {
+    if (!setup.home_trash.empty()) {
+        if (const auto error = ensure_home_trash(setup.home_trash); !error) {
+            struct stat home {};
+            if (::stat(setup.home_trash.c_str(), &home) == 0 && home.st_dev == item.st_dev) {
+                if (auto bad = ensure_files_and_info(setup.home_trash)) return std::unexpected(*bad);
+                return setup.home_trash;
+            }
+        }
+    }
+    const fs::path topdir = topdir_of(parent, item.st_dev);
+    if (const auto shared = shared_topdir_trash(topdir, setup.uid)) {
+        if (!ensure_trash_folder(*shared, setup.uid) && safe_trash_folder(*shared, setup.uid, &item) &&
+            !ensure_files_and_info(*shared))
+            return *shared;
+    }
+    const fs::path own = topdir / (".Trash-" + std::to_string(setup.uid));
+    if (auto error = ensure_trash_folder(own, setup.uid)) {
+        return std::unexpected(make_error(error->kind == ErrorKind::PermissionDenied ? ErrorKind::PermissionDenied
+                                                                                     : ErrorKind::Other,
+                                          "no usable Trash on this file system (" + error->text + ")"));
+    }
+    if (!safe_trash_folder(own, setup.uid, &item))
+        return std::unexpected(make_error(ErrorKind::Other, "no usable Trash on this file system"));
+    if (auto error = ensure_files_and_info(own)) return std::unexpected(*error);
+    return own;
+}
+
+bool unreserved(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '.' || c == '~' || c == '/';
+}
+
+std::string percent_encode(const std::string& bytes) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : bytes) {
+        if (unreserved(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        }
+    }
+    return out;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percent_decode(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Writes all of `text` to `fd` and syncs it; a short write is a failure.
+bool write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return ::fsync(fd) == 0;
+}
+
+// The name tried at attempt `k` (0 first): the item's own name, then "name.2", "name.3"...
+// cut so that the info file's name stays within the file system's limit.
+std::string candidate_name(const std::string& name, int k) {
+    const std::string suffix = k == 0 ? std::string() : "." + std::to_string(k + 1);
+    const std::size_t room = NAME_MAX - INFO_SUFFIX.size() - suffix.size();
+    return name.substr(0, std::min(name.size(), room)) + suffix;
+}
+
+std::optional<std::string> read_small_file(const fs::path& path) {
+    FILE* file = std::fopen(path.c_str(), "rbe");
+    if (!file) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < (1u << 20)) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+}
+
+// The entries of one Trash folder; info files without their item are skipped.
+void list_one_trash(const fs::path& trash, const fs::path& topdir, std::vector<TrashEntry>& out) {
+    DIR* dir = ::opendir((trash / "info").c_str());
+    if (!dir) return;
+    while (const dirent* d = ::readdir(dir)) {
+        const std::string_view file = d->d_name;
+        if (file.size() <= INFO_SUFFIX.size() || !file.ends_with(INFO_SUFFIX)) continue;
+        const std::string name(file.substr(0, file.size() - INFO_SUFFIX.size()));
+        struct stat st {};
+        if (::lstat((trash / "files" / name).c_str(), &st) != 0) continue;
+        const auto text = read_small_file(trash / "info" / file);
+        if (!text) continue;
+        auto entry = parse_trash_info(*text, topdir);
+        if (!entry) continue;
+        entry->trash_dir = trash;
+        entry->name = name;
+        entry->device = st.st_dev;
+        entry->inode = st.st_ino;
+        out.push_back(std::move(*entry));
+    }
+    ::closedir(dir);
+}
+
+// Makes every missing folder of `folder` (already absolute); a part that exists and is not
+// a folder fails with "not a folder".
+std::optional<Error> make_parents(const fs::path& folder) {
+    fs::path built;
+    for (const auto& part : folder) {
+        built /= part;
+        struct stat st {};
+        if (::stat(built.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) {
+                errno = ENOTDIR;
+                return errno_error(built.string());
+            }
+            continue;
+        }
+        if (errno != ENOENT) return errno_error(built.string());
+        if (::mkdir(built.c_str(), 0777) != 0 && errno != EEXIST) return errno_error(built.string());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TrashSetup default_trash_setup() {
+    TrashSetup setup;
+    setup.uid = static_cast<std::uint32_t>(::getuid());
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (data && *data == '/') {
+        setup.home_trash = fs::path(data) / "Trash";
+    } else if (home && *home) {
+        setup.home_trash = fs::path(home) / ".local" / "share" / "Trash";
+    }
+    return setup;
+}
+
+std::string trash_info_text(const fs::path& original_path, std::int64_t deleted_at) {
+    const std::time_t when = static_cast<std::time_t>(deleted_at);
+    std::tm local {};
+    ::localtime_r(&when, &local);
+    char date[64];
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    return "[Trash Info]\nPath=" + percent_encode(original_path.string()) + "\nDeletionDate=" + date + "\n";
+}
+
+std::optional<TrashEntry> parse_trash_info(std::string_view text, const fs::path& topdir) {
+    TrashEntry entry;
+    bool in_section = false;
+    bool have_path = false;
+    while (!text.empty()) {
+        const std::size_t cut = text.find('\n');
+        std::string_view line = text.substr(0, cut);
+        text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.starts_with('[')) {
+            in_section = line == "[Trash Info]";
+            continue;
+        }
+        if (!in_section) continue;
+        if (line.starts_with("Path=") && !have_path) {
+            const fs::path path = percent_decode(line.substr(5));
+            entry.original_path = path.is_absolute() ? path : topdir / path;
+            have_path = !path.empty();
+        } else if (line.starts_with("DeletionDate=")) {
+            std::tm local {};
+            const std::string date(line.substr(13));
+            if (::strptime(date.c_str(), "%Y-%m-%dT%H:%M:%S", &local)) {
+                local.tm_isdst = -1;
+                entry.deleted_at = static_cast<std::int64_t>(std::mktime(&local));
+            }
+        }
+    }
+    if (!have_path) return std::nullopt;
+    return entry;
+}
+
+Result<TrashEntry> trash_move(const fs::path& path, const TrashSetup& setup, const TrashItemCheck& check) {
+    const fs::path absolute = path.is_absolute() ? path : fs::absolute(path);
+    const std::string name = absolute.filename().string();
+    if (name.empty() || name == "." || name == "..")
+        return std::unexpected(make_error(ErrorKind::Other, "cannot move " + path.string() + " to the Trash"));
+    const auto parent = real_path(absolute.parent_path());
+    if (!parent) return std::unexpected(errno_error(absolute.parent_path().string()));
+    const Fd parent_fd(::open(parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent_fd.fd < 0) return std::unexpected(errno_error(parent->string()));
+    struct stat item {};
+    if (::fstatat(parent_fd.fd, name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::unexpected(errno_error(absolute.string()));
+    const fs::path canonical = *parent / name;
+    if (check) {
+        if (auto refused = check(canonical, item.st_dev, item.st_ino)) return std::unexpected(*refused);
+    }
+
+    auto trash = trash_for(item, *parent, setup);
+    if (!trash) return std::unexpected(trash.error());
+    const Fd files_fd(::open((*trash / "files").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Fd info_fd(::open((*trash / "info").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (files_fd.fd < 0 || info_fd.fd < 0) return std::unexpected(errno_error(trash->string()));
+
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    const std::string info_text = trash_info_text(canonical, now);
+    for (int k = 0; k < MAX_NAME_TRIES; ++k) {
+        const std::string entry_name = candidate_name(name, k);
+        const std::string info_name = entry_name + std::string(INFO_SUFFIX);
+        const int fd = ::openat(info_fd.fd, info_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                0600);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return std::unexpected(errno_error(*trash / "info" / info_name));
+        }
+        const bool written = write_all(fd, info_text);
+        const int write_errno = errno;
+        const bool closed = ::close(fd) == 0;
+        if (!written || !closed) {
+            const int saved = written ? errno : write_errno;
+            ::unlinkat(info_fd.fd, info_name.c_str(), 0);
+            errno = saved;
+            return std::unexpected(errno_error(*trash / "info" / info_name));
+        }
+        trash_step_reached(TrashStep::InfoWritten);
+        if (::renameat2(parent_fd.fd, name.c_str(), files_fd.fd, entry_name.c_str(), RENAME_NOREPLACE) != 0) {
+            const int saved = errno;
+            ::unlinkat(info_fd.fd, info_name.c_str(), 0);
+            if (saved == EEXIST) continue;
+            errno = saved;
+            return std::unexpected(errno_error(absolute.string()));
+        }
+        trash_step_reached(TrashStep::Moved);
+        return TrashEntry{*trash, entry_name, canonical, now, static_cast<std::uint64_t>(item.st_dev),
+                          static_cast<std::uint64_t>(item.st_ino)};
+    }
+    return std::unexpected(make_error(ErrorKind::Other, "no free name in the Trash for " + name));
+}
+
+std::optional<TrashUnavailable> trash_unavailable(const fs::path& path, const TrashSetup& setup) {
+    const fs::path absolute = path.is_absolute() ? path : fs::absolute(path);
+    const auto parent = real_path(absolute.parent_path());
+    if (!parent) return std::nullopt;
+    struct stat item {};
+    if (::fstatat(AT_FDCWD, (*parent / absolute.filename()).c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    // The home Trash, or the nearest folder it would be made in, on the item's file system.
+    if (!setup.home_trash.empty()) {
+        fs::path probe = setup.home_trash;
+        struct stat st {};
+        while (::stat(probe.c_str(), &st) != 0 && probe.has_relative_path()) probe = probe.parent_path();
+        if (st.st_dev == item.st_dev) return std::nullopt;
+    }
+    const fs::path topdir = topdir_of(*parent, item.st_dev);
+    const auto usable_existing = [&](const fs::path& dir) {
+        return safe_trash_folder(dir, setup.uid, &item) && ::access(dir.c_str(), W_OK | X_OK) == 0;
+    };
+    if (const auto shared = shared_topdir_trash(topdir, setup.uid)) {
+        if (usable_existing(*shared)) return std::nullopt;
+        if (::access(shared->c_str(), F_OK) != 0 && ::access(shared->parent_path().c_str(), W_OK | X_OK) == 0)
+            return std::nullopt;
+    }
+    const fs::path own = topdir / (".Trash-" + std::to_string(setup.uid));
+    if (usable_existing(own)) return std::nullopt;
+    struct stat own_st {};
+    if (::lstat(own.c_str(), &own_st) != 0 && errno == ENOENT && ::access(topdir.c_str(), W_OK | X_OK) == 0)
+        return std::nullopt;
+    return is_network_path_by_magic(*parent) ? TrashUnavailable::Network : TrashUnavailable::NoTrash;
+}
+
+Result<std::vector<TrashEntry>> trash_list(const TrashSetup& setup) {
+    std::vector<TrashEntry> out;
+    std::set<std::pair<dev_t, ino_t>> seen;
+    const auto add = [&](const fs::path& trash, const fs::path& topdir) {
+        struct stat st {};
+        if (::lstat(trash.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+        if (!seen.insert({st.st_dev, st.st_ino}).second) return;
+        list_one_trash(trash, topdir, out);
+    };
+    if (!setup.home_trash.empty()) {
+        const fs::path info = setup.home_trash / "info";
+        DIR* dir = ::opendir(info.c_str());
+        if (!dir && errno != ENOENT) return std::unexpected(errno_error(info.string()));
+        if (dir) ::closedir(dir);
+        add(setup.home_trash, "/");
+    }
+    if (auto mounts = read_mount_table()) {
+        for (const auto& mount : *mounts) {
+            if (is_network_fs_name(mount.fs_type)) continue;  // never wait on a dead server here
+            const fs::path topdir = mount.mount_point;
+            if (const auto shared = shared_topdir_trash(topdir, setup.uid)) {
+                if (safe_trash_folder(*shared, setup.uid, nullptr)) add(*shared, topdir);
+            }
+            const fs::path own = topdir / (".Trash-" + std::to_string(setup.uid));
+            if (safe_trash_folder(own, setup.uid, nullptr)) add(own, topdir);
+        }
+    }
+    return out;
+}
+
+Result<void> trash_put_back(const TrashEntry& entry) {
+    const fs::path info_path = entry.trash_dir / "info" / (entry.name + std::string(INFO_SUFFIX));
+    const auto gone = [&] {
+        return std::unexpected(make_error(ErrorKind::NotFound, entry.original_path.string() + ": not in the Trash"));
+    };
+    const auto text = read_small_file(info_path);
+    if (!text) return gone();
+    // A topdir Trash may record paths relative to the top of its file system.
+    const fs::path trash_parent = entry.trash_dir.parent_path();
+    const fs::path topdir = entry.trash_dir.filename().string().starts_with(".Trash-") ? trash_parent
+                            : trash_parent.filename() == ".Trash"                      ? trash_parent.parent_path()
+                                                                                       : fs::path("/");
+    const auto recorded = parse_trash_info(*text, topdir);
+    if (!recorded || recorded->original_path != entry.original_path) return gone();
+    const Fd files_fd(::open((entry.trash_dir / "files").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (files_fd.fd < 0) return gone();
+    struct stat st {};
+    if (::fstatat(files_fd.fd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return gone();
+    if (entry.inode != 0 && (st.st_dev != entry.device || st.st_ino != entry.inode)) return gone();
+
+    const fs::path parent = entry.original_path.parent_path();
+    const std::string base = entry.original_path.filename().string();
+    if (base.empty() || !entry.original_path.is_absolute())
+        return std::unexpected(make_error(ErrorKind::Other, entry.original_path.string() + ": no place to put back"));
+    if (auto error = make_parents(parent)) return std::unexpected(*error);
+    const Fd parent_fd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent_fd.fd < 0) return std::unexpected(errno_error(parent.string()));
+    if (::renameat2(files_fd.fd, entry.name.c_str(), parent_fd.fd, base.c_str(), RENAME_NOREPLACE) != 0)
+        return std::unexpected(errno_error(entry.original_path.string()));
+    ::unlink(info_path.c_str());
+    return {};
+}
+
+}  // namespace qf

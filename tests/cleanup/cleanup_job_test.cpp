@@ -1,0 +1,339 @@
+#include "cleanup/cleanup_job.h"
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "cleanup/cleanup_queue.h"
+#include "cleanup/trash_worker.h"
+#include "cleanup/undo.h"
+#include "cleanup_fixture.h"
+#include "settings/format.h"
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CleanupFixture;
+using test::exists_no_follow;
+using test::read_file;
+
+// A job as the dialog started it, with the worker's answer made up by the test.
+CleanupJob job_for(const CleanupFixture& f, std::vector<std::uint32_t> queue, std::vector<std::uint32_t> risky = {}) {
+    CleanupJob job;
+    job.scan_id = f.scans[0].scan_id;
+    job.risky_nodes = std::move(risky);
+    for (const auto node : queue)
+        job.items.push_back(TrashJobItem{*node_path(f.scans[0].tree->nodes, node), "n", node});
+    job.total = job.items.size();
+    return job;
+}
+
+MovedItem moved(const CleanupJob& job, std::size_t i) { return MovedItem{job.items[i].node, job.items[i].path, {}}; }
+
+std::uint64_t sum_sizes(const CleanupFixture& f, std::initializer_list<const char*> names) {
+    std::uint64_t total = 0;
+    for (const char* name : names) total += f.scans[0].tree->nodes[f.node(name)].size;
+    return total;
+}
+
+TEST(CleanupOutcome, AllMovedOnTheShownScan) {
+    CleanupFixture f;
+    const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt"), f.node("c.txt"), f.node("docs"),
+                                              f.node("sub")};
+    f.scans[0].cleanup_queue = queue;
+    const CleanupJob job = job_for(f, queue);
+    TrashOutcome outcome;
+    for (std::size_t i = 0; i < 5; ++i) outcome.moved.push_back(moved(job, i));
+    const auto sizes = f.sizes();
+    const auto effects = apply_trash_outcome(f.state, f.scans, 0, sizes, job, outcome);
+    const std::string size = format_size(sum_sizes(f, {"a.txt", "b.txt", "c.txt", "docs", "sub"}));
+    EXPECT_EQ(effects.notice, "Moved 5 items (" + size + ") to the Trash. Empty the Trash to free the space.");
+    EXPECT_TRUE(effects.sizes_dirty);
+    EXPECT_TRUE(f.scans[0].cleanup_queue.empty());
+    EXPECT_EQ(f.scans[0].generation, 1u);
+    for (const auto node : queue) EXPECT_EQ(f.scans[0].removed[node], 1);
+    ASSERT_EQ(f.state.undo_stack.size(), 1u);
+    EXPECT_EQ(std::get<UndoMoved>(f.state.undo_stack[0]).items.size(), 5u);
+}
+
+TEST(CleanupOutcome, AnotherScanShownGivesNoSize) {
+    CleanupFixture f;
+    f.scans.push_back(f.scan(8));
+    const std::vector<std::uint32_t> queue = {f.node("a.txt")};
+    f.scans[0].cleanup_queue = queue;
+    const CleanupJob job = job_for(f, queue);
+    const auto effects = apply_trash_outcome(f.state, f.scans, 1, f.sizes(1), job, TrashOutcome{{moved(job, 0)}, {}, {}});
+    EXPECT_EQ(effects.notice, "Moved 1 item to the Trash. Empty the Trash to free the space.");
+    EXPECT_FALSE(effects.sizes_dirty);
+}
+
+TEST(CleanupOutcome, FailedItemsStayQueuedAndTheirErrorsAreJoined) {
+    CleanupFixture f;
+    const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt"), f.node("c.txt"), f.node("docs")};
+    f.scans[0].cleanup_queue = queue;
+    const CleanupJob job = job_for(f, queue);
+    const TrashOutcome outcome{{moved(job, 0), moved(job, 2)}, {queue[1], queue[3]}, {"b.txt: busy", "docs: denied"}};
+    const auto effects = apply_trash_outcome(f.state, f.scans, 0, f.sizes(), job, outcome);
+    EXPECT_EQ(f.scans[0].cleanup_queue, (std::vector<std::uint32_t>{queue[1], queue[3]}));
+    ASSERT_TRUE(effects.notice);
+    EXPECT_TRUE(effects.notice->ends_with(" Couldn't move to the Trash: b.txt: busy; docs: denied")) << *effects.notice;
+}
+
+TEST(CleanupOutcome, ARiskyItemThatStayedIsReportedAsStayed) {
+    CleanupFixture f;
+    const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt"), f.node("c.txt")};
+    f.scans[0].cleanup_queue = queue;
+    const CleanupJob job = job_for(f, queue, {queue[2]});
+    const TrashOutcome outcome{{moved(job, 0), moved(job, 1)}, {queue[2]}, {"c.txt: no usable Trash"}};
+    const auto effects = apply_trash_outcome(f.state, f.scans, 0, f.sizes(), job, outcome);
+    const std::string size = format_size(sum_sizes(f, {"c.txt"}));
+    ASSERT_TRUE(effects.notice);
+    EXPECT_NE(effects.notice->find("Moved 2 items ("), std::string::npos) << *effects.notice;
+    EXPECT_NE(effects.notice->find("1 item (" + size + ") had no usable Trash and stayed where it was"),
+              std::string::npos)
+        << *effects.notice;
+    EXPECT_EQ(f.scans[0].cleanup_queue, std::vector<std::uint32_t>{queue[2]});
+}
+
+TEST(CleanupOutcome, ARescannedTreeIsMatchedByPathForMovedFailedAndStaleItems) {
+    CleanupFixture f;
+    const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt"), f.node("sub/deep/z.txt")};
+    const CleanupJob job = job_for(f, queue);
+    // While the move ran, the folder was rescanned: new files shift every index, and
+    // sub/ is gone from the new tree; the queue was carried over by path.
+    f.dir.write_file("root/aaa-big.bin", std::string(100000, 'x'));
+    f.dir.write_file("root/0/1.txt", "1");
+    fs::remove_all(f.root / "sub");
+    f.scans[0] = f.scan(7);
+    const auto new_b = f.node("b.txt");
+    f.scans[0].cleanup_queue = {new_b};
+    const TrashOutcome outcome{{moved(job, 0), moved(job, 2)}, {queue[1]}, {"b.txt: busy"}};
+    const auto effects = apply_trash_outcome(f.state, f.scans, 0, f.sizes(), job, outcome);
+
+    EXPECT_EQ(f.scans[0].removed[f.node("a.txt")], 1);
+    EXPECT_EQ(f.scans[0].cleanup_queue, std::vector<std::uint32_t>{new_b});  // the failed one stays
+    const auto& entry = std::get<UndoMoved>(f.state.undo_stack.back());
+    ASSERT_EQ(entry.items.size(), 2u);  // the stale one can still be put back
+    EXPECT_EQ(entry.items[0].node, f.node("a.txt"));
+    ASSERT_TRUE(effects.notice);
+    EXPECT_NE(effects.notice->find("1 item moved after the scan changed"), std::string::npos) << *effects.notice;
+}
+
+TEST(CleanupOutcome, AClosedScanStillGetsItsUndoStepAndANotice) {
+    CleanupFixture f;
+    const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt")};
+    const CleanupJob job = job_for(f, queue);
+    f.scans.clear();
+    auto effects = apply_trash_outcome(f.state, f.scans, std::nullopt, {}, job, TrashOutcome{{}, queue, {"x"}});
+    EXPECT_EQ(effects.notice, "Moved 0 items to the Trash. Couldn't move to the Trash: x");
+    EXPECT_TRUE(f.state.undo_stack.empty());
+    effects = apply_trash_outcome(f.state, f.scans, std::nullopt, {}, job, TrashOutcome{{moved(job, 0)}, {}, {}});
+    EXPECT_EQ(effects.notice, "Moved 1 item to the Trash.");
+    EXPECT_EQ(f.state.undo_stack.size(), 1u);
+}
+
+TEST(CleanupOutcome, AWorkerThatEndsSilentlyChangesNothing) {
+    CleanupFixture f;
+    f.scans[0].cleanup_queue = {f.node("a.txt")};
+    CleanupJob job = job_for(f, f.scans[0].cleanup_queue);
+    {
+        auto [sender, receiver] = make_channel<TrashOutcome>();
+        job.results = std::move(receiver);
+    }
+    f.state.cleanup_job = std::move(job);
+    const auto effects = poll_cleanup_job(f.state, f.scans, 0, f.sizes());
+    EXPECT_EQ(effects.notice, "Couldn't move to the Trash: the Trash operation stopped unexpectedly");
+    EXPECT_FALSE(f.state.cleanup_job);
+    EXPECT_EQ(f.scans[0].cleanup_queue.size(), 1u);
+    EXPECT_TRUE(f.state.undo_stack.empty());
+}
+
+TEST(ConfirmDialog, StateIsKeptPerScanAndQueueAndDroppedWhenEitherGoes) {
+    CleanupFixture f;
+    f.scans.push_back(f.scan(8));
+    f.scans[0].cleanup_queue = {f.node("a.txt"), f.node("b.txt")};
+    f.state.confirm_open = true;
+    ConfirmState* shown = hold_confirm_state(f.state, f.scans, 0, f.setup);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->risky.empty());
+    shown->acknowledged = true;
+    EXPECT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup)->acknowledged);  // kept
+
+    // Removing one row changes the queue: made afresh, acknowledgement cleared.
+    (void)apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{0, false}, false, {});
+    ConfirmState* again = hold_confirm_state(f.state, f.scans, 0, f.setup);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->acknowledged);
+    EXPECT_EQ(again->queue_snapshot, f.scans[0].cleanup_queue);
+
+    // The shown scan changes: the state of the other scan is not carried over.
+    f.scans[1].cleanup_queue = {f.node("c.txt", 1)};
+    EXPECT_FALSE(hold_confirm_state(f.state, f.scans, 1, f.setup));
+    EXPECT_FALSE(f.state.confirm_state);
+    EXPECT_FALSE(f.state.confirm_open);
+
+    // Removing the last row closes the dialog in the same frame.
+    f.state.confirm_open = true;
+    ASSERT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup));
+    (void)apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{0, false}, false, {});
+    EXPECT_FALSE(f.state.confirm_open);
+    EXPECT_FALSE(hold_confirm_state(f.state, f.scans, 0, f.setup));
+}
+
+TEST(ConfirmDialog, TheDuplicateGuardRefusesTheStart) {
+    CleanupFixture f;
+    f.scans[0].cleanup_queue = {f.node("a.txt")};
+    f.state.confirm_open = true;
+    ASSERT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup));
+    CleanupStart start{f.setup, {}, [](const ScanRecord&) { return std::optional<std::string>("every copy queued"); }};
+    const auto effects = apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{std::nullopt, true}, false, start);
+    EXPECT_EQ(effects.notice, "every copy queued");
+    EXPECT_FALSE(f.state.cleanup_job);
+    EXPECT_FALSE(f.state.confirm_open);
+    EXPECT_EQ(f.scans[0].cleanup_queue.size(), 1u);
+    EXPECT_TRUE(exists_no_follow(f.root / "a.txt"));
+}
+
+// Runs the frame loop's polls until the move and the put-back are over.
+void poll_until_idle(CleanupFixture& f, std::vector<CleanupEffects>& seen) {
+    for (int frame = 0; frame < 60'000 && (f.state.cleanup_job || f.state.put_back_job); ++frame) {
+        auto sizes = f.scans.empty() ? std::vector<std::uint64_t>{} : f.sizes();
+        for (auto effects : {poll_cleanup_job(f.state, f.scans, 0, sizes), poll_put_back_job(f.state, f.scans, 0)}) {
+            if (effects.notice) seen.push_back(std::move(effects));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(f.state.cleanup_job || f.state.put_back_job) << "the worker never answered";
+}
+
+TEST(CleanupRoundTrip, MoveThenUndoPutsEverythingBackExactly) {
+    CleanupFixture f;
+    fs::create_symlink("x.txt", f.root / "docs/link");  // links are no tree nodes; it travels with its folder
+    const std::vector<std::string> names = {"a.txt", "docs", "b.txt"};
+    for (const auto& name : names) ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node(name)));
+    const auto before_a = fs::last_write_time(f.root / "a.txt");
+    f.state.confirm_open = true;
+    ASSERT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup));
+    auto effects = apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{std::nullopt, true}, false,
+                                        CleanupStart{f.setup, {}, {}});
+    ASSERT_TRUE(f.state.cleanup_job);
+    EXPECT_EQ(f.state.cleanup_job->total, 3u);
+    EXPECT_EQ(queue_for_cleanup(f.state, f.scans, 0, f.node("c.txt")).error().kind, QueueRefusalKind::MoveRunning);
+    std::vector<CleanupEffects> seen;
+    poll_until_idle(f, seen);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].notice->starts_with("Moved 3 items (")) << *seen[0].notice;
+    for (const auto& name : names) EXPECT_FALSE(exists_no_follow(f.root / name)) << name;
+
+    // Another tool trashes something else under one of the same paths meanwhile.
+    f.dir.write_file("root/a.txt", "a newer file");
+    ASSERT_TRUE(trash_move(f.root / "a.txt", f.setup));
+
+    effects = undo_last(f.state, f.scans, {});
+    ASSERT_TRUE(f.state.put_back_job);
+    seen.clear();
+    poll_until_idle(f, seen);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].notice, "Put back from the Trash.");
+    EXPECT_EQ(seen[0].refresh_scan_id, 7u);
+    EXPECT_EQ(seen[0].refresh_paths.size(), 3u);
+    EXPECT_EQ(read_file(f.root / "a.txt"), "content of a.txt");  // ours, not the newer one
+    EXPECT_EQ(fs::last_write_time(f.root / "a.txt"), before_a);
+    EXPECT_EQ(read_file(f.root / "docs/y.txt"), "content of docs/y.txt");
+    EXPECT_EQ(fs::read_symlink(f.root / "docs/link"), "x.txt");
+    EXPECT_EQ(trash_list(f.setup)->size(), 1u);  // only the other tool's entry is left
+    EXPECT_EQ(f.state.undo_stack.size(), 3u);  // the three queue additions remain
+}
+
+TEST(CleanupRoundTrip, PutBackOntoAnOccupiedPathKeepsTheStepForLater) {
+    CleanupFixture f;
+    ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("a.txt")));
+    ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("b.txt")));
+    CleanupStart start{f.setup, {}, {}};
+    (void)start_cleanup_move(f.state, f.scans, 0, {}, start);
+    std::vector<CleanupEffects> seen;
+    poll_until_idle(f, seen);
+    f.dir.write_file("root/b.txt", "occupied");
+
+    (void)undo_last(f.state, f.scans, {});
+    seen.clear();
+    poll_until_idle(f, seen);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].notice, "Couldn't put back: " + (f.root / "b.txt").string() +
+                                  ": something else already exists at its original location");
+    EXPECT_EQ(read_file(f.root / "b.txt"), "occupied");
+    EXPECT_EQ(read_file(f.root / "a.txt"), "content of a.txt");
+    const auto& retry = std::get<UndoMoved>(f.state.undo_stack.back());
+    ASSERT_EQ(retry.items.size(), 1u);
+    EXPECT_EQ(retry.items[0].path, f.root / "b.txt");
+
+    fs::remove(f.root / "b.txt");
+    (void)undo_last(f.state, f.scans, {});
+    seen.clear();
+    poll_until_idle(f, seen);
+    EXPECT_EQ(read_file(f.root / "b.txt"), "content of b.txt");
+}
+
+TEST(CleanupRoundTrip, ClosingWaitsBrieflyForTheRunningMove) {
+    CleanupFixture f;
+    ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("docs")));
+    (void)start_cleanup_move(f.state, f.scans, 0, {}, CleanupStart{f.setup, {}, {}});
+    finish_cleanup_on_exit(f.state, std::chrono::seconds(30));
+    // Whatever the worker got to, nothing is half moved.
+    const bool in_place = exists_no_follow(f.root / "docs");
+    EXPECT_EQ(in_place, trash_list(f.setup)->empty());
+}
+
+// The scenario runs in a child with a mount namespace of its own, so the read-only file
+// system it mounts is seen by nobody else. 77: the machine does not allow it.
+int no_trash_scenario(void* arg) {
+    auto& f = *static_cast<CleanupFixture*>(arg);
+    const fs::path other = f.dir.make_dir("other");
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", other.c_str(), "tmpfs", 0, "mode=755") != 0)
+        return 77;
+    fs::create_directories(other / "cache");
+    std::ofstream(other / "cache/blob.bin") << "blob";
+    if (::mount(nullptr, other.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 77;
+    f.root = other;
+    f.scans[0] = f.scan(7);
+
+    EXPECT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("cache")));
+    f.state.confirm_open = true;
+    const ConfirmState* shown = hold_confirm_state(f.state, f.scans, 0, f.setup);
+    EXPECT_TRUE(shown && shown->risky.size() == 1u);
+    if (shown && !shown->risky.empty()) {
+        EXPECT_EQ(shown->risky[0].node, f.node("cache"));
+        EXPECT_EQ(shown->risky[0].reason,
+                  "no Trash can be used or made on this drive (read-only or not permitted), so it stays where it is");
+    }
+    (void)apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{std::nullopt, true}, false,
+                               CleanupStart{f.setup, {}, {}});
+    std::vector<CleanupEffects> seen;
+    poll_until_idle(f, seen);
+    EXPECT_EQ(seen.size(), 1u);
+    if (!seen.empty()) {
+        EXPECT_TRUE(seen[0].notice->starts_with("1 item (")) << *seen[0].notice;
+        EXPECT_NE(seen[0].notice->find("had no usable Trash and stayed where it was"), std::string::npos);
+    }
+    EXPECT_EQ(read_file(other / "cache/blob.bin"), "blob");
+    EXPECT_EQ(f.scans[0].cleanup_queue, std::vector<std::uint32_t>{f.node("cache")});
+    return ::testing::Test::HasFailure() ? 1 : 0;
+}
+
+TEST(CleanupRoundTrip, AnItemNoTrashCanTakeIsNamedBeforehandAndStaysWhereItIs) {
+    CleanupFixture f;
+    const int status = test::run_in_child(no_trash_scenario, &f);
+    if (status == 77) GTEST_SKIP() << "this machine allows no private mount namespace with a read-only file system";
+    EXPECT_EQ(status, 0) << "see the child's failures above";
+}
+
+}  // namespace
+}  // namespace qf
