@@ -255,3 +255,32 @@ TEST(AppFrames, CtrlQClosesAndCtrlCommaTogglesTheSettingsEvenWhenPressedAndRelea
 
 }  // namespace
 }  // namespace qf
+
+namespace qf {
+namespace {
+
+TEST(AppFrames, TheInterfaceZoomFollowsTheSettingAndTheScreen) {
+    struct Case {
+        UiScale scale;
+        float ppp, zoom;
+    };
+    const Case cases[] = {{UiScale::Auto, 1.0f, 1.15f},  {UiScale::Auto, 1.25f, 1.0f}, {UiScale::Small, 1.0f, 0.9f},
+                          {UiScale::Normal, 2.0f, 1.0f}, {UiScale::Large, 1.5f, 1.15f}, {UiScale::Larger, 1.5f, 1.3f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(zoom_factor(c.scale, c.ppp), c.zoom);
+
+    test::HeadlessFrame frame;
+    auto app = test::headless_app();
+    EXPECT_FLOAT_EQ(app->ui.pixels_per_point, 1.15f);
+    EXPECT_FALSE(app_prepare_frame(*app)) << "nothing changed, nothing rebuilt";
+    app->settings.ui_scale = UiScale::Larger;
+    EXPECT_TRUE(app_prepare_frame(*app));
+    EXPECT_FLOAT_EQ(app->ui.pixels_per_point, 1.3f);
+    EXPECT_FLOAT_EQ(app->ui.fonts.body->FontSize, 18.0f);  // round(13.5 x 1.3)
+    app->settings.theme = Theme::Light;
+    EXPECT_FALSE(app_prepare_frame(*app)) << "a theme change restyles without new fonts";
+    EXPECT_FALSE(app->ui.theme.dark);
+    EXPECT_EQ(app->applied_theme, Theme::Light);
+}
+
+}  // namespace
+}  // namespace qf
