@@ -6,6 +6,7 @@
 
 #include "app/display_path.h"
 #include "app/notice.h"
+#include "app/shell_panels.h"
 #include "app/app_frame.h"
 #include "core/path_compare.h"
 #include "home/scan_jobs.h"
@@ -280,6 +281,45 @@ TEST(AppFrames, TheInterfaceZoomFollowsTheSettingAndTheScreen) {
     EXPECT_FALSE(app_prepare_frame(*app)) << "a theme change restyles without new fonts";
     EXPECT_FALSE(app->ui.theme.dark);
     EXPECT_EQ(app->applied_theme, Theme::Light);
+}
+
+}  // namespace
+}  // namespace qf
+
+
+namespace qf {
+namespace {
+
+// One frame with the disconnected banner for `name` at the top of a full-window panel.
+bool banner_frame(App& app, std::string_view name, ImVec2 mouse, bool down) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = mouse;
+    io.MouseDown[0] = down;
+    ImGui::NewFrame();
+    begin_panel("##banner_test", {0, 0, io.DisplaySize.x, io.DisplaySize.y});
+    const bool rescan = disconnected_banner(app, name);
+    end_panel();
+    ImGui::Render();
+    return rescan;
+}
+
+TEST(DisconnectedBanner, ShowsTheDiskNameAsTypedAndItsButtonAsksForARescan) {
+    test::HeadlessFrame frame;
+    auto app = test::headless_app();
+    banner_frame(*app, "", {-1, -1}, false);
+    const int base = test::HeadlessFrame::window_draw_list("##banner_test")->VtxBuffer.Size;
+    banner_frame(*app, "USB%s##1", {-1, -1}, false);
+    const int named = test::HeadlessFrame::window_draw_list("##banner_test")->VtxBuffer.Size;
+    EXPECT_EQ(named - base, 4 * 8) << "every character of the name is drawn";
+
+    // The rescan button sits at the right end of the first line, inside the 10-point margin.
+    const float ppp = app->ui.pixels_per_point;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float right = ImGui::GetIO().DisplaySize.x - style.WindowPadding.x - 10.0f * ppp;
+    const ImVec2 button(right - 6.0f, style.WindowPadding.y + 10.0f * ppp + 6.0f);
+    EXPECT_FALSE(banner_frame(*app, "USB", button, false));
+    EXPECT_FALSE(banner_frame(*app, "USB", button, true));
+    EXPECT_TRUE(banner_frame(*app, "USB", button, false));
 }
 
 }  // namespace
