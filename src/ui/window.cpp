@@ -31,6 +31,10 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Only a desktop's display: without one SDL would fall back to drivers (the console's
+    // frame buffer, an off-screen surface) on which the window can hang unseen instead of
+    // failing. SDL_VIDEODRIVER in the environment still decides when set.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (!options.app_id.empty()) SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 1);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::unexpected(sdl_error("SDL_Init"));
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);

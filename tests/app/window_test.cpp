@@ -147,5 +147,15 @@ TEST(Window, TheProgramScansItsFolderArgumentAndShowsTheOutcome) {
     ::chmod((fixture.path / "closed").c_str(), 0755);
 }
 
+TEST(Window, WithoutADisplayTheProgramSaysWhyAndEndsWithStatusOne) {
+    TempDir dir;
+    const std::string out = run_command("cd " + shell_quote(dir.path.string()) +
+                                        " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=" +
+                                        shell_quote(dir.path.string()) + " " + shell_quote(QUENFARL_EXE) +
+                                        " 2>&1; echo \"exit=$?\"");
+    EXPECT_TRUE(out.starts_with("Error: SDL_Init: ") || out.find("\nError: SDL_Init: ") != std::string::npos) << out;
+    EXPECT_TRUE(out.ends_with("exit=1\n")) << out;
+}
+
 }  // namespace
 }  // namespace qf
