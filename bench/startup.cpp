@@ -1,0 +1,101 @@
+// Start to first frame of the window with the full font chain, on an empty folder given as
+// the command-line folder. Run under an X server (xvfb-run bench_startup). Each run is a
+// fresh process, timed from just before it is started to the end of its first drawn frame
+// on the system-wide monotonic clock; prints every run and the median.
+#include <imgui.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/app_update.h"
+#include "app/create_app.h"
+#include "app/icon.h"
+#include "ui/window.h"
+
+extern char** environ;
+
+namespace {
+
+double mono_secs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// The window as the program opens it, closed after its first frame.
+int child(const std::string& folder) {
+    qf::WindowOptions options;
+    options.title = "Quenfarl";
+    options.width = 1360;
+    options.height = 860;
+    options.min_width = 820;
+    options.min_height = 520;
+    if (auto icon = qf::render_app_icon(128)) {
+        qf::to_straight_alpha(icon->rgba);
+        options.icon_rgba = std::move(icon->rgba);
+        options.icon_size = 128;
+    }
+    qf::RepaintHandle repaint;
+    std::unique_ptr<qf::App> app;
+    qf::WindowHooks hooks;
+    hooks.create = [&](float scale) { app = qf::create_app({{folder}, std::nullopt, scale, repaint}); };
+    hooks.keys = [&]() -> qf::KeyInput& { return app->ui.keys; };
+    hooks.before_frame = [&] { return qf::app_prepare_frame(*app); };
+    hooks.frame = [&] {
+        qf::FrameOutcome outcome = qf::app_update(*app, ImGui::GetTime());
+        outcome.close = true;
+        return outcome;
+    };
+    hooks.closing = [] { std::printf("%.6f\n", mono_secs()); };
+    if (!qf::run_window(options, repaint, hooks)) return 1;
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--child") return child(argv[2]);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quenfarl-bench-empty";
+    std::filesystem::create_directories(folder);
+    std::vector<double> times;
+    for (int run = 0; run < 7; ++run) {
+        int pipe_fds[2];
+        if (pipe(pipe_fds) != 0) return 1;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+        const std::string folder_text = folder.string();
+        char* child_argv[] = {argv[0], const_cast<char*>("--child"), const_cast<char*>(folder_text.c_str()), nullptr};
+        const double start = mono_secs();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, child_argv, environ) != 0) return 1;
+        close(pipe_fds[1]);
+        std::string out;
+        char buf[128];
+        for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        close(pipe_fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        posix_spawn_file_actions_destroy(&actions);
+        if (out.empty()) {
+            std::fprintf(stderr, "the window did not start (is there an X server?)\n");
+            return 1;
+        }
+        times.push_back(std::strtod(out.c_str(), nullptr) - start);
+        std::printf("run %d: start to first frame %.0f ms\n", run + 1, times.back() * 1000);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("median start to first frame: %.0f ms (goal 500 ms)\n", times[times.size() / 2] * 1000);
+    return 0;
+}

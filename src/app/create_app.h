@@ -1,0 +1,26 @@
+// Making the application record once the window exists.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/repaint.h"
+
+namespace qf {
+
+struct App;
+
+struct CreateAppInput {
+    std::vector<std::string> args;      // the process arguments after the program's name
+    std::optional<std::string> stored;  // the stored record's text, when storage holds one
+    float display_scale = 1.0f;         // the screen's pixels per point
+    RepaintHandle repaint;
+};
+
+// Needs a current ImGui context (fonts and style are set in it). Never fails: whatever is
+// missing or unreadable falls back to its default.
+std::unique_ptr<App> create_app(CreateAppInput input);
+
+}  // namespace qf

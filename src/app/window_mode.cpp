@@ -1,0 +1,50 @@
+#include "app/window_mode.h"
+
+#include <imgui.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/app.h"
+#include "app/app_update.h"
+#include "app/create_app.h"
+#include "app/icon.h"
+#include "ui/window.h"
+
+namespace qf {
+
+int run_window_mode(const std::vector<std::string>& args) {
+    WindowOptions options;
+    options.title = "Quenfarl";
+    options.app_id = "app.quenfarl.Quenfarl";
+    options.width = 1360;
+    options.height = 860;
+    options.min_width = 820;
+    options.min_height = 520;
+    options.clear_color = {8 / 255.0f, 8 / 255.0f, 8 / 255.0f, 180 / 255.0f};
+    if (auto icon = render_app_icon(128)) {
+        to_straight_alpha(icon->rgba);
+        options.icon_rgba = std::move(icon->rgba);
+        options.icon_size = 128;
+    }
+
+    RepaintHandle repaint;
+    std::unique_ptr<App> app;
+    WindowHooks hooks;
+    hooks.create = [&](float scale) {
+        app = create_app({args, std::nullopt, scale, repaint});
+    };
+    hooks.keys = [&]() -> KeyInput& { return app->ui.keys; };
+    hooks.before_frame = [&] { return app_prepare_frame(*app); };
+    hooks.frame = [&] { return app_update(*app, ImGui::GetTime()); };
+    // The final save goes here with the stored state.
+    hooks.closing = [] {};
+    const auto result = run_window(options, repaint, hooks);
+    if (!result) {
+        std::fprintf(stderr, "Error: %s\n", result.error().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace qf

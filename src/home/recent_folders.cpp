@@ -1,0 +1,25 @@
+#include "home/recent_folders.h"
+
+#include "app/app.h"
+#include "core/path_compare.h"
+#include "platform/thread.h"
+
+namespace qf {
+
+void remember_recent_folder(App& app, std::filesystem::path folder) {
+    std::erase_if(app.recent_folders, [&](const std::filesystem::path& p) { return paths_equal(p, folder); });
+    app.recent_folders.insert(app.recent_folders.begin(), std::move(folder));
+    if (app.recent_folders.size() > RECENT_FOLDERS_MAX) app.recent_folders.resize(RECENT_FOLDERS_MAX);
+}
+
+void free_in_background(ScanRecord record) {
+    // Moved whole into the thread's body; when no thread starts, the body is destroyed here.
+    auto held = std::make_shared<ScanRecord>(std::move(record));
+    (void)spawn_detached("free-scan", [held = std::move(held)]() mutable { held.reset(); });
+}
+
+void release_tree_in_background(std::shared_ptr<const ScanTree> tree) {
+    (void)spawn_detached("free-scan", [tree = std::move(tree)]() mutable { tree.reset(); });
+}
+
+}  // namespace qf

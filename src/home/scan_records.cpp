@@ -1,0 +1,137 @@
+#include "home/scan_records.h"
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/display_path.h"
+#include "core/path_compare.h"
+#include "core/tree_query.h"
+#include "home/recent_folders.h"
+#include "settings/text_lookup.h"
+#include "settings/utf8.h"
+#include "ui/fonts.h"
+
+namespace qf {
+namespace {
+
+struct ScriptRange {
+    char32_t first, last;
+    std::uint8_t bit;
+};
+
+constexpr ScriptRange SCRIPT_RANGES[] = {
+    {0x1100, 0x11FF, 1}, {0x3130, 0x318F, 1}, {0xA960, 0xA97F, 1}, {0xAC00, 0xD7FF, 1},
+    {0x0600, 0x06FF, 2}, {0x0750, 0x077F, 2}, {0x08A0, 0x08FF, 2}, {0xFB50, 0xFDFF, 2}, {0xFE70, 0xFEFF, 2},
+    {0x0590, 0x05FF, 4}, {0xFB1D, 0xFB4F, 4},
+    {0x0E00, 0x0E7F, 8},
+    {0x0900, 0x097F, 16}, {0xA8E0, 0xA8FF, 16},
+};
+
+bool all_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string root_display_name(const App& app, const ScanTarget& target) {
+    for (const DiskInfo& disk : app.home.disks) {
+        if (paths_equal(disk.mount_path, target.root)) return disk.name;
+    }
+    return display_path(target.root);
+}
+
+// Non-ASCII characters of the names, so the font atlas can bake what the scan shows.
+void note_name_glyphs(App& app, std::string_view name) {
+    std::vector<char32_t> code_points;
+    add_code_points(name, code_points);
+    for (const char32_t cp : code_points) {
+        if (cp <= 0xFFFF) app.ui.name_glyphs.insert(cp);
+    }
+}
+
+}  // namespace
+
+std::uint8_t script_bits_of_name(std::string_view name) {
+    if (all_ascii(name)) return 0;
+    std::uint8_t bits = 0;
+    std::size_t pos = 0;
+    while (pos < name.size()) {
+        const char32_t cp = next_code_point(name, pos);
+        for (const ScriptRange& r : SCRIPT_RANGES) {
+            if (cp >= r.first && cp <= r.last) bits |= r.bit;
+        }
+    }
+    return bits;
+}
+
+MergedScan merge_scan_result(App& app, ScanTarget target, ScanTree tree) {
+    HomeState& home = app.home;
+    const std::uint64_t scan_id = home.next_scan_id++;
+    std::optional<std::string> disconnected_name;
+    if (tree.disconnected) disconnected_name = root_display_name(app, target);
+
+    std::uint8_t bits = 0;
+    for (const TreeNode& node : tree.nodes) {
+        const std::string_view name = node.name.view();
+        if (all_ascii(name)) continue;
+        bits |= script_bits_of_name(name);
+        note_name_glyphs(app, name);
+    }
+    app.script_bits.seen |= bits;
+
+    ScanRecord record;
+    record.removed.assign(tree.nodes.size(), 0);
+    record.disconnected_name = std::move(disconnected_name);
+    record.tree = std::make_shared<const ScanTree>(std::move(tree));
+    record.scan_id = scan_id;
+    record.generation = 0;
+
+    const auto same_root = [&](const ScanRecord& old) {
+        if (!paths_equal(old.target.root, target.root)) return false;
+        if (old.target.volume_id && target.volume_id) return *old.target.volume_id == *target.volume_id;
+        return true;
+    };
+    const auto match = std::find_if(home.scans.begin(), home.scans.end(), same_root);
+    record.target = std::move(target);
+    if (match != home.scans.end()) {
+        // The undo entries and folder rescans of the old id are re-pointed or dropped here
+        // once cleanup and folder rescans exist.
+        ScanRecord old = std::exchange(*match, std::move(record));
+        free_in_background(std::move(old));
+        return {static_cast<std::size_t>(match - home.scans.begin()), true};
+    }
+    home.scans.push_back(std::move(record));
+    return {home.scans.size() - 1, false};
+}
+
+std::vector<std::string> disconnected_root_names(const App& app, const std::vector<ScanResult>& results) {
+    std::vector<std::string> names;
+    for (const ScanResult& result : results) {
+        if (result.tree.disconnected) names.push_back(root_display_name(app, result.target));
+    }
+    return names;
+}
+
+std::optional<std::string> disconnected_notice(const std::vector<std::string>& names) {
+    if (names.empty()) return std::nullopt;
+    std::string joined;
+    for (const std::string& name : names) {
+        if (!joined.empty()) joined += ", ";
+        joined += name;
+    }
+    return tr_args_current("disconnected.notice", {"names", joined});
+}
+
+void refresh_path_in_scan(App& app, std::uint64_t scan_id, const std::filesystem::path& path) {
+    auto& scans = app.home.scans;
+    const auto record = std::find_if(scans.begin(), scans.end(), [&](const ScanRecord& r) { return r.scan_id == scan_id; });
+    if (record == scans.end() || !record->tree) return;
+    const auto relative = path_below(path, record->target.root);
+    if (!relative) return;
+    const auto node = find_node_by_path(record->tree->nodes, *relative);
+    if (!node) return;  // queuing a silent rescan of the missing part comes with folder rescans
+    if (*node < record->removed.size() && record->removed[*node] != 0) {
+        record->removed[*node] = 0;
+        ++record->generation;
+    }
+}
+
+}  // namespace qf

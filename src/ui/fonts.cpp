@@ -1,0 +1,187 @@
+#include "ui/fonts.h"
+
+#include <fcntl.h>
+#include <fontconfig/fontconfig.h>
+#include <imgui.h>
+#include <imgui_freetype.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "settings/i18n.h"
+#include "settings/utf8.h"
+
+namespace qf {
+namespace {
+
+// Families in merge order; the script faces come after the CJK face.
+constexpr const char* BASE_FAMILIES[] = {"Noto Sans", "DejaVu Sans", "Noto Sans CJK JP"};
+struct ScriptFamily {
+    std::uint8_t bit;
+    const char* family;
+};
+constexpr ScriptFamily SCRIPT_FAMILIES[] = {{1, "Noto Sans CJK KR"},
+                                            {2, "Noto Sans Arabic"},
+                                            {4, "Noto Sans Hebrew"},
+                                            {8, "Noto Sans Thai"},
+                                            {16, "Noto Sans Devanagari"}};
+
+// The file of `family`, only when fontconfig has that family itself (not a substitute).
+std::optional<FontFace> find_family(FcConfig* config, const char* family) {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    if (!pattern) return std::nullopt;
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return std::nullopt;
+    std::optional<FontFace> face;
+    FcChar8* file = nullptr;
+    FcChar8* found_family = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetString(match, FC_FAMILY, 0, &found_family) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        // A collection lists several family names; any of them naming the request counts.
+        bool same = false;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &found_family) == FcResultMatch; ++i) {
+            if (FcStrCmpIgnoreCase(found_family, reinterpret_cast<const FcChar8*>(family)) == 0) same = true;
+        }
+        if (same) face = FontFace{reinterpret_cast<const char*>(file), index};
+    }
+    FcPatternDestroy(match);
+    return face;
+}
+
+const MappedFont* map_font(FontSet& fonts, const std::string& path) {
+    for (const MappedFont& m : fonts.mapped) {
+        if (m.path == path) return &m;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    void* data = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    ::close(fd);
+    if (data == MAP_FAILED) return nullptr;
+    fonts.mapped.push_back({path, static_cast<const unsigned char*>(data), static_cast<std::size_t>(st.st_size)});
+    return &fonts.mapped.back();
+}
+
+}  // namespace
+
+std::vector<FontFace> font_chain(std::uint8_t script_bits) {
+    std::vector<FontFace> chain;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return chain;
+    auto add = [&](const char* family) {
+        const auto face = find_family(config, family);
+        if (!face) return;
+        for (const FontFace& f : chain) {
+            if (f.path == face->path && f.index == face->index) return;
+        }
+        chain.push_back(*face);
+    };
+    for (const char* family : BASE_FAMILIES) add(family);
+    for (const ScriptFamily& s : SCRIPT_FAMILIES) {
+        if (script_bits & s.bit) add(s.family);
+    }
+    FcConfigDestroy(config);
+    return chain;
+}
+
+std::vector<ImWchar16> glyph_ranges(std::vector<char32_t> code_points) {
+    std::sort(code_points.begin(), code_points.end());
+    std::vector<ImWchar16> ranges;
+    for (const char32_t cp : code_points) {
+        if (cp == 0 || cp > 0xFFFF) continue;
+        const auto c = static_cast<ImWchar16>(cp);
+        if (!ranges.empty() && (ranges.back() == c || ranges.back() + 1 == c)) {
+            ranges.back() = c;
+        } else {
+            ranges.push_back(c);
+            ranges.push_back(c);
+        }
+    }
+    ranges.push_back(0);
+    return ranges;
+}
+
+void add_code_points(std::string_view text, std::vector<char32_t>& out) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const char32_t cp = next_code_point(text, pos);
+        out.push_back(cp == INVALID_CODE_POINT ? U'\uFFFD' : cp);
+    }
+}
+
+std::vector<char32_t> interface_code_points() {
+    std::vector<char32_t> cps;
+    for (char32_t c = 0x20; c < 0x7F; ++c) cps.push_back(c);
+    for (char32_t c = 0xA0; c <= 0xFF; ++c) cps.push_back(c);
+    for (const char32_t c : {U'\u2026', U'\u00D7', U'\u26A0', U'\u2B06', U'\uFFFD', U'\u2014', U'\u2013', U'\u00B7',
+                             U'\u2190', U'\u2192', U'\u2191', U'\u2193'}) {
+        cps.push_back(c);
+    }
+    for (const Language language : {Language::En, Language::De, Language::Fr, Language::Es, Language::Ja}) {
+        add_code_points(embedded_language_text(language), cps);
+    }
+    return cps;
+}
+
+bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std::uint8_t script_bits,
+                 const std::vector<char32_t>& extra) {
+    atlas.Clear();
+    fonts.small = fonts.body = fonts.button = fonts.arc_label = nullptr;
+    fonts.pixels_per_point = pixels_per_point;
+    std::vector<char32_t> cps = interface_code_points();
+    cps.insert(cps.end(), extra.begin(), extra.end());
+    fonts.ranges = glyph_ranges(std::move(cps));
+    atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas.TexDesiredWidth = 2048;
+
+    const std::vector<FontFace> chain = font_chain(script_bits);
+    auto bake = [&](float points, bool unhinted) -> ImFont* {
+        ImFont* first = nullptr;
+        const float px = std::round(points * pixels_per_point);
+        for (const FontFace& face : chain) {
+            const MappedFont* file = map_font(fonts, face.path);
+            if (!file) continue;
+            ImFontConfig config;
+            config.FontDataOwnedByAtlas = false;  // the mapping outlives the atlas
+            config.FontNo = face.index;
+            config.MergeMode = first != nullptr;
+            config.OversampleH = 1;
+            config.OversampleV = 1;
+            config.PixelSnapH = true;
+            if (unhinted && !first) config.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_NoHinting;
+            // ImGui takes a non-const pointer but only reads it when it does not own the data.
+            ImFont* font = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(file->data),
+                                                      static_cast<int>(file->size), px, &config, fonts.ranges.data());
+            if (!first) first = font;
+        }
+        return first;
+    };
+    fonts.body = bake(BODY_TEXT_POINTS, false);
+    if (!fonts.body) {
+        fonts.body = fonts.small = fonts.button = fonts.arc_label = atlas.AddFontDefault();
+        atlas.Build();
+        return false;
+    }
+    fonts.small = bake(SMALL_TEXT_POINTS, false);
+    fonts.button = bake(BUTTON_TEXT_POINTS, false);
+    fonts.arc_label = bake(BODY_TEXT_POINTS, true);
+    return atlas.Build();
+}
+
+}  // namespace qf

@@ -1,0 +1,70 @@
+// The program's fonts: a chain of system faces found through fontconfig (Noto Sans, then
+// DejaVu Sans, then Noto Sans CJK, then the faces of scripts met in scanned names), merged so
+// the first face that has a glyph wins, baked at the three text sizes for the current scale.
+// Only the glyphs the language tables and the scanned names use are baked: the full CJK
+// ranges would cost far more time and memory at every start.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ImFont;
+struct ImFontAtlas;
+typedef unsigned short ImWchar16;
+
+namespace qf {
+
+// A font file mapped into memory once for the life of the process; the atlas reads the
+// mapped bytes without copying them (the CJK collection alone is about 20 MB).
+struct MappedFont {
+    std::string path;
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+};
+
+// One face of the chain: the file and the face's index inside it (collections hold several).
+struct FontFace {
+    std::string path;
+    int index = 0;
+};
+
+struct FontSet {
+    std::vector<MappedFont> mapped;     // never unmapped: an atlas may still point into them
+    std::vector<ImWchar16> ranges;      // must outlive the atlas built from it
+    ImFont* small = nullptr;            // 11.5 points
+    ImFont* body = nullptr;             // 13.5 points, the default
+    ImFont* button = nullptr;           // 13 points
+    ImFont* arc_label = nullptr;        // body size, first face unhinted (ring labels)
+    float pixels_per_point = 0;
+};
+
+inline constexpr float SMALL_TEXT_POINTS = 11.5f;
+inline constexpr float BODY_TEXT_POINTS = 13.5f;
+inline constexpr float BUTTON_TEXT_POINTS = 13.0f;
+
+// The faces of the chain for a script set (bits 1 Hangul, 2 Arabic, 4 Hebrew, 8 Thai,
+// 16 Devanagari; other bits are ignored), in merge order; faces that cannot be found are
+// left out, and a file is listed once per face index.
+std::vector<FontFace> font_chain(std::uint8_t script_bits);
+
+// ImGui's zero-ended range list for a set of code points: sorted, merged, Basic Multilingual
+// Plane only (1.86 draws 16-bit glyphs; others show the fallback glyph).
+std::vector<ImWchar16> glyph_ranges(std::vector<char32_t> code_points);
+
+// The code points every screen needs: printable ASCII, Latin-1, the signs the screens draw
+// and every character of the five language tables.
+std::vector<char32_t> interface_code_points();
+
+// Adds the non-ASCII code points of `text` to `out` (invalid bytes add U+FFFD).
+void add_code_points(std::string_view text, std::vector<char32_t>& out);
+
+// Clears `atlas` and bakes the chain at `pixels_per_point` with the interface's code points
+// plus `extra`. The caller rebuilds the renderer's font texture afterwards. False when no
+// face could be read (the atlas then holds ImGui's built-in font so text still shows).
+bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std::uint8_t script_bits,
+                 const std::vector<char32_t>& extra);
+
+}  // namespace qf

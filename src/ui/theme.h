@@ -1,0 +1,35 @@
+// The colour roles the screens name, one record per visual mode, and the ImGui style made
+// from a record at a scale.
+#pragma once
+
+#include "ui/color32.h"
+
+struct ImGuiStyle;
+
+namespace qf {
+
+struct ThemeColors {
+    bool dark = true;
+    Color32 text_strong;     // headings, values
+    Color32 text;            // ordinary text
+    Color32 text_weak;       // hints, secondary lines
+    Color32 bg_faint;        // cards, frames inside panels
+    Color32 bg_extreme;      // the deepest background (behind panels)
+    Color32 panel_bg;        // panels and windows
+    Color32 widget_inactive; // buttons and fields at rest
+    Color32 widget_hovered;
+    Color32 widget_active;
+    Color32 selection;
+    Color32 border;
+    Color32 warning;
+    Color32 error;
+};
+
+ThemeColors dark_theme();
+ThemeColors light_theme();
+
+// A fresh style for `colors` with every size scaled by `scale` (ImGui's own scaling is
+// cumulative, so it always starts from the default style).
+void make_style(ImGuiStyle& style, const ThemeColors& colors, float scale);
+
+}  // namespace qf

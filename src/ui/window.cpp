@@ -1,0 +1,176 @@
+#include "ui/window.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/display_scale.h"
+
+namespace qf {
+namespace {
+
+KeyMods mods_of(std::uint16_t mod) {
+    return {(mod & KMOD_CTRL) != 0, (mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_GUI) != 0};
+}
+
+std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+}  // namespace
+
+std::expected<void, std::string> run_window(const WindowOptions& options, const RepaintHandle& repaint,
+                                            WindowHooks& hooks) {
+    // The renderer's vertex buffers are large and freed every frame: keep them in the heap
+    // instead of handing them back to the system each time (thousands of page faults).
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Only a desktop's display: without one SDL would fall back to drivers (the console's
+    // frame buffer, an off-screen surface) on which the window can hang unseen instead of
+    // failing. SDL_VIDEODRIVER in the environment still decides when set.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    if (!options.app_id.empty()) SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 1);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::unexpected(sdl_error("SDL_Init"));
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    const float scale = read_display_scale();
+    const auto px = [&](float points) { return static_cast<int>(std::lround(points * scale)); };
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          px(options.width), px(options.height),
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        std::string error = sdl_error("SDL_CreateWindow");
+        SDL_Quit();
+        return std::unexpected(error);
+    }
+    SDL_SetWindowMinimumSize(window, px(options.min_width), px(options.min_height));
+    if (!options.icon_rgba.empty()) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint8_t*>(options.icon_rgba.data()), options.icon_size, options.icon_size, 32,
+            options.icon_size * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        std::string error = sdl_error("SDL_GL_CreateContext");
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return std::unexpected(error);
+    }
+    SDL_GL_MakeCurrent(window, context);
+    SDL_GL_SetSwapInterval(1);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // panel sizes are the program's own, not ImGui's file
+    ImGui_ImplSDL2_InitForOpenGL(window, context);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+
+    // Repaint requests from any thread become one user event that wakes the loop.
+    const Uint32 wake_event = SDL_RegisterEvents(1);
+    repaint.connect([wake_event] {
+        SDL_Event event{};
+        event.type = wake_event;
+        SDL_PushEvent(&event);
+    });
+
+    if (hooks.create) hooks.create(scale);
+    KeyInput fallback_keys;
+    KeyInput& keys = hooks.keys ? hooks.keys() : fallback_keys;
+
+    bool running = true;
+    int frames_wanted = 2;  // ImGui settles layout over a frame or two
+    std::optional<Uint64> deadline_ms;
+    auto handle = [&](const SDL_Event& event) {
+        if (event.type == SDL_QUIT) {
+            running = false;
+            return;
+        }
+        if (event.type == wake_event) {
+            frames_wanted = std::max(frames_wanted, 1);
+            return;
+        }
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            feed_key(keys, io, event.key.keysym.scancode, event.type == SDL_KEYDOWN, mods_of(event.key.keysym.mod));
+        } else {
+            ImGui_ImplSDL2_ProcessEvent(&event);
+        }
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+        frames_wanted = std::max(frames_wanted, 2);
+    };
+
+    while (running) {
+        if (frames_wanted == 0) {
+            SDL_Event event;
+            int got = 0;
+            if (deadline_ms) {
+                const Uint64 now = SDL_GetTicks64();
+                got = now >= *deadline_ms ? 0 : SDL_WaitEventTimeout(&event, static_cast<int>(*deadline_ms - now));
+            } else {
+                got = SDL_WaitEvent(&event);
+            }
+            if (got) handle(event);
+            if (deadline_ms && SDL_GetTicks64() >= *deadline_ms) frames_wanted = std::max(frames_wanted, 1);
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) handle(event);
+        if (!running || frames_wanted == 0) continue;
+        --frames_wanted;
+
+        hide_consumed_keys(keys, io);
+        if (hooks.before_frame && hooks.before_frame()) {
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        }
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        const FrameOutcome outcome = hooks.frame ? hooks.frame() : FrameOutcome{};
+        ImGui::Render();
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        glViewport(0, 0, w, h);
+        glClearColor(options.clear_color[0], options.clear_color[1], options.clear_color[2], options.clear_color[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        SDL_GL_SwapWindow(window);
+        begin_key_frame(keys, io);
+        if (!keys.deferred_releases.empty()) frames_wanted = std::max(frames_wanted, 1);
+
+        if (outcome.close) running = false;
+        deadline_ms.reset();
+        if (outcome.repaint_in) {
+            if (*outcome.repaint_in <= 0) {
+                frames_wanted = std::max(frames_wanted, 1);
+            } else {
+                deadline_ms = SDL_GetTicks64() + static_cast<Uint64>(std::ceil(*outcome.repaint_in * 1000.0));
+            }
+        }
+    }
+
+    if (hooks.closing) hooks.closing();
+    repaint.disconnect();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return {};
+}
+
+}  // namespace qf

@@ -1,0 +1,127 @@
+// Our layer over Dear ImGui: text as it reaches the screen, the display scale, glyph ranges,
+// the font chain with real system fonts, and the per-frame keys.
+#include <SDL2/SDL_scancode.h>
+#include <gtest/gtest.h>
+
+#include "support/headless_frame.h"
+#include "ui/display_scale.h"
+#include "ui/fonts.h"
+#include "ui/key_input.h"
+#include "ui/screen_text.h"
+
+namespace qf {
+namespace {
+
+TEST(ScreenText, ControlCharactersAndBrokenBytesBecomeReplacementSignsTheRestStays) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {{"100% ##done", "100% ##done"},
+                          {"a\tb\nc", "a\uFFFDb\uFFFDc"},
+                          {std::string("x\0y", 3), "x\uFFFDy"},
+                          {"del\x7F", "del\uFFFD"},
+                          {"c1\xC2\x85", "c1\uFFFD"},
+                          {"bad\xFF", "bad\uFFFD"},
+                          {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"}};
+    for (const Case& c : cases) EXPECT_EQ(screen_text(c.in), c.out) << c.in;
+}
+
+TEST(DisplayScale, XftDpiFirstThenGdkScaleElseOne) {
+    struct Case {
+        std::optional<std::string> resources;
+        const char* gdk;
+        float scale;
+    };
+    const Case cases[] = {{"Xft.dpi:\t144\nXft.antialias:\t1\n", nullptr, 1.5f},
+                          {"Xcursor.size: 24\nXft.dpi: 192", "1", 2.0f},
+                          {"Xft.antialias: 1\n", "2", 2.0f},
+                          {"Xft.dpi: nonsense\n", nullptr, 1.0f},
+                          {"Xft.dpi: -96\n", "3", 3.0f},
+                          {std::nullopt, "0", 1.0f},
+                          {std::nullopt, "2x", 1.0f},
+                          {std::nullopt, nullptr, 1.0f}};
+    for (const Case& c : cases) {
+        const auto res = c.resources ? std::optional<std::string_view>(*c.resources) : std::nullopt;
+        EXPECT_FLOAT_EQ(display_scale_from(res, c.gdk), c.scale) << c.resources.value_or("-");
+    }
+    EXPECT_FLOAT_EQ(points_to_pixels(13.5f, 1.15f), 15.525f);
+    EXPECT_FLOAT_EQ(points_to_pixels(13.5f, 1.15f, true), 16.0f);
+}
+
+TEST(GlyphRanges, SortedMergedZeroEndedAndOnlyTheBasicPlane) {
+    EXPECT_EQ(glyph_ranges({U'c', U'a', U'b', U'x', U'\U0001F600', U'a'}),
+              (std::vector<ImWchar16>{'a', 'c', 'x', 'x', 0}));
+    EXPECT_EQ(glyph_ranges({}), std::vector<ImWchar16>{0});
+    const std::vector<char32_t> cps = interface_code_points();
+    // Japanese of the language tables, the warning sign and the replacement sign are there.
+    for (const char32_t c : {U'\u30B9', U'\u26A0', U'\uFFFD', U'\u00E9'}) {
+        EXPECT_NE(std::find(cps.begin(), cps.end(), c), cps.end()) << static_cast<unsigned>(c);
+    }
+}
+
+TEST(Fonts, TheChainBakesJapaneseAndTheSignsTheDefaultFaceLacks) {
+    test::HeadlessFrame frame;
+    const std::vector<FontFace> chain = font_chain(0);
+    ASSERT_GE(chain.size(), 3u);
+    EXPECT_NE(chain[0].path.find("NotoSans-"), std::string::npos);
+    EXPECT_NE(chain[2].path.find("CJK"), std::string::npos);
+    EXPECT_GT(font_chain(8).size(), chain.size()) << "Thai names bring the Thai face";
+
+    FontSet fonts;
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    ASSERT_TRUE(build_fonts(atlas, fonts, 1.5f, 0, {U'\u6F22'}));
+    ASSERT_TRUE(fonts.body && fonts.small && fonts.button && fonts.arc_label);
+    EXPECT_FLOAT_EQ(fonts.body->FontSize, 20.0f);   // round(13.5 x 1.5)
+    EXPECT_FLOAT_EQ(fonts.small->FontSize, 17.0f);  // round(11.5 x 1.5)
+    for (const ImWchar c : {ImWchar(0x30B9), ImWchar(0x26A0), ImWchar(0x2B06), ImWchar(0x6F22), ImWchar('A')}) {
+        EXPECT_NE(fonts.body->FindGlyphNoFallback(c), nullptr) << c;
+    }
+    EXPECT_EQ(fonts.body->FindGlyphNoFallback(0x6F23), nullptr) << "only the glyphs asked for are baked";
+    // The CJK collection is mapped once, however many sizes use it.
+    std::size_t cjk = 0;
+    for (const MappedFont& m : fonts.mapped) cjk += m.path.find("CJK") != std::string::npos;
+    EXPECT_EQ(cjk, 1u);
+    FontSet again = std::move(fonts);
+    ASSERT_TRUE(build_fonts(atlas, again, 1.0f, 0, {}));
+    EXPECT_EQ(again.mapped.size(), chain.size());
+}
+
+TEST(KeyInput, APressAndReleaseInOneFrameIsSeenOnceWithTheModifiersOfItsEvent) {
+    test::HeadlessFrame frame(true);
+    ImGuiIO& io = ImGui::GetIO();
+    KeyInput keys;
+    const KeyMods ctrl{true, false, false, false};
+    feed_key(keys, io, SDL_SCANCODE_Z, true, ctrl);
+    feed_key(keys, io, SDL_SCANCODE_LCTRL, false, KeyMods{});  // Ctrl let go before the frame
+    feed_key(keys, io, SDL_SCANCODE_Z, false, KeyMods{});
+    EXPECT_TRUE(io.KeysDown[SDL_SCANCODE_Z]) << "the release waits for the next frame";
+    EXPECT_TRUE(take_ctrl_key(keys, io, SDL_SCANCODE_Z));
+    EXPECT_FALSE(take_ctrl_key(keys, io, SDL_SCANCODE_Z)) << "taken once";
+    EXPECT_FALSE(io.KeysDown[SDL_SCANCODE_Z]) << "consumed: no widget sees it";
+    begin_key_frame(keys, io);
+    EXPECT_FALSE(io.KeysDown[SDL_SCANCODE_Z]);
+    EXPECT_TRUE(keys.held_consumed.empty());
+
+    // Plain keys: not with a modifier, not while a text field takes the keys.
+    feed_key(keys, io, SDL_SCANCODE_ESCAPE, true, KeyMods{});
+    feed_key(keys, io, SDL_SCANCODE_LEFT, true, KeyMods{false, true, false, false});
+    EXPECT_TRUE(plain_key_pressed(keys, io, SDL_SCANCODE_ESCAPE));
+    EXPECT_FALSE(plain_key_pressed(keys, io, SDL_SCANCODE_LEFT));
+    io.WantTextInput = true;
+    EXPECT_FALSE(plain_key_pressed(keys, io, SDL_SCANCODE_ESCAPE));
+    io.WantTextInput = false;
+
+    // A consumed key held down stays hidden until it is released.
+    begin_key_frame(keys, io);
+    feed_key(keys, io, SDL_SCANCODE_R, true, ctrl);
+    EXPECT_TRUE(take_ctrl_key(keys, io, SDL_SCANCODE_R));
+    begin_key_frame(keys, io);
+    io.KeysDown[SDL_SCANCODE_R] = true;  // as ImGui would keep it while held
+    hide_consumed_keys(keys, io);
+    EXPECT_FALSE(io.KeysDown[SDL_SCANCODE_R]);
+    feed_key(keys, io, SDL_SCANCODE_R, false, KeyMods{});
+    EXPECT_TRUE(keys.held_consumed.empty());
+}
+
+}  // namespace
+}  // namespace qf
