@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "cleanup/cleanup_state.h"
 #include "home/home_state.h"
 #include "platform/clock.h"
 #include "platform/repaint.h"
 #include "settings/settings.h"
+#include "rings/view_state.h"
 #include "ui/ui_state.h"
+#include "update/update_state.h"
 
 namespace qf {
 
@@ -51,6 +54,9 @@ struct App {
     // Sub-records.
     UiState ui;
     HomeState home;
+    ViewState view;        // what the rings page shows and how it moves
+    CleanupState cleanup;  // queues, the move to the Trash, undo
+    UpdateState update;
 };
 
 }  // namespace qf
