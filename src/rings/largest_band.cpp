@@ -13,16 +13,24 @@ namespace {
 constexpr std::uint32_t MAX_BAND_ITEMS = 10;
 }  // namespace
 
-void collect_band_sets(std::span<const SectorItem> items, std::span<const RingSegment> segments, BandSets& sets) {
-    sets.shown.clear();
-    sets.expanded.clear();
+void collect_band_sets(std::span<const SectorItem> items, std::span<const RingSegment> segments,
+                       std::size_t node_count, BandSets& sets) {
+    for (std::uint32_t n : sets.marked)
+        if (n < sets.marks.size()) sets.marks[n] = 0;
+    sets.marked.clear();
+    if (sets.marks.size() < node_count) sets.marks.resize(node_count, 0);
+    const auto mark = [&](std::uint32_t node, std::uint8_t bit) {
+        if (node >= sets.marks.size()) return;
+        if (sets.marks[node] == 0) sets.marked.push_back(node);
+        sets.marks[node] |= bit;
+    };
     for (const SectorItem& it : items) {
         const RingSegment& s = segments[it.segment];
         if (s.kind == SegmentKind::Node) {
-            sets.shown.insert(s.node);
-            sets.expanded.insert(s.parent);
+            mark(s.node, 1);
+            mark(s.parent, 2);
         } else if (s.kind == SegmentKind::Files) {
-            sets.expanded.insert(s.parent);
+            mark(s.parent, 2);
         }
     }
 }
@@ -43,12 +51,12 @@ void band_nodes(const ScanTree& tree, std::span<const std::uint64_t> sizes, cons
         const TopRow row = top_files_of(tree, segment.node);
         for (std::size_t i = 0; i < row.count && out.size() < limit; ++i) {
             const std::uint32_t f = row.slots[i];
-            if (f >= sizes.size() || sizes[f] == 0 || sets.shown.contains(f)) continue;
+            if (f >= sizes.size() || sizes[f] == 0 || sets.shown(f)) continue;
             out.push_back(f);
         }
         return;
     }
-    if (sets.expanded.contains(segment.node)) return;
+    if (sets.expanded(segment.node)) return;
     static thread_local std::vector<SizedNode> largest;
     largest_children(tree.nodes, sizes, segment.node, limit, true, largest);
     for (const SizedNode& s : largest) out.push_back(s.node);
@@ -74,7 +82,7 @@ void build_bands(std::span<SectorItem> items, std::span<const RingSegment> segme
     if (!settings.show_top || settings.top_n == 0) return;
     static thread_local BandSets sets;
     static thread_local std::vector<std::uint32_t> nodes;
-    collect_band_sets(items, segments, sets);
+    collect_band_sets(items, segments, tree.nodes.size(), sets);
     for (SectorItem& it : items) {
         const RingSegment& s = segments[it.segment];
         band_nodes(tree, sizes, settings, s, it, sets, nodes);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
 #include "rings/palette.h"
@@ -18,14 +17,19 @@ struct ScanTree;
 struct Settings;
 
 // The nodes drawn as `Node` segments this frame, and the nodes whose children are drawn
-// (the parent of every `Node` and `Files` segment).
+// (the parent of every `Node` and `Files` segment): one mark byte per tree node, kept
+// between frames and reset through the list of marked nodes, so membership is one load and
+// a frame of 20,000 segments spends no time hashing.
 struct BandSets {
-    std::unordered_set<std::uint32_t> shown;
-    std::unordered_set<std::uint32_t> expanded;
+    std::vector<std::uint8_t> marks;
+    std::vector<std::uint32_t> marked;
+    bool shown(std::uint32_t node) const { return node < marks.size() && (marks[node] & 1) != 0; }
+    bool expanded(std::uint32_t node) const { return node < marks.size() && (marks[node] & 2) != 0; }
 };
 
-// Fills `sets` from the drawn items.
-void collect_band_sets(std::span<const SectorItem> items, std::span<const RingSegment> segments, BandSets& sets);
+// Fills `sets` from the drawn items of a tree of `node_count` nodes.
+void collect_band_sets(std::span<const SectorItem> items, std::span<const RingSegment> segments,
+                       std::size_t node_count, BandSets& sets);
 
 // The strip's width for a ring `thickness` points thick: 0.3 of it within [4, 11].
 float band_strip_width(float thickness);

@@ -54,7 +54,7 @@ SectorItem wide_item(float inner = 50, float outer = 100) {
 std::vector<std::uint32_t> nodes_of(const BandChart& c, const Settings& s, std::span<const RingSegment> segs,
                                     std::span<const SectorItem> items) {
     BandSets sets;
-    collect_band_sets(items, segs, sets);
+    collect_band_sets(items, segs, c.rec.tree->nodes.size(), sets);
     std::vector<std::uint32_t> out;
     band_nodes(*c.rec.tree, c.sizes, s, segs[0], items[0], sets, out);
     return out;
@@ -115,7 +115,7 @@ TEST(LargestBand, EqualSizesKeepTheTreeOrder) {
     const RingSegment segs[] = {{SegmentKind::Node, f, 0, 0.0, 1.0, 40, 0, 1}};
     const SectorItem items[] = {wide_item()};
     BandSets sets;
-    collect_band_sets(items, segs, sets);
+    collect_band_sets(items, segs, rec.tree->nodes.size(), sets);
     std::vector<std::uint32_t> out;
     band_nodes(*rec.tree, sizes, Settings{}, segs[0], items[0], sets, out);
     const auto& n = rec.tree->nodes[f];
@@ -137,7 +137,7 @@ TEST(LargestBand, DeepFilesSkipsFilesShownAsTheirOwnSegment) {
     s.top_mode = TopMode::DeepFiles;
     s.top_n = 2;
     BandSets sets;
-    collect_band_sets(items, segs, sets);
+    collect_band_sets(items, segs, rec.tree->nodes.size(), sets);
     std::vector<std::uint32_t> out;
     band_nodes(*rec.tree, sizes, s, segs[0], items[0], sets, out);
     EXPECT_EQ(out, (std::vector<std::uint32_t>{node_named(*rec.tree, {"top", "sub", "mid.bin"}),
