@@ -248,5 +248,49 @@ TEST(LargestBand, PaintedWithItsSegmentAndHoveredThroughThePainter) {
     EXPECT_EQ(drag_source_of(hover, segments, 0), second.node);
 }
 
+// A raised folder's band grows with it: the strip keeps its share of the grown thickness
+// and the items spread over the grown angles.
+TEST(LargestBand, GrowsWithARaisedSegment) {
+    const BandChart c;
+    Settings s;
+    s.rings = 1;
+    const auto segments = build_view_layout(c.rec.tree->nodes, c.sizes, 0, 0, s);
+    const ChartRect rect{0, 0, 600, 600};
+    const ChartGeometry geo = chart_geometry(rect, 1);
+    std::vector<SectorItem> items = sector_items(segments, {}, geo, 1, 1.0f, s.palette);
+    std::vector<BandItem> bands;
+    build_bands(items, segments, *c.rec.tree, c.sizes, s, bands);
+    const SectorItem* big = nullptr;
+    for (const SectorItem& it : items)
+        if (segments[it.segment].node == c.big) big = &it;
+    ASSERT_TRUE(big && big->band_count == 3);
+    const std::pair<std::uint32_t, float> raised[] = {{c.big, 1.0f}};
+    SunburstInput in;
+    in.tree = c.rec.tree.get();
+    in.sizes = c.sizes;
+    in.segments = segments;
+    in.settings = &s;
+    in.chart_selection = c.big;
+    in.raised = raised;
+    test::HeadlessImGui imgui;
+    ImDrawList* dl = imgui.list();
+    paint_sunburst(dl, rect, in, rgb(20, 22, 26), rgb(230, 230, 230));
+    Hsva first = band_item_hsva(c.rec.tree->nodes, s.palette, bands[big->band_first].node, big->hue_arg, big->depth, 0,
+                                false, false);
+    first.a = 1.0f;
+    int at = -1;
+    for (int i = 0; i < dl->VtxBuffer.Size && at < 0; ++i)
+        if (dl->VtxBuffer[i].col == to_imgui(hsva_to_color(first))) at = i;
+    ASSERT_GE(at, 0);
+    const GrownSector g = grow_sector(*big, 1.0f, geo.hole);
+    const float band_inner = std::max(g.outer - 1.25f * (big->outer - big->band_inner), g.inner);
+    // The first vertex: the grown strip's inner edge at the grown start angle.
+    const ImVec2 p = dl->VtxBuffer[at].pos;
+    EXPECT_NEAR(std::hypot(p.x - geo.cx, p.y - geo.cy), band_inner, 1e-2);
+    EXPECT_NEAR(std::atan2(p.y - geo.cy, p.x - geo.cx), g.a0, 1e-4);
+    const ImVec2 q = dl->VtxBuffer[at + 1].pos;
+    EXPECT_NEAR(std::hypot(q.x - geo.cx, q.y - geo.cy), g.outer, 1e-2);
+}
+
 }  // namespace
 }  // namespace qf
