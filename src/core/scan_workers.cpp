@@ -81,8 +81,9 @@ RescanOutcome rescan_folder_now(const RescanJob& job) {
     if (job.names.empty() || !job.tree) return failed;
     const std::vector<TreeNode>& nodes = job.tree->nodes;
     if (nodes.empty()) return failed;
-    if (const auto root = node_path(nodes, 0); root && !opens_as_folder(*root))
-        return std::unexpected(RescanFailure::DiskGone);
+    const auto root = node_path(nodes, 0);
+    const auto disk_gone = [&] { return root && !opens_as_folder(*root); };
+    if (disk_gone()) return std::unexpected(RescanFailure::DiskGone);
 
     bool folder = !job.add_missing;
     if (job.add_missing) {
@@ -91,7 +92,8 @@ RescanOutcome rescan_folder_now(const RescanJob& job) {
         folder = S_ISDIR(st.st_mode);  // a symbolic link is examined as itself, like a file
     }
     auto entry = folder ? reread_folder(job.path, job.names.back()) : reread_file(job.path, job.names.back());
-    if (!entry) return failed;
+    // The disk may have gone while the item was read: then that is the reason.
+    if (!entry) return disk_gone() ? std::unexpected(RescanFailure::DiskGone) : failed;
 
     ScanEntry whole = node_to_entry(nodes, job.removed, 0);
     if (!graft_entry(whole, job.names, std::move(*entry), job.add_missing)) return failed;
