@@ -4,8 +4,11 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "app/cleanup_actions.h"
 #include "app/shell_panels.h"
 #include "app/worker_results.h"
+#include "home/folder_rescan.h"
+#include "home/pending_scans.h"
 #include "settings/format.h"
 #include "settings/system_language.h"
 #include "settings/text_lookup.h"
@@ -74,8 +77,10 @@ FrameOutcome app_update(App& app, double now) {
     if (take_ctrl_key(app.ui.keys, io, SDL_SCANCODE_Q)) outcome.close = true;
 
     // Worker results, in their fixed order (the other channels come with their jobs).
-    receive_disk_list(app);
+    receive_rescan_result(app);
+    receive_disk_list(app, now);
     const ReceivedScans received = receive_scan_results(app);
+    poll_cleanup_jobs(app);
     // The rings page follows these once the view state lands: `received.show` is shown, and a
     // view showing one of `received.replaced` shows the new record at that index.
     (void)received;
