@@ -4,11 +4,13 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "app/page_shortcuts.h"
 #include "app/shell_panels.h"
 #include "app/worker_results.h"
 #include "settings/format.h"
 #include "settings/system_language.h"
 #include "settings/text_lookup.h"
+#include "ui/widget_info.h"
 
 namespace qf {
 namespace {
@@ -66,6 +68,7 @@ bool app_prepare_frame(App& app) {
 
 FrameOutcome app_update(App& app, double now) {
     app.ui.repaint_in.reset();
+    clear_widget_info();
     FrameOutcome outcome;
     ImGuiIO& io = ImGui::GetIO();
 
@@ -79,6 +82,13 @@ FrameOutcome app_update(App& app, double now) {
     // The rings page follows these once the view state lands: `received.show` is shown, and a
     // view showing one of `received.replaced` shows the new record at that index.
     (void)received;
+
+    // The rings page's shortcuts, once its sizes are refreshed, while no modal window is open.
+    if (app.view.showing_rings && !app.settings_open && !app.cleanup.confirm_open) {
+        const PageShortcutRequests requests = rings_page_shortcuts(app, now);
+        // The cleanup queue takes `requests.queue_node` when it is wired to the page.
+        (void)requests;
+    }
 
     draw_shell_panels(app, now);
     outcome.repaint_in = app.ui.repaint_in;

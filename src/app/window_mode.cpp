@@ -9,6 +9,7 @@
 #include "app/app_update.h"
 #include "app/create_app.h"
 #include "app/icon.h"
+#include "ui/icon_textures.h"
 #include "ui/window.h"
 
 namespace qf {
@@ -33,6 +34,7 @@ int run_window_mode(const std::vector<std::string>& args) {
     WindowHooks hooks;
     hooks.create = [&](float scale) {
         app = create_app({args, std::nullopt, scale, repaint});
+        app->ui.icons.upload = upload_gl_texture;
     };
     hooks.keys = [&]() -> KeyInput& { return app->ui.keys; };
     hooks.before_frame = [&] { return app_prepare_frame(*app); };
