@@ -43,8 +43,12 @@ void show_toast(App& app, std::string message) { app.toast = Toast{std::move(mes
 std::optional<NoticeFade> notice_fade(double elapsed) {
     if (elapsed >= NOTICE_LIFETIME_SECS) return std::nullopt;
     if (elapsed <= NOTICE_FADE_START_SECS) return NoticeFade{1.0f, std::max(NOTICE_FADE_START_SECS - elapsed, 0.05)};
-    const double o = (NOTICE_LIFETIME_SECS - elapsed) / (NOTICE_LIFETIME_SECS - NOTICE_FADE_START_SECS);
-    return NoticeFade{static_cast<float>(std::clamp(o, 0.0, 1.0)), 0.0};
+    // The fade is worked out in single precision from the age as a float, as the colours'
+    // truncated alphas are defined.
+    const float age = static_cast<float>(elapsed);
+    const float o = (static_cast<float>(NOTICE_LIFETIME_SECS) - age) /
+                    static_cast<float>(NOTICE_LIFETIME_SECS - NOTICE_FADE_START_SECS);
+    return NoticeFade{std::clamp(o, 0.0f, 1.0f), 0.0};
 }
 
 Color32 notice_color(Color32 opaque, int base_alpha, float opacity) {

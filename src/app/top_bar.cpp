@@ -46,18 +46,6 @@ void wordmark(App& app) {
     ImGui::PopFont();
 }
 
-// The palette button toggles its popup: a press on it while the popup is open has already
-// closed the popup (ImGui closes popups on a press outside them), so its click must not
-// open it again.
-bool palette_toggle_click(bool clicked, bool open_before, ImGuiID key) {
-    ImGuiStorage* storage = ImGui::GetStateStorage();
-    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left) && open_before) storage->SetBool(key, true);
-    if (!clicked) return false;
-    const bool closed_by_press = storage->GetBool(key, false);
-    storage->SetBool(key, false);
-    return !closed_by_press;
-}
-
 }  // namespace
 
 void top_bar_buttons(App& app, float right_x) {
@@ -89,8 +77,9 @@ void top_bar_buttons(App& app, float right_x) {
     const bool open_before = ImGui::IsPopupOpen(popup_id, 0);
     const auto response = top_bar_button(icon(app, ToolbarIcon::Palette, 19), 19, 19, palette_text, tint, ppp);
     if (!open_before) hover_text(palette_text);
-    if (palette_toggle_click(response.clicked, open_before, ImGui::GetID("closed_by_press")))
-        ImGui::OpenPopup(PALETTE_POPUP);
+    // While the popup is open the button below it takes no press; a press on it closes the
+    // popup as any press outside does, so the button toggles the popup.
+    if (response.clicked) ImGui::OpenPopup(PALETTE_POPUP);
     ImGui::SetNextWindowPos(ImVec2(response.max_x, response.max_y + 4 * ppp), ImGuiCond_Always, ImVec2(1, 0));
     if (ImGui::BeginPopup(PALETTE_POPUP)) {
         if (palette_popup(app.settings.palette, app.ui.fonts.button, ppp)) ImGui::CloseCurrentPopup();
