@@ -9,7 +9,7 @@
 #include "app/app.h"
 #include "app/ctrl_key_text.h"
 #include "core/tree_query.h"
-#include "rings/sunburst_geometry.h"
+#include "ui/panels.h"
 #include "settings/text_lookup.h"
 #include "ui/icon_textures.h"
 #include "ui/style_roles.h"
@@ -85,15 +85,15 @@ NavAvailability nav_availability(const App& app, bool rescan_running) {
     return a;
 }
 
-void nav_buttons(App& app, const ChartRect& chart, bool rescan_running, NavActions& actions) {
+void nav_buttons(App& app, const PanelRect& chart, bool rescan_running, NavActions& actions) {
     const float ppp = app.ui.pixels_per_point;
     const NavAvailability a = nav_availability(app, rescan_running);
-    const float top = chart.y0 + 8 * ppp;
-    const NavButton back{"##nav_back", chart.x0 + 8 * ppp, top, ToolbarIcon::Back, 18, a.back,
+    const float top = chart.y + 8 * ppp;
+    const NavButton back{"##nav_back", chart.x + 8 * ppp, top, ToolbarIcon::Back, 18, a.back,
                          a.back ? tr_current("nav.back") + " (" + ctrl_key_text() + "[)" : tr_current("nav.no_back")};
-    const NavButton up{"##nav_up", chart.x0 + 50 * ppp, top, ToolbarIcon::Up, 18, a.up,
+    const NavButton up{"##nav_up", chart.x + 50 * ppp, top, ToolbarIcon::Up, 18, a.up,
                        a.up ? tr_current("nav.up") + " (Esc / \u2191)" : tr_current("nav.at_top")};
-    const NavButton refresh{"##nav_refresh", chart.x1 - 44 * ppp, top, ToolbarIcon::Refresh, 17, a.refresh,
+    const NavButton refresh{"##nav_refresh", chart.x + chart.w - 44 * ppp, top, ToolbarIcon::Refresh, 17, a.refresh,
                             tr_current(a.refresh ? "nav.refresh" : "nav.refreshing")};
     if (round_icon_button(app, back)) actions.back = true;
     if (round_icon_button(app, up)) actions.up = true;

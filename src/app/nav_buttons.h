@@ -9,7 +9,7 @@
 namespace qf {
 
 struct App;
-struct ChartRect;
+struct PanelRect;
 
 struct NavActions {
     bool back = false;
@@ -28,6 +28,6 @@ NavAvailability nav_availability(const App& app, bool rescan_running);
 // Draws the buttons over `chart` (pixels), each in a small window of its own above the
 // chart so that the chart does not take their hover. `rescan_running`: a folder rescan is in
 // flight (refresh is dimmed).
-void nav_buttons(App& app, const ChartRect& chart, bool rescan_running, NavActions& actions);
+void nav_buttons(App& app, const PanelRect& chart, bool rescan_running, NavActions& actions);
 
 }  // namespace qf

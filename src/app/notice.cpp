@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "app/app.h"
-#include "rings/sunburst_geometry.h"
 #include "settings/text_lookup.h"
 #include "ui/box_shadow.h"
+#include "ui/panels.h"
 #include "ui/screen_text.h"
 
 namespace qf {
@@ -56,7 +56,7 @@ Color32 notice_color(Color32 opaque, int base_alpha, float opacity) {
     return from_straight(opaque.r, opaque.g, opaque.b, static_cast<std::uint8_t>(a));
 }
 
-void draw_notice_box(App& app, const ChartRect& chart, MonoTime now) {
+void draw_notice_box(App& app, const PanelRect& chart, MonoTime now) {
     const auto fade = current_fade(app, now);
     if (!fade) return;
     const float o = fade->opacity;
@@ -64,7 +64,7 @@ void draw_notice_box(App& app, const ChartRect& chart, MonoTime now) {
     const float width = 440.0f * ppp;
     const ImVec2 pad(14.0f * ppp, 9.0f * ppp);
     const float radius = 10.0f * ppp;
-    ImGui::SetNextWindowPos(ImVec2((chart.x0 + chart.x1) * 0.5f, chart.y0 + 12.0f * ppp), ImGuiCond_Always,
+    ImGui::SetNextWindowPos(ImVec2(chart.x + chart.w * 0.5f, chart.y + 12.0f * ppp), ImGuiCond_Always,
                             ImVec2(0.5f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(width + 2 * pad.x, 0));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, pad);

@@ -12,7 +12,7 @@
 namespace qf {
 
 struct App;
-struct ChartRect;
+struct PanelRect;
 
 inline constexpr double NOTICE_LIFETIME_SECS = 5.0;
 inline constexpr double NOTICE_FADE_START_SECS = 4.65;
@@ -34,9 +34,10 @@ std::optional<NoticeFade> notice_fade(double elapsed);
 Color32 notice_color(Color32 opaque, int base_alpha, float opacity);
 
 // The notice as a floating box whose top centre sits 12 points below the middle of the
-// chart's top edge; drawn by the rings view after everything else on the chart. Expires the
-// notice at `now`, asks for the repaint its fade needs, and removes it when dismissed.
-void draw_notice_box(App& app, const ChartRect& chart, MonoTime now);
+// chart's top edge (`chart` in pixels); drawn by the rings view after everything else on the
+// chart. Expires the notice at `now` on the monotonic clock, asks for the repaint its fade
+// needs, and removes it when dismissed.
+void draw_notice_box(App& app, const PanelRect& chart, MonoTime now = mono_now());
 
 // The notice as one line at the top of the home screen, with the same expiry.
 void draw_notice_line(App& app);

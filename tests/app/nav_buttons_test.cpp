@@ -5,7 +5,7 @@
 
 #include "app/app_frame.h"
 #include "rings/chart_fixture.h"
-#include "rings/sunburst_geometry.h"
+#include "ui/panels.h"
 
 namespace qf {
 namespace {
@@ -17,7 +17,7 @@ struct Nav : ::testing::Test {
     HeadlessFrame frame;
     std::unique_ptr<App> app = test::headless_app();
     double now = 1.0;
-    const ChartRect chart{100, 60, 1000, 800};
+    const PanelRect chart{100, 60, 900, 740};
     Nav() {
         app->home.scans.push_back(test::record_of(
             make_folder_entry("/root", {make_folder_entry("a", {file("x.bin", 10)}), file("y.bin", 5)})));
@@ -57,20 +57,20 @@ TEST_F(Nav, AvailabilityFollowsHistoryParentAndRescans) {
 
 TEST_F(Nav, ButtonsSitInTheChartsTopCornersAndOnlyAvailableOnesAct) {
     const float ppp = app->ui.pixels_per_point;
-    const float y = chart.y0 + (8 + 18) * ppp;
-    EXPECT_FALSE(click(chart.x0 + (8 + 18) * ppp, y).back) << "dimmed back does nothing";
-    EXPECT_FALSE(click(chart.x0 + (50 + 18) * ppp, y).up) << "dimmed up does nothing";
-    const NavActions refresh = click(chart.x1 - (44 - 18) * ppp, y);
+    const float y = chart.y + (8 + 18) * ppp;
+    EXPECT_FALSE(click(chart.x + (8 + 18) * ppp, y).back) << "dimmed back does nothing";
+    EXPECT_FALSE(click(chart.x + (50 + 18) * ppp, y).up) << "dimmed up does nothing";
+    const NavActions refresh = click((chart.x + chart.w) - (44 - 18) * ppp, y);
     EXPECT_EQ(refresh.rescan_target, 0u);
-    EXPECT_FALSE(click(chart.x1 - (44 - 18) * ppp, y, true).rescan_target);
+    EXPECT_FALSE(click((chart.x + chart.w) - (44 - 18) * ppp, y, true).rescan_target);
 
     navigate_to(app->view, app->home.scans, app->settings, test::node_named(*app->home.scans[0].tree, {"a"}), now,
                 true);
-    EXPECT_TRUE(click(chart.x0 + (8 + 18) * ppp, y).back);
-    EXPECT_TRUE(click(chart.x0 + (50 + 18) * ppp, y).up);
+    EXPECT_TRUE(click(chart.x + (8 + 18) * ppp, y).back);
+    EXPECT_TRUE(click(chart.x + (50 + 18) * ppp, y).up);
     const ImGuiWindow* refresh_window = ImGui::FindWindowByName("##nav_refresh");
     ASSERT_TRUE(refresh_window);
-    EXPECT_NEAR(refresh_window->Pos.x + refresh_window->Size.x, chart.x1 - 8 * ppp, 1.0f);  // windows sit on whole pixels
+    EXPECT_NEAR(refresh_window->Pos.x + refresh_window->Size.x, (chart.x + chart.w) - 8 * ppp, 1.0f);  // windows sit on whole pixels
 }
 
 }  // namespace

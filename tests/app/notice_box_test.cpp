@@ -5,7 +5,7 @@
 
 #include "app/app_frame.h"
 #include "app/notice.h"
-#include "rings/sunburst_geometry.h"
+#include "ui/panels.h"
 
 namespace qf {
 namespace {
@@ -24,7 +24,7 @@ Drawn notice_frame(App& app, double age) {
     const MonoTime now = set + std::chrono::duration_cast<MonoClock::duration>(std::chrono::duration<double>(age));
     app.ui.repaint_in.reset();
     ImGui::NewFrame();
-    draw_notice_box(app, ChartRect{100, 50, 900, 700}, now);
+    draw_notice_box(app, PanelRect{100, 50, 800, 650}, now);
     ImGui::Render();
     Drawn d;
     d.repaint_in = app.ui.repaint_in;
