@@ -85,16 +85,21 @@ NavAvailability nav_availability(const App& app, bool rescan_running) {
     return a;
 }
 
+NavHints nav_hints(const NavAvailability& a) {
+    return {a.back ? tr_current("nav.back") + " (" + ctrl_key_text() + "[)" : tr_current("nav.no_back"),
+            a.up ? tr_current("nav.up") + " (Esc / \u2191)" : tr_current("nav.at_top"),
+            tr_current(a.refresh ? "nav.refresh" : "nav.refreshing")};
+}
+
 void nav_buttons(App& app, const PanelRect& chart, bool rescan_running, NavActions& actions) {
     const float ppp = app.ui.pixels_per_point;
     const NavAvailability a = nav_availability(app, rescan_running);
+    NavHints hints = nav_hints(a);
     const float top = chart.y + 8 * ppp;
-    const NavButton back{"##nav_back", chart.x + 8 * ppp, top, ToolbarIcon::Back, 18, a.back,
-                         a.back ? tr_current("nav.back") + " (" + ctrl_key_text() + "[)" : tr_current("nav.no_back")};
-    const NavButton up{"##nav_up", chart.x + 50 * ppp, top, ToolbarIcon::Up, 18, a.up,
-                       a.up ? tr_current("nav.up") + " (Esc / \u2191)" : tr_current("nav.at_top")};
+    const NavButton back{"##nav_back", chart.x + 8 * ppp, top, ToolbarIcon::Back, 18, a.back, std::move(hints.back)};
+    const NavButton up{"##nav_up", chart.x + 50 * ppp, top, ToolbarIcon::Up, 18, a.up, std::move(hints.up)};
     const NavButton refresh{"##nav_refresh", chart.x + chart.w - 44 * ppp, top, ToolbarIcon::Refresh, 17, a.refresh,
-                            tr_current(a.refresh ? "nav.refresh" : "nav.refreshing")};
+                            std::move(hints.refresh)};
     if (round_icon_button(app, back)) actions.back = true;
     if (round_icon_button(app, up)) actions.up = true;
     if (round_icon_button(app, refresh)) actions.rescan_target = app.view.focus;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace qf {
 
@@ -24,6 +25,12 @@ struct NavAvailability {
     bool refresh = false;
 };
 NavAvailability nav_availability(const App& app, bool rescan_running);
+
+// The hover text of each button: what it does with its shortcut, or why it cannot act.
+struct NavHints {
+    std::string back, up, refresh;
+};
+NavHints nav_hints(const NavAvailability& available);
 
 // Draws the buttons over `chart` (pixels), each in a small window of its own above the
 // chart so that the chart does not take their hover. `rescan_running`: a folder rescan is in

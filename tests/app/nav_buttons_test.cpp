@@ -5,6 +5,7 @@
 
 #include "app/app_frame.h"
 #include "rings/chart_fixture.h"
+#include "settings/text_lookup.h"
 #include "ui/panels.h"
 
 namespace qf {
@@ -53,6 +54,18 @@ TEST_F(Nav, AvailabilityFollowsHistoryParentAndRescans) {
     a = nav_availability(*app, false);
     EXPECT_TRUE(a.back);
     EXPECT_TRUE(a.up);
+}
+
+TEST_F(Nav, HintsNameTheShortcutOrWhyTheButtonIsDimmed) {
+    CURRENT_LANGUAGE.store(Language::En, std::memory_order_relaxed);
+    const NavHints on = nav_hints({true, true, true});
+    EXPECT_EQ(on.back, "Back to previous folder (Ctrl+[)");
+    EXPECT_EQ(on.up, "Up one level (Esc / \u2191)");
+    EXPECT_EQ(on.refresh, "Refresh from here");
+    const NavHints off = nav_hints({false, false, false});
+    EXPECT_EQ(off.back, "No previous folder");
+    EXPECT_EQ(off.up, "Already at the top");
+    EXPECT_EQ(off.refresh, "Refreshing\u2026");
 }
 
 TEST_F(Nav, ButtonsSitInTheChartsTopCornersAndOnlyAvailableOnesAct) {
