@@ -3,6 +3,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/app.h"
@@ -94,7 +95,14 @@ void header_bar(App& app, double now) {
     const float row_h = HEADER_ROW_POINTS * ppp;
     const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
     const float frame_h = ImGui::GetFrameHeight();
-    // The logo goes first here once the application makes its texture.
+    centre_in_row(start.y, row_h, 26 * ppp);
+    if (void* logo = icon(app, ToolbarIcon::Logo, 26)) {
+        ImGui::Image(logo, ImVec2(std::round(26 * ppp), std::round(26 * ppp)));
+    } else {
+        ImGui::Dummy(ImVec2(26 * ppp, 26 * ppp));
+    }
+    hover_text("Quenfarl");
+    ImGui::SameLine();
     std::optional<std::uint32_t> crumb;
     if (app.view.showing_rings) {
         centre_in_row(start.y, row_h, frame_h);

@@ -11,7 +11,8 @@ namespace qf {
 
 struct RgbaImage;
 
-enum class ToolbarIcon : std::uint8_t { Sun, Moon, Palette, Back, Up, Refresh };
+// Logo is the application icon's small drawing in its own colours; the others are white.
+enum class ToolbarIcon : std::uint8_t { Sun, Moon, Palette, Back, Up, Refresh, Logo };
 
 // Makes a texture from straight-alpha RGBA pixels; returns its id (null on failure).
 using TextureUpload = void* (*)(const RgbaImage& image);
@@ -26,10 +27,10 @@ struct IconTextures {
     std::vector<Entry> entries;
 };
 
-// The texture of `icon` drawn in white at `pixels` x `pixels`; null without a renderer.
+// The texture of `icon` drawn at `pixels` x `pixels`; null without a renderer.
 void* icon_texture(IconTextures& textures, ToolbarIcon icon, std::uint32_t pixels);
 
-// The drawing of `icon` at `pixels` x `pixels`, white with straight alpha.
+// The drawing of `icon` at `pixels` x `pixels`, with straight alpha.
 RgbaImage toolbar_icon_image(ToolbarIcon icon, std::uint32_t pixels);
 
 // The window's uploader: an OpenGL texture with linear filtering. Needs the window's

@@ -174,9 +174,9 @@ TEST_F(TopBar, BackToTheDisksLeavesTheScanAndItsHistoryInPlace) {
                 now, true);
     const auto history = app->view.view_history;
     step();
-    // The button is the row's first item.
+    // The button follows the 26-point logo.
     const float ppp = app->ui.pixels_per_point;
-    click_at(ImVec2(8 * ppp + 10, 6 * ppp + HEADER_ROW_POINTS * ppp / 2));
+    click_at(ImVec2((8 + 26) * ppp + ImGui::GetStyle().ItemSpacing.x + 10, 6 * ppp + HEADER_ROW_POINTS * ppp / 2));
     EXPECT_FALSE(app->view.showing_rings);
     EXPECT_EQ(app->view.current_scan, 0u);
     EXPECT_EQ(app->view.view_history, history);

@@ -53,6 +53,7 @@ TEST(TopBarButton, FillsOnHoverOrKeyboardFocusOnlyAndNamesItselfAsAButton) {
 }
 
 TEST(ToolbarIcons, AreDrawnWhiteAtTheAskedSizeAndMadeOncePerSize) {
+    EXPECT_EQ(toolbar_icon_image(ToolbarIcon::Logo, 26).width, 26u);
     for (const ToolbarIcon icon : {ToolbarIcon::Sun, ToolbarIcon::Moon, ToolbarIcon::Palette, ToolbarIcon::Back,
                                    ToolbarIcon::Up, ToolbarIcon::Refresh}) {
         const RgbaImage image = toolbar_icon_image(icon, 27);
