@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/cleanup_actions.h"
+#include "app/page_shortcuts.h"
 #include "app/shell_panels.h"
 #include "app/worker_results.h"
 #include "home/folder_rescan.h"
@@ -12,6 +13,7 @@
 #include "settings/format.h"
 #include "settings/system_language.h"
 #include "settings/text_lookup.h"
+#include "ui/widget_info.h"
 
 namespace qf {
 namespace {
@@ -69,6 +71,7 @@ bool app_prepare_frame(App& app) {
 
 FrameOutcome app_update(App& app, double now) {
     app.ui.repaint_in.reset();
+    clear_widget_info();
     FrameOutcome outcome;
     ImGuiIO& io = ImGui::GetIO();
 
@@ -84,6 +87,12 @@ FrameOutcome app_update(App& app, double now) {
     // The rings page follows these once the view state lands: `received.show` is shown, and a
     // view showing one of `received.replaced` shows the new record at that index.
     (void)received;
+
+    // The rings page's shortcuts, once its sizes are refreshed, while no modal window is open.
+    if (app.view.showing_rings && !app.settings_open && !app.cleanup.confirm_open) {
+        const PageShortcutRequests requests = rings_page_shortcuts(app, now);
+        if (requests.queue_node) queue_node_for_cleanup(app, *requests.queue_node);
+    }
 
     draw_shell_panels(app, now);
     outcome.repaint_in = app.ui.repaint_in;

@@ -6,24 +6,25 @@
 
 #include "app/app.h"
 #include "app/notice.h"
+#include "app/top_bar.h"
 #include "settings/text_lookup.h"
 #include "ui/screen_text.h"
 
 namespace qf {
 
 ShellLayout shell_layout(float width, float height, float pixels_per_point) {
-    const float top_h = std::max(TOP_BAR_MIN_POINTS, 28.0f) * pixels_per_point;
+    const float top_h = TOP_BAR_POINTS * pixels_per_point;
     return {{0, 0, width, top_h}, {0, top_h, width, std::max(0.0f, height - top_h)}};
 }
 
 void draw_shell_panels(App& app, double now) {
-    (void)now;
     const ImGuiIO& io = ImGui::GetIO();
     const ShellLayout layout = shell_layout(io.DisplaySize.x, io.DisplaySize.y, app.ui.pixels_per_point);
-    // The header bar and the update banner go in here when they land.
     ImGui::PushStyleColor(ImGuiCol_WindowBg, to_imgui(app.ui.theme.bg_extreme));
-    begin_panel("##top_bar", layout.top);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8 * app.ui.pixels_per_point, 6 * app.ui.pixels_per_point));
+    if (begin_panel("##top_bar", layout.top)) top_panel(app, now);
     end_panel();
+    ImGui::PopStyleVar();
     ImGui::PopStyleColor();
     // The home screen or the progress screen (and, once the view state lands, the rings page)
     // fill this area; the notice shows as their first line.

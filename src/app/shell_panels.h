@@ -12,7 +12,8 @@ namespace qf {
 struct App;
 
 inline constexpr Color32 WARNING_AMBER = rgb(220, 140, 40);
-inline constexpr float TOP_BAR_MIN_POINTS = 20.0f;
+// The header row with a margin of 6 points above and below.
+inline constexpr float TOP_BAR_POINTS = 46.0f;
 
 // The top bar's and the central area's rectangles for a display of `width` x `height` pixels.
 struct ShellLayout {

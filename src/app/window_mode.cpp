@@ -10,6 +10,7 @@
 #include "app/cleanup_actions.h"
 #include "app/create_app.h"
 #include "app/icon.h"
+#include "ui/icon_textures.h"
 #include "ui/window.h"
 
 namespace qf {
@@ -34,6 +35,7 @@ int run_window_mode(const std::vector<std::string>& args) {
     WindowHooks hooks;
     hooks.create = [&](float scale) {
         app = create_app({args, std::nullopt, scale, repaint});
+        app->ui.icons.upload = upload_gl_texture;
     };
     hooks.keys = [&]() -> KeyInput& { return app->ui.keys; };
     hooks.before_frame = [&] { return app_prepare_frame(*app); };

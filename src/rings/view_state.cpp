@@ -152,6 +152,9 @@ bool select_scan(ViewState& view, const std::vector<ScanRecord>& scans, const Se
         view.layout_root = target;
         view.view_history.clear();
         view.chart_selection.reset();
+        // What the pointer was over, and a menu opened on it, belong to the old view.
+        view.chart_hover.reset();
+        view.menu_target.reset();
         view.raise_anims.clear();
         invalidate(view.layout_cache);
         view.view_transition = still_transition(view_target(view, scans, settings, target));

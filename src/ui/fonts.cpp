@@ -130,7 +130,7 @@ std::vector<char32_t> interface_code_points() {
     for (char32_t c = 0x20; c < 0x7F; ++c) cps.push_back(c);
     for (char32_t c = 0xA0; c <= 0xFF; ++c) cps.push_back(c);
     for (const char32_t c : {U'\u2026', U'\u00D7', U'\u26A0', U'\u2B06', U'\uFFFD', U'\u2014', U'\u2013', U'\u00B7',
-                             U'\u2190', U'\u2192', U'\u2191', U'\u2193'}) {
+                             U'\u2190', U'\u2192', U'\u2191', U'\u2193', U'\u2039', U'\u203A'}) {
         cps.push_back(c);
     }
     for (const Language language : {Language::En, Language::De, Language::Fr, Language::Es, Language::Ja}) {
@@ -142,7 +142,7 @@ std::vector<char32_t> interface_code_points() {
 bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std::uint8_t script_bits,
                  const std::vector<char32_t>& extra) {
     atlas.Clear();
-    fonts.small = fonts.body = fonts.button = fonts.arc_label = nullptr;
+    fonts.small = fonts.body = fonts.button = fonts.arc_label = fonts.wordmark = nullptr;
     fonts.pixels_per_point = pixels_per_point;
     std::vector<char32_t> cps = interface_code_points();
     cps.insert(cps.end(), extra.begin(), extra.end());
@@ -151,7 +151,7 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
     atlas.TexDesiredWidth = 2048;
 
     const std::vector<FontFace> chain = font_chain(script_bits);
-    auto bake = [&](float points, bool unhinted) -> ImFont* {
+    auto bake = [&](float points, bool unhinted, const ImWchar* ranges) -> ImFont* {
         ImFont* first = nullptr;
         const float px = std::round(points * pixels_per_point);
         for (const FontFace& face : chain) {
@@ -167,20 +167,24 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
             if (unhinted && !first) config.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_NoHinting;
             // ImGui takes a non-const pointer but only reads it when it does not own the data.
             ImFont* font = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(file->data),
-                                                      static_cast<int>(file->size), px, &config, fonts.ranges.data());
+                                                      static_cast<int>(file->size), px, &config, ranges);
             if (!first) first = font;
         }
         return first;
     };
-    fonts.body = bake(BODY_TEXT_POINTS, false);
+    const ImWchar* all = fonts.ranges.data();
+    fonts.body = bake(BODY_TEXT_POINTS, false, all);
     if (!fonts.body) {
-        fonts.body = fonts.small = fonts.button = fonts.arc_label = atlas.AddFontDefault();
+        fonts.body = fonts.small = fonts.button = fonts.arc_label = fonts.wordmark = atlas.AddFontDefault();
         atlas.Build();
         return false;
     }
-    fonts.small = bake(SMALL_TEXT_POINTS, false);
-    fonts.button = bake(BUTTON_TEXT_POINTS, false);
-    fonts.arc_label = bake(BODY_TEXT_POINTS, true);
+    fonts.small = bake(SMALL_TEXT_POINTS, false, all);
+    fonts.button = bake(BUTTON_TEXT_POINTS, false, all);
+    fonts.arc_label = bake(BODY_TEXT_POINTS, true, all);
+    // The wordmark is a fixed Latin word: its larger size needs no other glyphs.
+    static const ImWchar LATIN[] = {0x20, 0x7E, 0};
+    fonts.wordmark = bake(WORDMARK_TEXT_POINTS, false, LATIN);
     return atlas.Build();
 }
 

@@ -38,12 +38,14 @@ struct FontSet {
     ImFont* body = nullptr;             // 13.5 points, the default
     ImFont* button = nullptr;           // 13 points
     ImFont* arc_label = nullptr;        // body size, first face unhinted (ring labels)
+    ImFont* wordmark = nullptr;         // 18 points, Latin letters only (the header's wordmark)
     float pixels_per_point = 0;
 };
 
 inline constexpr float SMALL_TEXT_POINTS = 11.5f;
 inline constexpr float BODY_TEXT_POINTS = 13.5f;
 inline constexpr float BUTTON_TEXT_POINTS = 13.0f;
+inline constexpr float WORDMARK_TEXT_POINTS = 18.0f;
 
 // The faces of the chain for a script set (bits 1 Hangul, 2 Arabic, 4 Hebrew, 8 Thai,
 // 16 Devanagari; other bits are ignored), in merge order; faces that cannot be found are

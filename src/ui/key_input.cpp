@@ -96,10 +96,23 @@ bool take_ctrl_key(KeyInput& input, ImGuiIO& io, int key) {
     return false;
 }
 
+bool take_all_ctrl_key(KeyInput& input, ImGuiIO& io, int key) {
+    bool any = false;
+    while (take_ctrl_key(input, io, key)) any = true;
+    return any;
+}
+
+bool delete_shortcut_pressed(KeyInput& input, ImGuiIO& io) {
+    // Backspace first: when both come in one frame the Delete presses stay for the widgets.
+    if (take_all_ctrl_key(input, io, SDL_SCANCODE_BACKSPACE)) return true;
+    return take_all_ctrl_key(input, io, SDL_SCANCODE_DELETE);
+}
+
 bool plain_key_pressed(const KeyInput& input, const ImGuiIO& io, int key) {
     if (io.WantTextInput) return false;
     for (const KeyPress& press : input.presses) {
-        if (press.key == key && !press.consumed && !press.mods.ctrl && !press.mods.shift && !press.mods.alt) return true;
+        const KeyMods& m = press.mods;
+        if (press.key == key && !press.consumed && !m.ctrl && !m.shift && !m.alt && !m.super) return true;
     }
     return false;
 }

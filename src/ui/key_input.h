@@ -44,8 +44,17 @@ void hide_consumed_keys(KeyInput& input, ImGuiIO& io);
 // no widget sees it and it is not reported again while the key stays down.
 bool take_ctrl_key(KeyInput& input, ImGuiIO& io, int key);
 
-// Whether this frame holds a press of `key` with no Ctrl, Shift or Alt, outside a text
-// field. The press stays in the frame.
+// Every press of `key` with Ctrl held, taken out of the frame at once: true when there was
+// at least one, so a shortcut pressed twice in one frame acts once.
+bool take_all_ctrl_key(KeyInput& input, ImGuiIO& io, int key);
+
+// The shortcut that queues the chart's selection for cleanup: Ctrl+Backspace, else
+// Ctrl+Delete. Every matching press of the key found is taken out of the frame.
+bool delete_shortcut_pressed(KeyInput& input, ImGuiIO& io);
+
+// Whether this frame holds a press (auto-repeats included) of `key` with no Ctrl, Shift, Alt
+// or Super, outside a text field. A press released in the same frame still counts. The
+// press stays in the frame.
 bool plain_key_pressed(const KeyInput& input, const ImGuiIO& io, int key);
 
 }  // namespace qf

@@ -9,7 +9,6 @@
 namespace qf {
 namespace {
 
-constexpr int SHADOW_LAYERS = 8;
 constexpr ImGuiWindowFlags LAYER_FLAGS = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
 
@@ -18,18 +17,7 @@ std::string window_name(const char* kind, std::uint32_t layer) { return std::str
 }  // namespace
 
 std::vector<ShadowLayer> modal_shadow(float min_x, float min_y, float max_x, float max_y, float ppp) {
-    const float offset = 10 * ppp, blur = 32 * ppp, radius = 12 * ppp;
-    // Each layer reaches a little further; together they fade from the full alpha at the
-    // window's edge to nothing half the blur width outside it.
-    const double per_layer = 1.0 - std::pow(1.0 - 65.0 / 255.0, 1.0 / SHADOW_LAYERS);
-    const auto alpha = static_cast<std::uint8_t>(std::lround(per_layer * 255.0));
-    std::vector<ShadowLayer> layers;
-    for (int i = 0; i < SHADOW_LAYERS; ++i) {
-        const float grow = blur / 2 * (i + 1) / SHADOW_LAYERS;
-        layers.push_back({min_x - grow, min_y + offset - grow, max_x + grow, max_y + offset + grow, radius + grow,
-                          Color32{0, 0, 0, alpha}});
-    }
-    return layers;
+    return box_shadow(min_x, min_y, max_x, max_y, {10 * ppp, 32 * ppp, 12 * ppp, 65});
 }
 
 void begin_modal_frame(ModalStack& stack) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/box_shadow.h"
 #include "ui/color32.h"
 
 struct ImDrawList;
@@ -22,12 +23,6 @@ struct ModalStack {
     std::vector<std::uint32_t> shown;  // this frame's layers, bottom first
     std::optional<std::uint32_t> backdrop_clicked;
     ImDrawList* top_backdrop = nullptr;  // where the next layer's shadow goes
-};
-
-// One translucent rounded rectangle of the settings window's shadow, in pixels.
-struct ShadowLayer {
-    float min_x, min_y, max_x, max_y, radius;
-    Color32 color;
 };
 
 // Layers approximating a shadow under a window's rectangle: offset 10 points down, blurred

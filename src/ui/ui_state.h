@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/fonts.h"
+#include "ui/icon_textures.h"
 #include "ui/key_input.h"
 #include "ui/theme.h"
 
@@ -14,6 +15,7 @@ namespace qf {
 
 struct UiState {
     KeyInput keys;
+    IconTextures icons;
     FontSet fonts;
     ThemeColors theme = dark_theme();
     float display_scale = 1.0f;            // the screen's pixels per point, before the zoom

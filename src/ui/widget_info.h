@@ -11,12 +11,12 @@
 
 namespace qf {
 
-enum class WidgetRole : std::uint8_t { Switch, ListItem };
+enum class WidgetRole : std::uint8_t { Switch, ListItem, Button, RadioButton };
 
 struct WidgetInfo {
     WidgetRole role = WidgetRole::ListItem;
     bool enabled = true;
-    std::optional<bool> selected;  // list items: the row is the selection
+    std::optional<bool> selected;  // list items and radio buttons: the row is the selection
     std::optional<bool> on;        // switches: their state
     std::string label;
     friend bool operator==(const WidgetInfo&, const WidgetInfo&) = default;

@@ -82,6 +82,27 @@ TEST_F(Nav, SelectingTheSameScanAtTheRootKeepsColoursButDropsHistory) {
     EXPECT_TRUE(view.color_positions.empty());
 }
 
+TEST_F(Nav, ZoomingOrShowingAnotherScanOrNodeForgetsTheHoverAndTheMenuTarget) {
+    select();
+    const auto point_at = [&] {
+        view.chart_hover = node({"b"});
+        view.menu_target = node({"b"});
+    };
+    const auto forgotten = [&] { return !view.chart_hover && !view.menu_target; };
+    point_at();
+    go(node({"a"}));
+    EXPECT_TRUE(forgotten()) << "navigate_to";
+    point_at();
+    navigate_up(view, scans, settings, 3.0);
+    EXPECT_TRUE(forgotten()) << "navigate_up";
+    point_at();
+    EXPECT_TRUE(select_scan(view, scans, settings, filter, 1, 0, 4.0));
+    EXPECT_TRUE(forgotten()) << "another scan";
+    point_at();
+    EXPECT_FALSE(select_scan(view, scans, settings, filter, 1, test::node_named(*scans[1].tree, {"b"}), 5.0));
+    EXPECT_TRUE(forgotten()) << "the same scan at another node";
+}
+
 TEST_F(Nav, ZoomsThatDoNotApplyAreIgnored) {
     select();
     go(node({"a"}));

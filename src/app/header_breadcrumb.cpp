@@ -1,0 +1,56 @@
+#include "app/header_breadcrumb.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "core/tree_query.h"
+#include "settings/node_label.h"
+#include "ui/screen_text.h"
+
+namespace qf {
+namespace {
+
+void weak_label(const App& app, const char* text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(app.ui.theme.text_weak));
+    ImGui::TextUnformatted(text);
+    ImGui::PopStyleColor();
+    ImGui::SameLine();
+}
+
+}  // namespace
+
+std::vector<CrumbSlot> breadcrumb_slots(std::size_t length) {
+    std::vector<CrumbSlot> slots;
+    if (length == 0) return slots;
+    slots.push_back({0, false, false});
+    const std::size_t first_tail = length > BREADCRUMB_TAIL + 1 ? length - BREADCRUMB_TAIL : 1;
+    for (std::size_t i = first_tail; i < length; ++i)
+        slots.push_back({i, i == first_tail && first_tail > 1, true});
+    return slots;
+}
+
+std::optional<std::uint32_t> header_breadcrumb(const App& app) {
+    const ScanTree* tree = current_tree(app.view, app.home.scans);
+    if (!tree || app.view.focus >= tree->nodes.size()) return std::nullopt;
+    const std::vector<std::uint32_t> path = ancestors(tree->nodes, app.view.focus);
+    std::optional<std::uint32_t> clicked;
+    for (const CrumbSlot& slot : breadcrumb_slots(path.size())) {
+        if (slot.ellipsis_before) weak_label(app, "\u203A \u2026");
+        if (slot.separator_before) weak_label(app, "\u203A");
+        const std::uint32_t node = path[slot.index];
+        // A name is drawn as plain text over a selectable without a label of its own.
+        const std::string text = screen_text(node_label(tree->nodes, node));
+        const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+        ImGui::PushID(static_cast<int>(slot.index));
+        if (ImGui::Selectable("##crumb", node == app.view.focus, 0, size)) clicked = node;
+        ImGui::PopID();
+        const ImVec2 at = ImGui::GetItemRectMin();
+        ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text.data(), text.data() + text.size());
+        ImGui::SameLine();
+    }
+    return clicked;
+}
+
+}  // namespace qf

@@ -1,0 +1,50 @@
+#include "app/home_scan_button.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "settings/text_lookup.h"
+#include "ui/style_roles.h"
+
+namespace qf {
+
+std::string home_scan_label(std::uint64_t disks, std::uint64_t folders) {
+    const std::uint64_t total = disks + folders;
+    if (total == 0) return tr_current("home.scan");
+    if (folders == 0) return tr_plural("home.scan_disks", total);
+    if (disks == 0) return tr_plural("home.scan_folders", total);
+    return tr_plural("home.scan_items", total);
+}
+
+bool home_scan_button(std::uint64_t ticked, std::uint64_t disks, std::uint64_t folders, float ppp) {
+    const bool enabled = ticked > 0;
+    const std::string label = home_scan_label(disks, folders);
+    const StyleRoles roles = style_roles();
+    const ImVec2 text = ImGui::CalcTextSize(label.c_str());
+    const ImVec2 pad = ImGui::GetStyle().FramePadding;
+    const ImVec2 size(std::max(160.0f * ppp, text.x + 2 * pad.x), std::max(34.0f * ppp, text.y + 2 * pad.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 9.0f * ppp);
+    int colors = 0;
+    if (enabled) {
+        ImGui::PushStyleColor(ImGuiCol_Button, to_imgui(ACCENT));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, to_imgui(ACCENT));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, to_imgui(ACCENT));
+        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(WHITE));
+        colors = 4;
+    } else {
+        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(roles.strong_text));
+        colors = 1;
+        ImGui::BeginDisabled();
+    }
+    // The label is our own translated text; the ID stays the same whatever it reads.
+    const std::string id = label + "###home_scan";
+    const bool clicked = ImGui::Button(id.c_str(), size);
+    if (!enabled) ImGui::EndDisabled();
+    ImGui::PopStyleColor(colors);
+    ImGui::PopStyleVar();
+    return clicked && enabled;
+}
+
+}  // namespace qf

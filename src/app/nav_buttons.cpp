@@ -1,0 +1,108 @@
+#include "app/nav_buttons.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/app.h"
+#include "app/ctrl_key_text.h"
+#include "core/tree_query.h"
+#include "ui/panels.h"
+#include "settings/text_lookup.h"
+#include "ui/icon_textures.h"
+#include "ui/style_roles.h"
+
+namespace qf {
+namespace {
+
+constexpr float NAV_BUTTON_POINTS = 36.0f;
+
+struct NavButton {
+    const char* window;
+    float left;  // pixels
+    float top;
+    ToolbarIcon icon;
+    float icon_points;
+    bool available;
+    std::string hint;
+};
+
+// One round button with the toolkit's button frame; true when clicked. A dimmed button does
+// not react to the pointer but still shows why.
+bool round_icon_button(App& app, const NavButton& b) {
+    const float ppp = app.ui.pixels_per_point;
+    const float side = NAV_BUTTON_POINTS * ppp;
+    ImGui::SetNextWindowPos(ImVec2(b.left, b.top));
+    ImGui::SetNextWindowSize(ImVec2(side, side));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                       ImGuiWindowFlags_NoScrollWithMouse;
+    bool clicked = false;
+    if (ImGui::Begin(b.window, nullptr, flags)) {
+        ImGuiWindow* window = ImGui::GetCurrentWindow();
+        const ImGuiID id = window->GetID("button");
+        const ImRect bb(window->Pos, ImVec2(window->Pos.x + side, window->Pos.y + side));
+        ImGui::ItemSize(bb);
+        if (!b.available) ImGui::BeginDisabled();
+        if (ImGui::ItemAdd(bb, id)) {
+            bool hovered = false, held = false;
+            clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held) && b.available;
+            const ImGuiCol frame = held && hovered ? ImGuiCol_ButtonActive : hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button;
+            window->DrawList->AddRectFilled(bb.Min, bb.Max, ImGui::GetColorU32(frame), side / 2);
+            const StyleRoles roles = style_roles();
+            const Color32 tint = b.available ? roles.text : at_factor(roles.weak_text, 0.5f);
+            const float icon = std::round(b.icon_points * ppp);
+            void* texture = icon_texture(app.ui.icons, b.icon, static_cast<std::uint32_t>(icon));
+            if (texture) {
+                const ImVec2 min(std::round(bb.Min.x + (side - icon) / 2), std::round(bb.Min.y + (side - icon) / 2));
+                window->DrawList->AddImage(texture, min, ImVec2(min.x + icon, min.y + icon), ImVec2(0, 0),
+                                           ImVec2(1, 1), to_imgui(tint));
+            }
+        }
+        if (!b.available) ImGui::EndDisabled();
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", b.hint.c_str());
+    }
+    ImGui::End();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(2);
+    return clicked;
+}
+
+}  // namespace
+
+NavAvailability nav_availability(const App& app, bool rescan_running) {
+    NavAvailability a;
+    a.back = !app.view.view_history.empty();
+    const ScanTree* tree = current_tree(app.view, app.home.scans);
+    if (!tree || app.view.focus >= tree->nodes.size()) return a;
+    a.up = tree->nodes[app.view.focus].parent != NO_NODE;
+    a.refresh = !rescan_running && node_path(tree->nodes, app.view.focus).has_value();
+    return a;
+}
+
+NavHints nav_hints(const NavAvailability& a) {
+    return {a.back ? tr_current("nav.back") + " (" + ctrl_key_text() + "[)" : tr_current("nav.no_back"),
+            a.up ? tr_current("nav.up") + " (Esc / \u2191)" : tr_current("nav.at_top"),
+            tr_current(a.refresh ? "nav.refresh" : "nav.refreshing")};
+}
+
+void nav_buttons(App& app, const PanelRect& chart, bool rescan_running, NavActions& actions) {
+    const float ppp = app.ui.pixels_per_point;
+    const NavAvailability a = nav_availability(app, rescan_running);
+    NavHints hints = nav_hints(a);
+    const float top = chart.y + 8 * ppp;
+    const NavButton back{"##nav_back", chart.x + 8 * ppp, top, ToolbarIcon::Back, 18, a.back, std::move(hints.back)};
+    const NavButton up{"##nav_up", chart.x + 50 * ppp, top, ToolbarIcon::Up, 18, a.up, std::move(hints.up)};
+    const NavButton refresh{"##nav_refresh", chart.x + chart.w - 44 * ppp, top, ToolbarIcon::Refresh, 17, a.refresh,
+                            std::move(hints.refresh)};
+    if (round_icon_button(app, back)) actions.back = true;
+    if (round_icon_button(app, up)) actions.up = true;
+    if (round_icon_button(app, refresh)) actions.rescan_target = app.view.focus;
+}
+
+}  // namespace qf

@@ -1,0 +1,133 @@
+#include "app/page_shortcuts.h"
+
+#include <SDL2/SDL_scancode.h>
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "core/tree_query.h"
+
+namespace qf {
+namespace {
+
+struct PageContext {
+    ViewState& view;
+    const std::vector<ScanRecord>& scans;
+    const Settings& settings;
+    const std::vector<TreeNode>& nodes;
+};
+
+bool on_focus_path(const PageContext& c, std::uint32_t node) {
+    const std::vector<std::uint32_t> path = ancestors(c.nodes, c.view.focus);
+    return std::find(path.begin(), path.end(), node) != path.end();
+}
+
+// A selection deeper than the focus's children cycles among its own siblings; one among the
+// focus's children or on the focus's own path keeps the row at the focus.
+std::uint32_t row_base(const PageContext& c) {
+    const auto sel = c.view.chart_selection;
+    if (!sel || *sel >= c.nodes.size()) return c.view.focus;
+    const std::uint32_t parent = c.nodes[*sel].parent;
+    if (parent == NO_NODE || parent == c.view.focus || *sel == c.view.focus || on_focus_path(c, *sel))
+        return c.view.focus;
+    return parent;
+}
+
+std::vector<std::uint32_t> sibling_row(const PageContext& c, std::uint32_t base) {
+    return collect_child_ids(
+        layout_children(c.nodes, c.view.filtered_sizes, base, c.settings.lump_files_over_dirs));
+}
+
+void move_among_siblings(const PageContext& c, bool right) {
+    const std::vector<std::uint32_t> row = sibling_row(c, row_base(c));
+    if (row.empty()) return;
+    const auto sel = c.view.chart_selection;
+    const auto at = sel ? std::find(row.begin(), row.end(), *sel) : row.end();
+    if (at == row.end()) {
+        c.view.chart_selection = row.front();
+        return;
+    }
+    const std::size_t n = row.size();
+    const std::size_t i = static_cast<std::size_t>(at - row.begin());
+    c.view.chart_selection = row[right ? (i + 1) % n : (i + n - 1) % n];
+}
+
+void open_or_select_first(const PageContext& c, double now) {
+    if (const auto sel = c.view.chart_selection) {
+        if (*sel >= c.nodes.size() || *sel == c.view.focus || !is_container(c.nodes[*sel].kind)) return;
+        navigate_to(c.view, c.scans, c.settings, *sel, now, true);
+        c.view.chart_selection.reset();
+        return;
+    }
+    const std::vector<std::uint32_t> row = sibling_row(c, c.view.focus);
+    if (!row.empty()) c.view.chart_selection = row.front();
+}
+
+void select_parent_or_go_up(const PageContext& c, double now) {
+    if (const auto sel = c.view.chart_selection; sel && *sel < c.nodes.size() && *sel != c.view.focus) {
+        const std::uint32_t parent = c.nodes[*sel].parent;
+        if (parent != NO_NODE && parent != c.view.focus) {
+            c.view.chart_selection = parent;
+            return;
+        }
+    }
+    navigate_up(c.view, c.scans, c.settings, now);
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> collect_child_ids(std::vector<RingEntry> entries) {
+    std::vector<std::uint32_t> ids;
+    ids.reserve(entries.size());
+    for (const RingEntry& e : entries)
+        if (e.kind == SegmentKind::Node) ids.push_back(e.node);
+    return ids;
+}
+
+PageShortcutRequests rings_page_shortcuts(App& app, double now) {
+    KeyInput& keys = app.ui.keys;
+    ImGuiIO& io = ImGui::GetIO();
+    ViewState& view = app.view;
+    const std::vector<ScanRecord>& scans = app.home.scans;
+    PageShortcutRequests requests;
+
+    // Ctrl+F (search) and Ctrl+Z (undo) come before this row, Ctrl+R (rescan) after it,
+    // each with its owner.
+    if (take_ctrl_key(keys, io, SDL_SCANCODE_LEFTBRACKET)) {
+        navigate_back(view, scans, app.settings, now);
+        return requests;
+    }
+    if (delete_shortcut_pressed(keys, io)) {
+        // Without a selection the keys are still taken, so nothing else acts on them.
+        requests.queue_node = view.chart_selection;
+        return requests;
+    }
+
+    const ScanTree* tree = current_tree(view, scans);
+    if (!tree || view.filtered_sizes.size() != tree->nodes.size() || view.focus >= tree->nodes.size())
+        return requests;
+    const PageContext c{view, scans, app.settings, tree->nodes};
+    const auto plain = [&](int key) { return plain_key_pressed(keys, io, key); };
+
+    const bool right = plain(SDL_SCANCODE_RIGHT);
+    if (right || plain(SDL_SCANCODE_LEFT)) {
+        move_among_siblings(c, right);
+    } else if (plain(SDL_SCANCODE_DOWN) || plain(SDL_SCANCODE_RETURN) || plain(SDL_SCANCODE_KP_ENTER)) {
+        open_or_select_first(c, now);
+    } else if (plain(SDL_SCANCODE_UP)) {
+        select_parent_or_go_up(c, now);
+    } else if (plain(SDL_SCANCODE_ESCAPE)) {
+        // The search box's text is emptied first once the search lands with its owner.
+        if (view.chart_selection) {
+            view.chart_selection.reset();
+        } else {
+            navigate_up(view, scans, app.settings, now);
+        }
+    } else if (plain(SDL_SCANCODE_BACKSPACE)) {
+        navigate_up(view, scans, app.settings, now);
+    }
+    return requests;
+}
+
+}  // namespace qf

@@ -1,0 +1,79 @@
+#include "ui/icon_textures.h"
+
+#include <SDL2/SDL_opengl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "ui/svg_image.h"
+
+// The drawings, embedded at build time.
+extern const unsigned char TOOLBAR_SUN_SVG[];
+extern const std::size_t TOOLBAR_SUN_SVG_size;
+extern const unsigned char TOOLBAR_MOON_SVG[];
+extern const std::size_t TOOLBAR_MOON_SVG_size;
+extern const unsigned char TOOLBAR_PALETTE_SVG[];
+extern const std::size_t TOOLBAR_PALETTE_SVG_size;
+extern const unsigned char TOOLBAR_BACK_SVG[];
+extern const std::size_t TOOLBAR_BACK_SVG_size;
+extern const unsigned char TOOLBAR_UP_SVG[];
+extern const std::size_t TOOLBAR_UP_SVG_size;
+extern const unsigned char TOOLBAR_REFRESH_SVG[];
+extern const std::size_t TOOLBAR_REFRESH_SVG_size;
+extern const unsigned char APP_ICON_SMALL_SVG[];
+extern const std::size_t APP_ICON_SMALL_SVG_size;
+
+namespace qf {
+namespace {
+
+std::span<const std::uint8_t> drawing(ToolbarIcon icon) {
+    switch (icon) {
+    case ToolbarIcon::Sun: return {TOOLBAR_SUN_SVG, TOOLBAR_SUN_SVG_size};
+    case ToolbarIcon::Moon: return {TOOLBAR_MOON_SVG, TOOLBAR_MOON_SVG_size};
+    case ToolbarIcon::Palette: return {TOOLBAR_PALETTE_SVG, TOOLBAR_PALETTE_SVG_size};
+    case ToolbarIcon::Back: return {TOOLBAR_BACK_SVG, TOOLBAR_BACK_SVG_size};
+    case ToolbarIcon::Up: return {TOOLBAR_UP_SVG, TOOLBAR_UP_SVG_size};
+    case ToolbarIcon::Refresh: return {TOOLBAR_REFRESH_SVG, TOOLBAR_REFRESH_SVG_size};
+    case ToolbarIcon::Logo: return {APP_ICON_SMALL_SVG, APP_ICON_SMALL_SVG_size};
+    }
+    return {};
+}
+
+}  // namespace
+
+RgbaImage toolbar_icon_image(ToolbarIcon icon, std::uint32_t pixels) {
+    auto image = render_svg(drawing(icon), pixels, pixels);
+    if (!image) return {};
+    to_straight_alpha(image->rgba);
+    return std::move(*image);
+}
+
+void* icon_texture(IconTextures& textures, ToolbarIcon icon, std::uint32_t pixels) {
+    if (!textures.upload || pixels == 0) return nullptr;
+    for (const IconTextures::Entry& e : textures.entries)
+        if (e.icon == icon && e.pixels == pixels) return e.texture;
+    const RgbaImage image = toolbar_icon_image(icon, pixels);
+    void* texture = image.rgba.empty() ? nullptr : textures.upload(image);
+    textures.entries.push_back({icon, pixels, texture});
+    return texture;
+}
+
+void* upload_gl_texture(const RgbaImage& image) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    if (id == 0) return nullptr;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(image.width), static_cast<GLsizei>(image.height), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+}
+
+}  // namespace qf

@@ -1,0 +1,100 @@
+#include "ui/svg_image.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+namespace qf {
+namespace {
+
+struct GObjectUnref {
+    void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
+};
+struct SurfaceDestroy {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct CairoDestroy {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+
+std::string take_message(GError* error) {
+    std::string text = error ? error->message : "unknown error";
+    if (error) g_error_free(error);
+    return text;
+}
+
+// Cairo keeps ARGB32 as one native-endian word per pixel; the callers want bytes in RGBA order.
+void argb32_words_to_rgba_bytes(std::vector<std::uint8_t>& pixels) {
+    for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, &pixels[i], 4);
+        pixels[i + 0] = static_cast<std::uint8_t>(word >> 16);
+        pixels[i + 1] = static_cast<std::uint8_t>(word >> 8);
+        pixels[i + 2] = static_cast<std::uint8_t>(word);
+        pixels[i + 3] = static_cast<std::uint8_t>(word >> 24);
+    }
+}
+
+Error draw_error(std::string text) { return make_error(ErrorKind::Other, std::move(text)); }
+
+}  // namespace
+
+Result<RgbaImage> render_svg(std::span<const std::uint8_t> svg, std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0 || width > MAX_SVG_IMAGE_SIZE || height > MAX_SVG_IMAGE_SIZE)
+        return std::unexpected(draw_error("image size out of range"));
+    GError* error = nullptr;
+    std::unique_ptr<RsvgHandle, GObjectUnref> handle(rsvg_handle_new_from_data(svg.data(), svg.size(), &error));
+    if (!handle) return std::unexpected(draw_error(take_message(error)));
+
+    RgbaImage image{width, height, {}};
+    const std::size_t stride = std::size_t{width} * 4;
+    try {
+        image.rgba.assign(stride * height, 0);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(draw_error("not enough memory for the image's pixels"));
+    }
+    // Drawing straight into our buffer: a stride of 4 bytes per pixel is what cairo asks for ARGB32.
+    std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
+        cairo_image_surface_create_for_data(image.rgba.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+                                            static_cast<int>(height), static_cast<int>(stride)));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return std::unexpected(draw_error(cairo_status_to_string(cairo_surface_status(surface.get()))));
+    {
+        std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(surface.get()));
+        // Our drawings are square and have only a view box, so the viewport fills the buffer
+        // exactly at a uniform scale of size / view-box edge.
+        const RsvgRectangle viewport{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)};
+        if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error))
+            return std::unexpected(draw_error(take_message(error)));
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+            return std::unexpected(draw_error(cairo_status_to_string(cairo_status(cr.get()))));
+    }
+    cairo_surface_flush(surface.get());
+    surface.reset();
+    argb32_words_to_rgba_bytes(image.rgba);
+    return image;
+}
+
+void to_straight_alpha(std::span<std::uint8_t> rgba) {
+    for (std::size_t i = 0; i + 4 <= rgba.size(); i += 4) {
+        const std::uint8_t a = rgba[i + 3];
+        if (a == 255) continue;
+        if (a == 0) {
+            rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
+            continue;
+        }
+        const double coverage = a / 255.0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const double value = std::clamp(rgba[i + c] / coverage + 0.5, 0.0, 255.0);
+            rgba[i + c] = static_cast<std::uint8_t>(value);
+        }
+    }
+}
+
+}  // namespace qf

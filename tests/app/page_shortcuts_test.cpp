@@ -1,0 +1,158 @@
+// The rings page's keys, run through whole frames of the application over a small real tree.
+#include "app/page_shortcuts.h"
+
+#include <SDL2/SDL_scancode.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_frame.h"
+#include "rings/chart_fixture.h"
+
+namespace qf {
+namespace {
+
+using test::file;
+using test::HeadlessFrame;
+
+// /root: a (600: a1 400, a2 200), b (300: b1), c (100: c1.txt); every level holds folders,
+// so each row is the folders in size order.
+ScanEntry folders_tree() {
+    return make_folder_entry(
+        "/root", {make_folder_entry("a", {make_folder_entry("a1", {file("x.bin", 400)}),
+                                          make_folder_entry("a2", {file("y.bin", 200)})}),
+                  make_folder_entry("b", {make_folder_entry("b1", {file("w.bin", 300)})}),
+                  make_folder_entry("c", {file("c1.txt", 100)})});
+}
+
+constexpr KeyMods NONE{};
+constexpr KeyMods CTRL{true, false, false, false};
+constexpr KeyMods SHIFT{false, true, false, false};
+constexpr KeyMods SUPER{false, false, false, true};
+
+struct Page : ::testing::Test {
+    HeadlessFrame frame;
+    std::unique_ptr<App> app = test::headless_app();
+    double now = 1.0;
+    Page() {
+        app->home.scans.push_back(test::record_of(folders_tree()));
+        select_scan(app->view, app->home.scans, app->settings, Filter{}, 0, 0, now);
+    }
+    std::uint32_t node(std::initializer_list<std::string_view> names) const {
+        return test::node_named(*app->home.scans[0].tree, names);
+    }
+    // A press and its release inside one frame, as a quick tap arrives.
+    void tap(int key, KeyMods mods) {
+        ImGuiIO& io = ImGui::GetIO();
+        feed_key(app->ui.keys, io, key, true, mods);
+        feed_key(app->ui.keys, io, key, false, mods);
+    }
+    void frame_with(int key, KeyMods mods) {
+        tap(key, mods);
+        test::app_frame(*app, now += 1.0);
+    }
+};
+
+TEST_F(Page, ArrowsWrapEnterOpensEscapeClearsThenGoesUp) {
+    const std::uint32_t root = 0, a = node({"a"}), c = node({"c"}), a1 = node({"a", "a1"}), a2 = node({"a", "a2"});
+    struct Step {
+        int key;
+        KeyMods mods;
+        std::uint32_t focus;
+        std::optional<std::uint32_t> selection;
+        const char* what;
+    };
+    const Step steps[] = {
+        {SDL_SCANCODE_RIGHT, NONE, root, a, "no selection: the first of the row"},
+        {SDL_SCANCODE_LEFT, NONE, root, c, "left from the first wraps to the last"},
+        {SDL_SCANCODE_RIGHT, NONE, root, a, "right from the last wraps to the first"},
+        {SDL_SCANCODE_RIGHT, SHIFT, root, a, "Shift+Right is not a plain key"},
+        {SDL_SCANCODE_RIGHT, SUPER, root, a, "nor is Super+Right"},
+        {SDL_SCANCODE_RETURN, NONE, a, std::nullopt, "Enter opens the selected folder"},
+        {SDL_SCANCODE_DOWN, NONE, a, a1, "Down without a selection selects the first child"},
+        {SDL_SCANCODE_RIGHT, NONE, a, a2, ""},
+        {SDL_SCANCODE_ESCAPE, NONE, a, std::nullopt, "Escape first clears the selection"},
+        {SDL_SCANCODE_ESCAPE, NONE, root, std::nullopt, "then goes up"},
+        {SDL_SCANCODE_ESCAPE, NONE, root, std::nullopt, "at the root nothing"},
+        {SDL_SCANCODE_DOWN, NONE, root, a, ""},
+        {SDL_SCANCODE_DOWN, NONE, a, std::nullopt, "Down opens it"},
+        {SDL_SCANCODE_BACKSPACE, NONE, root, std::nullopt, "Backspace goes up"},
+    };
+    for (const Step& s : steps) {
+        frame_with(s.key, s.mods);
+        EXPECT_EQ(app->view.focus, s.focus) << s.what;
+        EXPECT_EQ(app->view.chart_selection, s.selection) << s.what;
+    }
+    EXPECT_EQ(app->view.view_history, (std::vector<std::uint32_t>{0, a, 0, a}));
+    frame_with(SDL_SCANCODE_LEFTBRACKET, CTRL);
+    EXPECT_EQ(app->view.focus, a) << "Ctrl+[ goes back";
+}
+
+TEST_F(Page, ADeepSelectionCyclesAmongItsOwnSiblingsAndUpSelectsItsParent) {
+    const std::uint32_t a = node({"a"}), a1 = node({"a", "a1"}), a2 = node({"a", "a2"});
+    app->view.chart_selection = a2;
+    frame_with(SDL_SCANCODE_RIGHT, NONE);
+    EXPECT_EQ(app->view.chart_selection, a1) << "a's row, wrapped";
+    frame_with(SDL_SCANCODE_UP, NONE);
+    EXPECT_EQ(app->view.chart_selection, a);
+    EXPECT_EQ(app->view.focus, 0u);
+    frame_with(SDL_SCANCODE_UP, NONE);
+    EXPECT_EQ(app->view.focus, 0u) << "a sits below the focus, so Up goes up, and the root has nothing above";
+    EXPECT_EQ(app->view.chart_selection, a);
+}
+
+TEST_F(Page, KeysDoNothingWithTheSettingsOpenOrOffTheRingsPageOrInATextField) {
+    app->settings_open = true;
+    frame_with(SDL_SCANCODE_RIGHT, NONE);
+    EXPECT_FALSE(app->view.chart_selection);
+    app->settings_open = false;
+    app->cleanup.confirm_open = true;
+    frame_with(SDL_SCANCODE_RIGHT, NONE);
+    EXPECT_FALSE(app->view.chart_selection);
+    app->cleanup.confirm_open = false;
+    app->view.showing_rings = false;
+    frame_with(SDL_SCANCODE_RIGHT, NONE);
+    EXPECT_FALSE(app->view.chart_selection);
+    app->view.showing_rings = true;
+    frame_with(SDL_SCANCODE_RIGHT, NONE);
+    EXPECT_TRUE(app->view.chart_selection);
+}
+
+TEST_F(Page, TheCleanupShortcutPressedTwiceInAFrameIsTakenOnceAndHidesThePlainKeys) {
+    ImGuiIO& io = ImGui::GetIO();
+    const auto shortcuts_frame = [&] {
+        hide_consumed_keys(app->ui.keys, io);
+        ImGui::NewFrame();
+        const PageShortcutRequests first = rings_page_shortcuts(*app, now);
+        const PageShortcutRequests again = rings_page_shortcuts(*app, now);
+        const bool plain_backspace = plain_key_pressed(app->ui.keys, io, SDL_SCANCODE_BACKSPACE);
+        ImGui::Render();
+        begin_key_frame(app->ui.keys, io);
+        return std::tuple{first, again, plain_backspace};
+    };
+    const std::uint32_t b = node({"b"});
+    app->view.chart_selection = b;
+    tap(SDL_SCANCODE_BACKSPACE, CTRL);
+    tap(SDL_SCANCODE_BACKSPACE, CTRL);
+    auto [first, again, plain] = shortcuts_frame();
+    EXPECT_EQ(first.queue_node, b);
+    EXPECT_FALSE(again.queue_node) << "both presses were taken by the first";
+    EXPECT_FALSE(plain) << "a consumed Backspace is not a plain one";
+    EXPECT_EQ(app->view.focus, 0u) << "the plain Backspace row did not go up";
+
+    // Without a selection the keys are still taken and nothing else acts in that frame.
+    app->view.chart_selection.reset();
+    tap(SDL_SCANCODE_DELETE, CTRL);
+    tap(SDL_SCANCODE_RIGHT, NONE);
+    test::app_frame(*app, now += 1.0);
+    EXPECT_FALSE(app->view.chart_selection) << "the arrow is not looked at in that frame";
+}
+
+TEST(CollectChildIds, KeepsNodeEntriesInOrderAndSkipsGroupedFiles) {
+    std::vector<RingEntry> entries{{SegmentKind::Node, 7, 0, 50}, {SegmentKind::Files, 3, 4, 40},
+                                   {SegmentKind::Node, 2, 0, 10}};
+    EXPECT_EQ(collect_child_ids(std::move(entries)), (std::vector<std::uint32_t>{7, 2}));
+}
+
+}  // namespace
+}  // namespace qf

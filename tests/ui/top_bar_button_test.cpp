@@ -1,0 +1,99 @@
+// The top bar's icon button and the toolbar icons it shows.
+#include "ui/top_bar_button.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/icon_textures.h"
+#include "ui/style_roles.h"
+#include "ui/svg_image.h"
+#include "widget_frame.h"
+
+namespace qf {
+namespace {
+
+using test::Box;
+using test::WidgetFrame;
+
+TEST(TopBarButton, FillsOnHoverOrKeyboardFocusOnlyAndNamesItselfAsAButton) {
+    WidgetFrame f;
+    const float ppp = 1.5f;
+    WidgetResponse r;
+    ImGuiID id = 0;
+    const auto draw = [&] {
+        id = ImHashData("Ring colours", 12, ImGui::GetCurrentWindow()->IDStack.back());
+        r = top_bar_button(nullptr, 19, 19, "Ring colours", WHITE, ppp);
+    };
+    const unsigned fill = to_imgui(style_roles().hovered_fill);
+
+    f.mouse(400, 400, false);
+    f.frame(draw);
+    EXPECT_EQ((Box{r.min_x, r.min_y, r.max_x, r.max_y}), (Box{0, 0, 42, 42})) << "28 points square";
+    EXPECT_FALSE(WidgetFrame::has_color(fill));
+    ASSERT_EQ(frame_widget_info().size(), 1u);
+    EXPECT_EQ(frame_widget_info()[0].role, WidgetRole::Button);
+    EXPECT_EQ(frame_widget_info()[0].label, "Ring colours");
+
+    f.mouse(20, 20, false);
+    f.frame(draw);
+    f.frame(draw);
+    EXPECT_TRUE(r.hovered);
+    EXPECT_EQ(test::box(WidgetFrame::bounds_of(fill)), (Box{0, 0, 42, 42}));
+
+    // Keyboard focus, the pointer elsewhere.
+    f.mouse(400, 400, false);
+    f.frame([&] {
+        draw();
+        ImGui::SetFocusID(id, ImGui::GetCurrentWindow());
+        GImGui->NavDisableHighlight = false;
+    });
+    f.frame(draw);
+    EXPECT_FALSE(r.hovered);
+    EXPECT_TRUE(r.focused);
+    EXPECT_TRUE(WidgetFrame::has_color(fill));
+}
+
+TEST(ToolbarIcons, AreDrawnWhiteAtTheAskedSizeAndMadeOncePerSize) {
+    EXPECT_EQ(toolbar_icon_image(ToolbarIcon::Logo, 26).width, 26u);
+    for (const ToolbarIcon icon : {ToolbarIcon::Sun, ToolbarIcon::Moon, ToolbarIcon::Palette, ToolbarIcon::Back,
+                                   ToolbarIcon::Up, ToolbarIcon::Refresh}) {
+        const RgbaImage image = toolbar_icon_image(icon, 27);
+        ASSERT_EQ(image.width, 27u);
+        ASSERT_EQ(image.rgba.size(), 27u * 27u * 4u);
+        std::size_t opaque = 0;
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+            if (image.rgba[i + 3] == 0) continue;
+            EXPECT_EQ(image.rgba[i], 255) << "white with straight alpha, tinted when drawn";
+            opaque += image.rgba[i + 3] == 255;
+        }
+        EXPECT_GT(opaque, 20u) << static_cast<int>(icon);
+    }
+
+    static std::vector<std::uint32_t> uploaded;
+    uploaded.clear();
+    IconTextures textures;
+    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 18), nullptr) << "no renderer, no texture";
+    textures.upload = [](const RgbaImage& image) -> void* {
+        uploaded.push_back(image.width);
+        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(uploaded.size()));
+    };
+    void* at18 = icon_texture(textures, ToolbarIcon::Up, 18);
+    void* at27 = icon_texture(textures, ToolbarIcon::Up, 27);
+    EXPECT_NE(at18, at27);
+    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 18), at18);
+    EXPECT_EQ(uploaded, (std::vector<std::uint32_t>{18, 27}));
+}
+
+TEST(SvgImage, ABrokenDocumentOrSizeIsAnError) {
+    const std::string bad = "<svg";
+    EXPECT_FALSE(render_svg({reinterpret_cast<const std::uint8_t*>(bad.data()), bad.size()}, 8, 8));
+    const std::string good = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 2"><rect width="2" height="2" fill="red"/></svg>)";
+    const std::span<const std::uint8_t> bytes{reinterpret_cast<const std::uint8_t*>(good.data()), good.size()};
+    EXPECT_FALSE(render_svg(bytes, 0, 8));
+    const auto image = render_svg(bytes, 4, 4);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->rgba[0], 255);
+    EXPECT_EQ(image->rgba[3], 255);
+}
+
+}  // namespace
+}  // namespace qf
