@@ -111,6 +111,23 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
 
 }  // namespace
 
+ScanEntry::~ScanEntry() {
+    // Only entries with grandchildren need the work list; the rest free their children, whose
+    // own children lists are empty, directly.
+    const auto nested = [](const std::vector<ScanEntry>& list) {
+        return std::any_of(list.begin(), list.end(), [](const ScanEntry& c) { return !c.children.empty(); });
+    };
+    if (!nested(children)) return;
+    std::vector<std::vector<ScanEntry>> work;
+    work.push_back(std::move(children));
+    while (!work.empty()) {
+        std::vector<ScanEntry> list = std::move(work.back());
+        work.pop_back();
+        for (ScanEntry& child : list)
+            if (!child.children.empty()) work.push_back(std::move(child.children));
+    }
+}
+
 std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, std::vector<TreeNode>& nodes,
                                               ScanEntry&& entry, std::uint32_t parent,
                                               std::uint32_t& next_child) {

@@ -33,6 +33,15 @@ inline constexpr std::string_view SPACE_NODE_NAME = "System & hidden space";
 // One scanned item; owns its children. Names are the file system's exact bytes.
 // Kept to 64 bytes: a scan holds one per file until its tree is built.
 struct ScanEntry {
+    ScanEntry() = default;
+    ScanEntry(ScanEntry&&) noexcept = default;
+    ScanEntry& operator=(ScanEntry&&) noexcept = default;
+    ScanEntry(const ScanEntry&) = default;
+    ScanEntry& operator=(const ScanEntry&) = default;
+    // Takes nested children apart with a work list: a chain of any depth is freed without
+    // one call per level.
+    ~ScanEntry();
+
     std::vector<ScanEntry> children;
     NodeName name;
     std::uint64_t size = 0;        // bytes on disk; a folder's is the sum of its children
