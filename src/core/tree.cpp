@@ -207,6 +207,14 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     return tree;
 }
 
+namespace {
+constexpr std::string_view LOCATIONS_SUFFIX = " locations";
+}  // namespace
+
+std::string locations_name(std::uint64_t count) { return std::to_string(count) + std::string(LOCATIONS_SUFFIX); }
+
+bool is_locations_name(std::string_view name) { return name.ends_with(LOCATIONS_SUFFIX); }
+
 bool entry_order(const ScanEntry& a, const ScanEntry& b) {
     if (a.size != b.size) return a.size > b.size;
     return a.name < b.name;

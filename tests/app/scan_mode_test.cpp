@@ -74,6 +74,18 @@ TEST(ScanMode, SummaryLineShowsTwoDecimalsAndCommas) {
     EXPECT_EQ(scan_summary_line(tree), "1.50 KB in 1,234,567 files, 1 nodes kept, 1,000 unreadable, 0.00s\n");
 }
 
+// A line that cannot be written is a failure (status 1 and a message), never a success.
+TEST(ScanMode, UnwritableOutputEndsWithStatusOneAndAMessage) {
+    test::TempDir dir;
+    dir.write_file("a", "x");
+    const std::string scan = std::string(QUENFARL_EXE) + " --scan " + test::shell_quote(dir.path.string());
+    for (const std::string redirect : {" >/dev/full", " >&-"}) {
+        const std::string out = test::run_command(scan + " 2>&1" + redirect + "; echo \"exit=$?\"");
+        EXPECT_NE(out.find("cannot write the summary line"), std::string::npos) << redirect << ": " << out;
+        EXPECT_NE(out.find("exit=1\n"), std::string::npos) << redirect << ": " << out;
+    }
+}
+
 // The line a scan of `folder` must give: du's bytes, the file count, `nodes`, nothing unreadable.
 std::string exact_line(const std::filesystem::path& folder, std::uint64_t nodes) {
     return format_size(test::du_file_bytes(folder)) + " in " + format_count(test::count_files(folder)) + " files, " +
