@@ -31,19 +31,26 @@ std::unique_ptr<ScanContext> root_exclusions(const std::filesystem::path& root, 
     context->progress = &progress;
     const std::string root_key = path_key(root.native());
     const std::uint64_t base_depth = path_depth(root);
-    if (root_key == "/") {
-        for (std::string_view pseudo : PSEUDO_FS_PATHS) {
-            context->excluded.insert(std::string(pseudo));
-            context->excluded_max_depth = std::max(context->excluded_max_depth, path_depth(pseudo));
-        }
-    }
 
-    // Mount points are absolute; the root is compared in its absolute lexical form, and an
-    // excluded folder is stored as the walk will spell it (the root as given, then the rest).
+    // Which volumes lie below the root is decided for the folder the root leads to (through
+    // symbolic links), since mount points are real paths; an excluded folder is stored as the
+    // walk will spell it: the root as given, then the rest.
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(root, ec);
-    const std::string absolute_key = path_key((ec ? root : absolute).lexically_normal().native());
+    std::filesystem::path resolved = std::filesystem::canonical(root, ec);
+    if (ec) resolved = std::filesystem::absolute(root, ec).lexically_normal();
+    const std::string absolute_key = path_key(ec ? root.native() : resolved.native());
     const auto root_parts = path_parts(absolute_key);
+    const auto exclude = [&](const std::vector<std::string>& parts) {
+        std::string spelled = root_key;
+        for (std::size_t i = root_parts.size(); i < parts.size(); ++i) spelled = join_path(spelled, parts[i]);
+        context->excluded.insert(path_key(spelled));
+        // Depths as the walk counts them: the root's, plus one per level below it.
+        const std::uint64_t depth = base_depth + (parts.size() - root_parts.size());
+        context->excluded_max_depth = std::max(context->excluded_max_depth, depth);
+    };
+    if (absolute_key == "/") {
+        for (std::string_view pseudo : PSEUDO_FS_PATHS) exclude(path_parts(pseudo));
+    }
 
     std::vector<MountEntry> live_table;
     if (!mount_table) {
@@ -60,12 +67,7 @@ std::unique_ptr<ScanContext> root_exclusions(const std::filesystem::path& root, 
                 containing_depth = mount_parts.size();
             }
         } else if (starts_with_components(mount_parts, root_parts)) {
-            std::string spelled = root_key;
-            for (std::size_t i = root_parts.size(); i < mount_parts.size(); ++i) spelled = join_path(spelled, mount_parts[i]);
-            context->excluded.insert(path_key(spelled));
-            // Depths as the walk counts them: the root's, plus one per level below it.
-            const std::uint64_t depth = base_depth + (mount_parts.size() - root_parts.size());
-            context->excluded_max_depth = std::max(context->excluded_max_depth, depth);
+            exclude(mount_parts);
         }
     }
 
