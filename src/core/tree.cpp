@@ -13,7 +13,7 @@
 namespace qf {
 namespace {
 
-constexpr std::size_t TRIM_EVERY_NODES = 131072;
+constexpr std::size_t TRIM_EVERY_NODES = 16384;
 constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
 
 // What placing one folder's children will take: the counts a level's prefix sums need.
