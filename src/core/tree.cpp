@@ -111,6 +111,42 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
 
 }  // namespace
 
+namespace {
+
+// Everything of an entry but its children.
+void copy_fields(ScanEntry& to, const ScanEntry& from) {
+    to.name = from.name;
+    to.size = from.size;
+    to.lump_count = from.lump_count;
+    to.mtime = from.mtime;
+    to.kind = from.kind;
+    to.category = from.category;
+}
+
+}  // namespace
+
+ScanEntry::ScanEntry(const ScanEntry& other) {
+    copy_fields(*this, other);
+    // Each children list is reserved to its final length before entries are added, so the
+    // pointers the work list holds stay valid.
+    std::vector<std::pair<const ScanEntry*, ScanEntry*>> work{{&other, this}};
+    while (!work.empty()) {
+        const auto [from, to] = work.back();
+        work.pop_back();
+        to->children.reserve(from->children.size());
+        for (const ScanEntry& child : from->children) {
+            ScanEntry& copy = to->children.emplace_back();
+            copy_fields(copy, child);
+            if (!child.children.empty()) work.emplace_back(&child, &copy);
+        }
+    }
+}
+
+ScanEntry& ScanEntry::operator=(const ScanEntry& other) {
+    if (this != &other) *this = ScanEntry(other);
+    return *this;
+}
+
 ScanEntry::~ScanEntry() {
     // Only entries with grandchildren need the work list; the rest free their children, whose
     // own children lists are empty, directly.

@@ -42,10 +42,10 @@ struct ScanEntry {
     ScanEntry() = default;
     ScanEntry(ScanEntry&&) noexcept = default;
     ScanEntry& operator=(ScanEntry&&) noexcept = default;
-    ScanEntry(const ScanEntry&) = default;
-    ScanEntry& operator=(const ScanEntry&) = default;
-    // Takes nested children apart with a work list: a chain of any depth is freed without
-    // one call per level.
+    // Copying and freeing go through nested children with a work list: a chain of any depth
+    // takes no call per level.
+    ScanEntry(const ScanEntry& other);
+    ScanEntry& operator=(const ScanEntry& other);
     ~ScanEntry();
 
     std::vector<ScanEntry> children;
