@@ -1,6 +1,5 @@
 #include "core/folder_walker.h"
 
-#include <tbb/task_arena.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "core/dir_reading.h"
@@ -143,6 +143,7 @@ struct Walk {
     explicit Walk(ScanContext& c) : context(c) {}
     ScanContext& context;
     tbb::task_group group;
+    std::atomic<bool> spawned{false};  // the pool is only waited for (and started) when used
     DirCache cache;
 };
 
@@ -152,7 +153,7 @@ struct Walk {
 std::size_t descriptor_budget() {
     constexpr std::size_t PER_THREAD = 4, RESERVE = 16, MOST = 4096;
     const std::size_t spare = spare_file_descriptors();
-    const std::size_t threads = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency()) + 2;
+    const std::size_t threads = std::max<std::size_t>(std::thread::hardware_concurrency(), 1) + 2;
     const std::size_t held = threads * PER_THREAD + RESERVE;
     return spare > held ? std::min(spare - held, MOST) : 0;
 }
@@ -358,6 +359,7 @@ NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
     }
     for (std::size_t i = count; i-- > 1;) {
         WalkFolder* child = children[i];
+        walk.spawned.store(true, std::memory_order_relaxed);
         walk.group.run([child, &walk] { walk_from(child, walk); });
     }
     return {children[0], std::move(opened)};
@@ -380,7 +382,10 @@ ScanEntry scan_dir_recursive(const std::string& path, std::string name, std::uin
     root.path = path;
     root.depth = depth;
     root.live = live;
-    walk.group.run_and_wait([&] { walk_from(&root, walk); });
+    // The root is walked on this thread, and its first sub-folder below it, and so on; the
+    // pool only joins in when some folder has several sub-folders.
+    walk_from(&root, walk);
+    if (walk.spawned.load(std::memory_order_relaxed)) walk.group.wait();
     release_dir(walk.cache, root);
     return std::move(root.entry);
 }
