@@ -96,7 +96,7 @@ std::string exact_line(const std::filesystem::path& folder, std::uint64_t nodes)
 // 20,000-level chains side by side (one of them walked on a pool thread) scan exactly with
 // the main thread's stack limited to 2 MB.
 TEST(ScanMode, DeepChainsScanExactlyOnATwoMegabyteStack) {
-    test::TempDir dir;
+    test::TempDir dir(test::memory_temp_base());
     std::filesystem::create_directories(dir.path / "one");
     std::filesystem::create_directories(dir.path / "two");
     test::make_deep_chain(dir.path / "one", 100'000, "d", 10'000);
@@ -130,7 +130,7 @@ TEST(ScanMode, DeepChainsScanExactlyOnATwoMegabyteStack) {
 // chain whose every level has waiting siblings scans exactly with 256 descriptors, on one
 // processor and on all.
 TEST(ScanMode, BranchingDeepTreeScansExactlyWithTwoHundredFiftySixDescriptors) {
-    test::TempDir dir;
+    test::TempDir dir(test::memory_temp_base());
     test::make_branching_chain(dir.path, 1'000, 7);
     const std::string expected = exact_line(dir.path, 1 + 1'000 * 9);
     for (const std::string prefix : {"", "taskset -c 0 "}) {
