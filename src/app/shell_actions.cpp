@@ -1,4 +1,5 @@
 #include "app/shell_actions.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <functional>
@@ -6,8 +7,7 @@
 
 #include "platform/shell.h"
 #include "platform/thread.h"
-#include "settings/utf8.h"
-#include "settings/white_space.h"
+#include "core/unicode_text.h"
 
 namespace qf {
 namespace {
@@ -29,8 +29,6 @@ std::string_view last_component(std::string_view path) {
     return name;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 
 void start_unnamed_thread(std::function<void()> body) {
@@ -51,8 +49,7 @@ bool is_launchable(const std::filesystem::path& path) {
     const std::string_view name = last_component(path.native());
     const auto dot = name.rfind('.');
     if (name.empty() || dot == std::string_view::npos || dot == 0) return false;
-    std::string extension(name.substr(dot + 1));
-    std::ranges::transform(extension, extension.begin(), ascii_lower);
+    const std::string extension = ascii_lower(name.substr(dot + 1));
     return std::ranges::find(launchable_extensions, extension) != launchable_extensions.end();
 }
 
@@ -64,8 +61,7 @@ std::optional<std::string> checked_link(std::string_view link) {
         const char32_t c = next_code_point(trimmed, pos);
         if (is_white_space(c) || is_control(c)) return std::nullopt;
     }
-    std::string lower(trimmed);
-    std::ranges::transform(lower, lower.begin(), ascii_lower);
+    const std::string lower = ascii_lower(trimmed);
     for (const std::string_view scheme : {"https://", "http://", "mailto:"})
         if (lower.starts_with(scheme)) return std::string(trimmed);
     return std::nullopt;

@@ -1,4 +1,5 @@
 #include "core/category.h"
+#include "platform/ascii.h"
 
 #include <cstring>
 
@@ -214,7 +215,7 @@ Category category_of_name(std::string_view name) {
     char folded[12];
     for (std::size_t i = 0; i < len; ++i) {
         const char c = name[dot + 1 + i];
-        folded[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        folded[i] = ascii_lower(c);
     }
     return lookup(folded, len);
 }

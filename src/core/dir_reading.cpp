@@ -19,26 +19,38 @@ AfterEntryError entry_error_steps(ScanContext& context, const Error& error) {
 }
 
 void add_pending(ScanContext& context, const std::string& path, std::string_view name, std::uint64_t child_depth,
-                 const SharedDir& dir, std::vector<PendingFolder>& pending) {
-    std::string child_path = join_path(path, name);
-    if (should_skip_dir(context, child_path, name, child_depth)) return;
-    pending.push_back(PendingFolder{std::move(child_path), std::string(name), dir});
+                 std::vector<PendingFolder>& pending) {
+    // Only folders the skip rule can still match need their path: below the deepest excluded
+    // folder no path is built, so a deep tree costs memory in its depth, not its square.
+    std::string child_path;
+    if (!context.excluded.empty() && child_depth <= context.excluded_max_depth) {
+        child_path = join_path(path, name);
+        if (should_skip_dir(context, child_path, name, child_depth)) return;
+    }
+    pending.push_back(PendingFolder{std::move(child_path), std::string(name)});
 }
 
-// The listing of the standard iterator, item by item: sizes as listed, no hard-link check.
+// The listing of the standard iterator, item by item: sizes on disk and the hard-link rule, as
+// for the batch reader.
 Result<void> process_listing(StdListing listing, const std::string& path, std::uint64_t child_depth,
                              ScanContext& context, std::vector<ScanEntry>& files,
-                             std::vector<PendingFolder>& pending, std::uint64_t& bytes) {
+                             std::vector<PendingFolder>& pending, std::uint64_t& bytes, SharedDir* opened) {
+    if (opened) *opened = listing.dir;
     for (ListedEntry& entry : listing.entries) {
         if (entry.is_error) {
             if (entry_error_steps(context, entry.error) == AfterEntryError::Stop) return std::unexpected(entry.error);
             continue;
         }
         if (entry.is_folder) {
-            add_pending(context, path, entry.name, child_depth, listing.dir, pending);
+            add_pending(context, path, entry.name, child_depth, pending);
             continue;
         }
-        const std::uint64_t size = (entry.attributes & CLOUD_PLACEHOLDER_MASK) != 0 ? 0 : entry.length;
+        std::uint64_t size = entry.has_blocks ? entry.size_on_disk : entry.length;
+        if ((entry.attributes & CLOUD_PLACEHOLDER_MASK) != 0) {
+            size = 0;
+        } else if (entry.has_blocks && entry.links > 1 && !first_sighting(context, FileId{entry.device, entry.inode})) {
+            size = 0;
+        }
         bytes += size;
         files.push_back(category_of(std::move(entry.name), size, entry.mtime));
     }
@@ -47,7 +59,7 @@ Result<void> process_listing(StdListing listing, const std::string& path, std::u
 
 Result<void> read_network(DirLocation where, const std::string& path, std::uint64_t child_depth, bool is_root,
                           ScanContext& context, std::vector<ScanEntry>& files, std::vector<PendingFolder>& pending,
-                          std::uint64_t& bytes) {
+                          std::uint64_t& bytes, SharedDir* opened) {
     ScanProgress& progress = *context.progress;
     auto [tx, rx] = make_channel<Result<StdListing>>();
     NetReaderBody body = context.net_reader ? context.net_reader : NetReaderBody(scan_net_reader_body);
@@ -75,7 +87,7 @@ Result<void> read_network(DirLocation where, const std::string& path, std::uint6
         }
     }
     if (!listing) return std::unexpected(std::move(listing.error()));
-    return process_listing(std::move(*listing), path, child_depth, context, files, pending, bytes);
+    return process_listing(std::move(*listing), path, child_depth, context, files, pending, bytes, opened);
 }
 
 }  // namespace
@@ -86,19 +98,19 @@ void scan_net_reader_body(NetReadRequest request, Sender<Result<StdListing>> ans
 
 Result<void> read_dir_entries(DirLocation where, const std::string& path, std::uint64_t child_depth,
                               ScanContext& context, std::vector<ScanEntry>& files,
-                              std::vector<PendingFolder>& pending, std::uint64_t& bytes) {
+                              std::vector<PendingFolder>& pending, std::uint64_t& bytes, SharedDir* opened) {
     const bool is_root = child_depth == context.base_depth + 1;
     if (context.network_slice)
-        return read_network(std::move(where), path, child_depth, is_root, context, files, pending, bytes);
+        return read_network(std::move(where), path, child_depth, is_root, context, files, pending, bytes, opened);
 
-    auto opened = open_handle(where, is_root);
-    if (!opened && opened.error().kind == ErrorKind::PermissionDenied) return std::unexpected(opened.error());
-    if (opened) {
-        const SharedDir dir = std::move(*opened);
+    auto handle = open_handle(where, is_root);
+    if (!handle && handle.error().kind == ErrorKind::PermissionDenied) return std::unexpected(handle.error());
+    if (handle) {
+        const SharedDir dir = std::move(*handle);
         where.parent.reset();  // the folder is open; its parent need not stay open for it
         const auto batches = read_dir_batches(*dir, [&](const BatchEntry& entry) {
             if (entry.type == EntryType::Folder) {
-                add_pending(context, path, entry.name, child_depth, dir, pending);
+                add_pending(context, path, entry.name, child_depth, pending);
                 return;
             }
             std::uint64_t size = entry.size_on_disk;
@@ -111,7 +123,10 @@ Result<void> read_dir_entries(DirLocation where, const std::string& path, std::u
             bytes += size;
             files.push_back(category_of(std::string(entry.name), size, entry.mtime));
         });
-        if (batches) return {};
+        if (batches) {
+            if (opened) *opened = dir;
+            return {};
+        }
         // The batches failed part-way: forget them and list the folder again the standard way.
         files.clear();
         pending.clear();
@@ -120,7 +135,7 @@ Result<void> read_dir_entries(DirLocation where, const std::string& path, std::u
     }
     auto listing = read_dir_std(where, is_root);
     if (!listing) return std::unexpected(std::move(listing.error()));
-    return process_listing(std::move(*listing), path, child_depth, context, files, pending, bytes);
+    return process_listing(std::move(*listing), path, child_depth, context, files, pending, bytes, opened);
 }
 
 }  // namespace qf

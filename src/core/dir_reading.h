@@ -15,11 +15,14 @@
 
 namespace qf {
 
-// Reads the folder at `where` (whose path is `path`) with its children at `child_depth`.
-// On an error the outputs may hold what was listed before it.
+// Reads the folder at `where` (whose path is `path`, which may be empty below the deepest
+// excluded folder) with its children at `child_depth`. On an error the outputs may hold what
+// was listed before it. `opened`, when given, receives the open folder so that its
+// sub-folders can be opened from it.
 Result<void> read_dir_entries(DirLocation where, const std::string& path, std::uint64_t child_depth,
                               ScanContext& context, std::vector<ScanEntry>& files,
-                              std::vector<PendingFolder>& pending, std::uint64_t& bytes);
+                              std::vector<PendingFolder>& pending, std::uint64_t& bytes,
+                              SharedDir* opened = nullptr);
 
 // Body of a "scan-net" thread: lists the folder with the standard iterator and sends the
 // whole result; a send nobody waits for any more is dropped.

@@ -1,13 +1,17 @@
 #include "core/folder_walker.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
+#include <tbb/task_group.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
 
 #include "core/dir_reading.h"
+#include "platform/open_file_limit.h"
 
 namespace qf {
 namespace {
@@ -20,14 +24,6 @@ std::uint64_t millis_since_start_plus_one(const ScanContext& context) {
     const auto elapsed = mono_now() - context.started;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     return (ms > 0 ? static_cast<std::uint64_t>(ms) : 0) + 1;
-}
-
-ScanEntry empty_folder(std::string name, std::uint8_t category) {
-    ScanEntry entry;
-    entry.kind = NodeKind::Folder;
-    entry.name = std::move(name);
-    entry.category = category;
-    return entry;
 }
 
 }  // namespace
@@ -111,92 +107,287 @@ void keep_largest_files(std::vector<ScanEntry>& files) {
     files.push_back(std::move(lump));
 }
 
-std::vector<ScanEntry> collect_child_scans(std::vector<PendingFolder>& pending, std::uint64_t depth,
-                                           ScanContext& context, std::atomic<std::uint64_t>* live,
-                                           const std::vector<std::atomic<std::uint64_t>*>& lives) {
-    std::vector<ScanEntry> results(pending.size());
-    const auto scan_one = [&](std::size_t i) {
-        PendingFolder folder = std::move(pending[i]);
-        std::string name = folder.name;
-        results[i] = scan_dir_recursive(folder.path, std::move(name), depth, context, lives.empty() ? live : lives[i],
-                                        std::move(folder.parent));
-    };
-    if (pending.size() == 1) {
-        scan_one(0);
-    } else if (pending.size() > 1) {
-        tbb::parallel_for(
-            tbb::blocked_range<std::size_t>(0, pending.size(), 1),
-            [&](const tbb::blocked_range<std::size_t>& range) {
-                for (std::size_t i = range.begin(); i != range.end(); ++i) scan_one(i);
-            },
-            tbb::simple_partitioner());
-    }
-    return results;
+namespace {
+
+// One folder of a running walk. It lives from the moment its parent listed it until its last
+// sub-folder has finished, then hands its entry to its parent's slot and goes away.
+struct WalkFolder {
+    WalkFolder* parent = nullptr;
+    std::size_t slot = 0;  // where the finished entry goes in the parent's children
+    ScanEntry entry;       // named at once; files first, then one slot per sub-folder
+    std::size_t files_count = 0;
+    std::string path;      // only while the skip rule can still apply below (see add_pending)
+    std::uint64_t depth = 0;
+    std::atomic<std::uint64_t>* live = nullptr;
+    std::atomic<std::size_t> waiting{0};   // sub-folders not finished
+    std::atomic<std::size_t> unopened{0};  // sub-folders not yet opened from this folder
+    std::mutex dir_mutex;
+    SharedDir dir;        // open for the sub-folders while it is kept (see DirCache)
+    bool kept = false;    // listed in the walk's DirCache (guarded by its mutex)
+    std::vector<LiveFolder> live_rows;  // root only: this walk's reference to each counter
+};
+
+// The folders a walk keeps open for sub-folders still waiting in the pool, at most `budget`
+// of them. When it is full the shallowest one is closed for a deeper one: the walk goes
+// depth first, so the deep folders are the ones asked next, and a closed folder is reopened
+// from its nearest open ancestor (the root stays open for the whole walk), one name at a
+// time. Slower than keeping everything open, but never wrong and never out of descriptors.
+struct DirCache {
+    std::mutex mutex;
+    std::set<std::pair<std::uint64_t, WalkFolder*>> kept;  // by depth
+    std::size_t budget = 0;
+};
+
+// What every folder task of one walk shares.
+struct Walk {
+    explicit Walk(ScanContext& c) : context(c) {}
+    ScanContext& context;
+    tbb::task_group group;
+    std::atomic<bool> spawned{false};  // the pool is only waited for (and started) when used
+    DirCache cache;
+};
+
+// Descriptors the walk may keep open: what the process has left, less what every pool thread
+// holds at once while it reads (the folder, a listing's copy, a reopening, the folder handed to
+// its first sub-folder) and a reserve for the rest of the program.
+std::size_t descriptor_budget() {
+    constexpr std::size_t PER_THREAD = 4, RESERVE = 16, MOST = 4096;
+    const std::size_t spare = spare_file_descriptors();
+    const std::size_t threads = std::max<std::size_t>(std::thread::hardware_concurrency(), 1) + 2;
+    const std::size_t held = threads * PER_THREAD + RESERVE;
+    return spare > held ? std::min(spare - held, MOST) : 0;
 }
 
-ScanEntry scan_dir_recursive(const std::string& path, std::string name, std::uint64_t depth, ScanContext& context,
-                             std::atomic<std::uint64_t>* live, SharedDir parent) {
-    ScanProgress& progress = *context.progress;
-    if (progress.cancel.load() || progress.disk_gone.load())
-        return empty_folder(std::move(name), progress.disk_gone.load() ? UNREADABLE_MARK : 0);
-    progress.folders.fetch_add(1, std::memory_order_relaxed);
+void drop_dir(WalkFolder& folder, SharedDir& into) {
+    std::lock_guard lock(folder.dir_mutex);
+    into.swap(folder.dir);
+}
 
-    const bool is_root = depth <= context.base_depth;
-    if (relative_depth(context, depth) == 1) {
+// Keeps `dir` open as `folder`'s while some of its sub-folders are still to be opened.
+void keep_dir(DirCache& cache, WalkFolder& folder, SharedDir dir) {
+    SharedDir closed;
+    std::lock_guard lock(cache.mutex);
+    if (folder.kept || folder.unopened.load(std::memory_order_acquire) == 0) return;
+    if (cache.kept.size() >= cache.budget) {
+        if (cache.kept.empty() || cache.kept.begin()->first >= folder.depth) return;
+        WalkFolder* shallowest = cache.kept.begin()->second;
+        cache.kept.erase(cache.kept.begin());
+        shallowest->kept = false;
+        drop_dir(*shallowest, closed);
+    }
+    cache.kept.emplace(folder.depth, &folder);
+    folder.kept = true;
+    std::lock_guard dir_lock(folder.dir_mutex);
+    folder.dir = std::move(dir);
+}
+
+// Every sub-folder of `folder` is open: its descriptor is not needed any more.
+void release_dir(DirCache& cache, WalkFolder& folder) {
+    SharedDir closed;
+    std::lock_guard lock(cache.mutex);
+    if (folder.kept) {
+        cache.kept.erase({folder.depth, &folder});
+        folder.kept = false;
+    }
+    drop_dir(folder, closed);
+}
+
+// The open parent of `folder`: kept open, or reopened from the nearest open ancestor. The
+// folders reopened on the way are kept again where sub-folders of theirs still wait.
+Result<SharedDir> parent_dir(Walk& walk, WalkFolder& folder) {
+    std::vector<WalkFolder*> way;
+    SharedDir anchor;
+    for (WalkFolder* at = folder.parent; at; at = at->parent) {
+        {
+            std::lock_guard lock(at->dir_mutex);
+            anchor = at->dir;
+        }
+        if (anchor) break;
+        way.push_back(at);
+    }
+    // Nothing on the way is open: only a reader that lists without opening (a network
+    // reader's stand-in) gets here, and it is given the bare name as before.
+    if (!anchor) return SharedDir{};
+    for (auto it = way.rbegin(); it != way.rend(); ++it) {
+        auto next = open_handle(DirLocation{anchor, (*it)->entry.name.str()}, false);
+        if (!next) return std::unexpected(std::move(next.error()));
+        anchor = std::move(*next);
+        keep_dir(walk.cache, **it, anchor);
+    }
+    return anchor;
+}
+
+// The full path of `folder`, spelled from the names on the way up; only network reads ask.
+std::string spelled_path(const WalkFolder& folder) {
+    std::vector<std::string_view> names;
+    const WalkFolder* at = &folder;
+    for (; at->parent; at = at->parent) names.push_back(at->entry.name.view());
+    std::string path = at->path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) path = join_path(path, *it);
+    return path;
+}
+
+// `folder` is complete: its entry goes into its parent's slot, and every ancestor whose last
+// sub-folder that was finishes the same way, one after the other.
+void finish(WalkFolder* folder) {
+    for (;;) {
+        ScanEntry& entry = folder->entry;
+        sort_children(entry.children);
+        entry.size = children_size(entry);
+        WalkFolder* parent = folder->parent;
+        if (!parent) return;  // the root's entry is taken by scan_dir_recursive
+        parent->entry.children[parent->files_count + folder->slot] = std::move(entry);
+        delete folder;
+        if (parent->waiting.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        folder = parent;
+    }
+}
+
+void walk_from(WalkFolder* folder, Walk& walk);
+
+// The next folder a thread walks, with its parent when that is still open in the thread's hand.
+struct NextFolder {
+    WalkFolder* folder = nullptr;
+    SharedDir parent;
+};
+
+// Reads `folder`, hands all but its first sub-folder to the pool and returns the first (to be
+// walked next on this thread), or finishes the folder and returns nothing.
+NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
+    ScanContext& context = walk.context;
+    ScanProgress& progress = *context.progress;
+    const auto opened_from_parent = [&] {
+        if (folder->parent && folder->parent->unopened.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            release_dir(walk.cache, *folder->parent);
+    };
+    if (progress.cancel.load() || progress.disk_gone.load()) {
+        folder->entry.category = progress.disk_gone.load() ? UNREADABLE_MARK : 0;
+        opened_from_parent();
+        finish(folder);
+        return {};
+    }
+    progress.folders.fetch_add(1, std::memory_order_relaxed);
+    if (relative_depth(context, folder->depth) == 1) {
         std::lock_guard lock(progress.current_folder_mutex);
-        progress.current_folder = name;
+        progress.current_folder = folder->entry.name.str();
     }
 
     std::vector<ScanEntry> files;
     std::vector<PendingFolder> pending;
     std::uint64_t bytes = 0;
-    DirLocation where = parent ? DirLocation{std::move(parent), name} : DirLocation{nullptr, path};
-    const auto read = read_dir_entries(std::move(where), path, depth + 1, context, files, pending, bytes);
+    SharedDir opened;
+    Result<void> read;
+    const std::string path = context.network_slice && folder->parent ? spelled_path(*folder) : folder->path;
+    if (!folder->parent) {
+        read = read_dir_entries(DirLocation{nullptr, folder->path}, path, folder->depth + 1, context, files, pending,
+                                bytes, &opened);
+    } else if (from_parent) {
+        read = read_dir_entries(DirLocation{std::move(from_parent), folder->entry.name.str()}, path,
+                                folder->depth + 1, context, files, pending, bytes, &opened);
+    } else if (auto from = parent_dir(walk, *folder)) {
+        read = read_dir_entries(DirLocation{std::move(*from), folder->entry.name.str()}, path, folder->depth + 1,
+                                context, files, pending, bytes, &opened);
+    } else {
+        read = std::unexpected(std::move(from.error()));
+    }
+    opened_from_parent();
 
-    ScanEntry entry = empty_folder(std::move(name), 0);
     if (!read) {
         progress.unreadable.fetch_add(1, std::memory_order_relaxed);
-        entry.category = UNREADABLE_MARK;
+        folder->entry.category = UNREADABLE_MARK;
         if (!progress.disk_gone.load() && read.error().kind != ErrorKind::PermissionDenied && !progress.cancel.load())
             probe_after_error(context);
-        if (files.empty() && pending.empty()) return entry;
+        if (files.empty() && pending.empty()) {
+            finish(folder);
+            return {};
+        }
     }
 
     progress.files.fetch_add(files.size(), std::memory_order_relaxed);
     progress.bytes.fetch_add(bytes, std::memory_order_relaxed);
-    if (live) live->fetch_add(bytes, std::memory_order_relaxed);
+    if (folder->live) folder->live->fetch_add(bytes, std::memory_order_relaxed);
     keep_largest_files(files);
 
-    std::vector<ScanEntry> folders;
-    if (!is_root) {
-        folders = collect_child_scans(pending, depth + 1, context, live, {});
-    } else {
-        std::vector<LiveFolder> rows;
-        std::vector<std::atomic<std::uint64_t>*> lives;
-        rows.reserve(pending.size());
-        lives.reserve(pending.size());
-        for (const PendingFolder& folder : pending) {
-            LiveFolder row;
-            row.name = folder.name;
-            lives.push_back(row.bytes.get());
-            rows.push_back(std::move(row));
-        }
-        {
-            std::lock_guard lock(progress.live_folders_mutex);
-            progress.live_folders = rows;
-        }
-        // `rows` keeps this walk's reference to each counter until the sub-folders are done.
-        folders = collect_child_scans(pending, depth + 1, context, nullptr, lives);
+    const std::size_t count = pending.size();
+    folder->files_count = files.size();
+    folder->entry.children = std::move(files);
+    if (count == 0) {
+        folder->entry.children.shrink_to_fit();
+        finish(folder);
+        return {};
     }
-    pending.clear();
+    folder->entry.children.resize(folder->files_count + count);
+    folder->entry.children.shrink_to_fit();
 
-    entry.children = std::move(files);
-    entry.children.reserve(entry.children.size() + folders.size());
-    for (ScanEntry& folder : folders) entry.children.push_back(std::move(folder));
-    entry.children.shrink_to_fit();
-    sort_children(entry.children);
-    for (const ScanEntry& child : entry.children) entry.size += child.size;
-    return entry;
+    // The root keeps its descriptor for the whole walk: every reopening starts from it. The
+    // first sub-folder is opened next on this thread from `opened` in hand; the others find
+    // this folder kept open while the budget allows.
+    folder->unopened.store(folder->parent ? count : count + 1, std::memory_order_release);
+    folder->waiting.store(count, std::memory_order_release);
+    if (!folder->parent) {
+        std::lock_guard lock(folder->dir_mutex);
+        folder->dir = opened;
+    } else if (count > 1) {
+        keep_dir(walk.cache, *folder, opened);
+    }
+
+    const bool is_root = folder->depth <= context.base_depth;
+    std::vector<WalkFolder*> children(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* child = new WalkFolder;
+        child->parent = folder;
+        child->slot = i;
+        child->entry.kind = NodeKind::Folder;
+        child->entry.name = pending[i].name;
+        child->path = std::move(pending[i].path);
+        child->depth = folder->depth + 1;
+        child->live = folder->live;
+        if (is_root) {
+            LiveFolder row;
+            row.name = std::move(pending[i].name);
+            child->live = row.bytes.get();
+            folder->live_rows.push_back(std::move(row));
+        }
+        children[i] = child;
+    }
+    pending = {};
+    // The parent's path is only needed by its children's skip checks, done in its listing.
+    if (folder->parent) std::string().swap(folder->path);
+    if (is_root) {
+        std::lock_guard lock(progress.live_folders_mutex);
+        progress.live_folders = folder->live_rows;
+    }
+    for (std::size_t i = count; i-- > 1;) {
+        WalkFolder* child = children[i];
+        walk.spawned.store(true, std::memory_order_relaxed);
+        walk.group.run([child, &walk] { walk_from(child, walk); });
+    }
+    return {children[0], std::move(opened)};
+}
+
+void walk_from(WalkFolder* folder, Walk& walk) {
+    NextFolder next{folder, nullptr};
+    while (next.folder) next = visit(next.folder, std::move(next.parent), walk);
+}
+
+}  // namespace
+
+ScanEntry scan_dir_recursive(const std::string& path, std::string name, std::uint64_t depth, ScanContext& context,
+                             std::atomic<std::uint64_t>* live) {
+    Walk walk(context);
+    walk.cache.budget = descriptor_budget();
+    WalkFolder root;
+    root.entry.kind = NodeKind::Folder;
+    root.entry.name = std::move(name);
+    root.path = path;
+    root.depth = depth;
+    root.live = live;
+    // The root is walked on this thread, and its first sub-folder below it, and so on; the
+    // pool only joins in when some folder has several sub-folders.
+    walk_from(&root, walk);
+    if (walk.spawned.load(std::memory_order_relaxed)) walk.group.wait();
+    release_dir(walk.cache, root);
+    return std::move(root.entry);
 }
 
 }  // namespace qf

@@ -1,7 +1,9 @@
 // The folder walker: one folder and everything below it becomes one Folder entry. Files
 // beyond the largest 200 of a folder fold into one "smaller files" entry; sub-folders are
 // scanned in parallel on the process-wide work-stealing pool. The walk never fails: every
-// failure ends up in the returned entry and in the progress counters.
+// failure ends up in the returned entry and in the progress counters. However deep the tree,
+// no thread's stack grows with it (folders are tasks, not calls), and the folder descriptors
+// the walk keeps open are bounded whatever the tree's shape.
 #pragma once
 
 #include <atomic>
@@ -21,16 +23,14 @@ inline constexpr std::string_view LUMP_NAME = "smaller files";
 
 // A sub-folder found by the directory reading and not yet scanned.
 struct PendingFolder {
-    std::string path;  // the parent's path joined with the exact name
-    std::string name;  // exact bytes; becomes the entry's name and is what is opened below `parent`
-    SharedDir parent;  // the open parent folder; released once the sub-folder is open
+    std::string path;  // the parent's path joined with the exact name; empty where no skip rule applies
+    std::string name;  // exact bytes; becomes the entry's name and is what is opened below the parent
 };
 
-// Scans the folder at `path` (opened as `name` below `parent` when a parent is given, else by
-// `path`) at `depth`. `live` is the byte counter of the root's direct sub-folder this folder
-// belongs to (none for the root itself).
+// Scans the folder at `path` at `depth` with everything below it. `live` is the byte counter
+// of the root's direct sub-folder this folder belongs to (none for the root itself).
 ScanEntry scan_dir_recursive(const std::string& path, std::string name, std::uint64_t depth, ScanContext& context,
-                             std::atomic<std::uint64_t>* live, SharedDir parent = nullptr);
+                             std::atomic<std::uint64_t>* live);
 
 // True when the sub-folder at `path` (to be scanned at `depth`) must not be entered.
 bool should_skip_dir(const ScanContext& context, std::string_view path, std::string_view name, std::uint64_t depth);
@@ -45,12 +45,6 @@ void reset_progress(ScanProgress& progress);
 // Keeps the MAX_FILES_PER_FOLDER largest files and folds the rest into one lump appended
 // after them. With that many files or fewer nothing changes.
 void keep_largest_files(std::vector<ScanEntry>& files);
-
-// Scans the pending folders, each at `depth`, on the pool when there are several; each result
-// sits at its folder's index. `lives` (empty, or one counter per folder) overrides `live`.
-std::vector<ScanEntry> collect_child_scans(std::vector<PendingFolder>& pending, std::uint64_t depth,
-                                           ScanContext& context, std::atomic<std::uint64_t>* live,
-                                           const std::vector<std::atomic<std::uint64_t>*>& lives);
 
 // After a read error: probes the root unless one was taken less than PROBE_MIN_GAP ago.
 // True when the probe found the disk gone.

@@ -6,7 +6,7 @@
 #include <compare>
 #include <cstdint>
 #include <cstring>
-#include <ostream>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -122,7 +122,9 @@ private:
 
 static_assert(sizeof(NodeName) == 16);
 
-inline std::ostream& operator<<(std::ostream& os, const NodeName& name) { return os << name.view(); }
+// For test messages; defined out of line so this header, which every tree user includes,
+// does not pull in the stream library.
+std::ostream& operator<<(std::ostream& os, const NodeName& name);
 
 inline std::string operator+(const std::string& a, const NodeName& b) { return a + std::string(b.view()); }
 inline std::string operator+(const NodeName& a, const std::string& b) { return std::string(a.view()) + b; }

@@ -31,19 +31,26 @@ std::unique_ptr<ScanContext> root_exclusions(const std::filesystem::path& root, 
     context->progress = &progress;
     const std::string root_key = path_key(root.native());
     const std::uint64_t base_depth = path_depth(root);
-    if (root_key == "/") {
-        for (std::string_view pseudo : PSEUDO_FS_PATHS) {
-            context->excluded.insert(std::string(pseudo));
-            context->excluded_max_depth = std::max(context->excluded_max_depth, path_depth(pseudo));
-        }
-    }
 
-    // Mount points are absolute; the root is compared in its absolute lexical form, and an
-    // excluded folder is stored as the walk will spell it (the root as given, then the rest).
+    // Which volumes lie below the root is decided for the folder the root leads to (through
+    // symbolic links), since mount points are real paths; an excluded folder is stored as the
+    // walk will spell it: the root as given, then the rest.
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(root, ec);
-    const std::string absolute_key = path_key((ec ? root : absolute).lexically_normal().native());
+    std::filesystem::path resolved = std::filesystem::canonical(root, ec);
+    if (ec) resolved = std::filesystem::absolute(root, ec).lexically_normal();
+    const std::string absolute_key = path_key(ec ? root.native() : resolved.native());
     const auto root_parts = path_parts(absolute_key);
+    const auto exclude = [&](const std::vector<std::string>& parts) {
+        std::string spelled = root_key;
+        for (std::size_t i = root_parts.size(); i < parts.size(); ++i) spelled = join_path(spelled, parts[i]);
+        context->excluded.insert(path_key(spelled));
+        // Depths as the walk counts them: the root's, plus one per level below it.
+        const std::uint64_t depth = base_depth + (parts.size() - root_parts.size());
+        context->excluded_max_depth = std::max(context->excluded_max_depth, depth);
+    };
+    if (absolute_key == "/") {
+        for (std::string_view pseudo : PSEUDO_FS_PATHS) exclude(path_parts(pseudo));
+    }
 
     std::vector<MountEntry> live_table;
     if (!mount_table) {
@@ -60,12 +67,7 @@ std::unique_ptr<ScanContext> root_exclusions(const std::filesystem::path& root, 
                 containing_depth = mount_parts.size();
             }
         } else if (starts_with_components(mount_parts, root_parts)) {
-            std::string spelled = root_key;
-            for (std::size_t i = root_parts.size(); i < mount_parts.size(); ++i) spelled = join_path(spelled, mount_parts[i]);
-            context->excluded.insert(path_key(spelled));
-            // Depths as the walk counts them: the root's, plus one per level below it.
-            const std::uint64_t depth = base_depth + (mount_parts.size() - root_parts.size());
-            context->excluded_max_depth = std::max(context->excluded_max_depth, depth);
+            exclude(mount_parts);
         }
     }
 
@@ -90,20 +92,42 @@ std::unique_ptr<ScanContext> root_exclusions(const std::filesystem::path& root, 
     return context;
 }
 
-ScanTree scan_target(const ScanTarget& target, ScanProgress& progress, const std::vector<MountEntry>* mount_table) {
-    const MonoTime start = mono_now();
-    const std::uint64_t files_before = progress.files.load();
-    const std::uint64_t folders_before = progress.folders.load();
+namespace {
+
+// One root walked into its entry with its own context: the per-root progress reset, the walk,
+// and one probe when this root met folders it could not read. True in `disconnected` when the
+// disk was gone after it.
+ScanEntry walk_root(const ScanTarget& target, ScanProgress& progress, const std::vector<MountEntry>* mount_table,
+                    bool& disconnected) {
     const std::uint64_t unreadable_before = progress.unreadable.load();
     reset_progress(progress);
-
     auto context = root_exclusions(target.root, progress, mount_table);
     ScanEntry root = scan_dir_recursive(target.root.native(), root_entry_name(target.root), context->base_depth,
                                         *context, nullptr);
-
     if (!progress.disk_gone.load() && !progress.cancel.load() && progress.unreadable.load() > unreadable_before)
         probe_folder_with_timeout(*context);
-    const bool disconnected = progress.disk_gone.load();
+    disconnected = progress.disk_gone.load();
+    return root;
+}
+
+ScanTree finish_tree(ScanEntry root, const ScanProgress& progress, std::uint64_t counted_before,
+                     std::uint64_t unreadable_before, MonoTime start, bool disconnected) {
+    const std::uint64_t counted = progress.files.load() + progress.folders.load() - counted_before;
+    ScanTree tree = build_tree(std::move(root), std::min(counted, TREE_CAPACITY_LIMIT));
+    tree.unreadable = progress.unreadable.load() - unreadable_before;
+    tree.secs = seconds_since(start);
+    tree.disconnected = disconnected;
+    return tree;
+}
+
+}  // namespace
+
+ScanTree scan_target(const ScanTarget& target, ScanProgress& progress, const std::vector<MountEntry>* mount_table) {
+    const MonoTime start = mono_now();
+    const std::uint64_t counted_before = progress.files.load() + progress.folders.load();
+    const std::uint64_t unreadable_before = progress.unreadable.load();
+    bool disconnected = false;
+    ScanEntry root = walk_root(target, progress, mount_table, disconnected);
 
     if (!disconnected && !progress.cancel.load() && target.expected_bytes) {
         const std::uint64_t expected = *target.expected_bytes;
@@ -116,13 +140,26 @@ ScanTree scan_target(const ScanTarget& target, ScanProgress& progress, const std
         }
         root.size = children_size(root);
     }
+    return finish_tree(std::move(root), progress, counted_before, unreadable_before, start, disconnected);
+}
 
-    const std::uint64_t counted = progress.files.load() + progress.folders.load() - files_before - folders_before;
-    ScanTree tree = build_tree(std::move(root), std::min(counted, TREE_CAPACITY_LIMIT));
-    tree.unreadable = progress.unreadable.load() - unreadable_before;
-    tree.secs = seconds_since(start);
-    tree.disconnected = disconnected;
-    return tree;
+ScanTree scan_paths(const std::vector<ScanTarget>& targets, ScanProgress& progress,
+                    const std::vector<MountEntry>* mount_table) {
+    if (targets.size() == 1) return scan_target(targets.front(), progress, mount_table);
+    const MonoTime start = mono_now();
+    const std::uint64_t counted_before = progress.files.load() + progress.folders.load();
+    const std::uint64_t unreadable_before = progress.unreadable.load();
+    std::vector<ScanEntry> locations;
+    locations.reserve(targets.size());
+    bool disconnected = false;
+    for (const ScanTarget& target : targets) {
+        bool gone = false;
+        locations.push_back(walk_root(target, progress, mount_table, gone));
+        disconnected = disconnected || gone;
+    }
+    ScanEntry root = make_folder_entry(locations_name(targets.size()), std::move(locations));
+    root.kind = NodeKind::Locations;
+    return finish_tree(std::move(root), progress, counted_before, unreadable_before, start, disconnected);
 }
 
 }  // namespace qf

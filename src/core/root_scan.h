@@ -25,6 +25,13 @@ inline constexpr std::array<std::string_view, 8> PSEUDO_FS_PATHS = {
 ScanTree scan_target(const ScanTarget& target, ScanProgress& progress,
                      const std::vector<MountEntry>* mount_table = nullptr);
 
+// Scans the targets into one tree: exactly one target as scan_target does; none or several
+// each walked as a folder (its name the path as given) below one Locations root named by
+// locations_name, in the order given. The "--scan" mode and the scanner worker both scan
+// through here. `mount_table` replaces the live mount table (tests pass fixtures).
+ScanTree scan_paths(const std::vector<ScanTarget>& targets, ScanProgress& progress,
+                    const std::vector<MountEntry>* mount_table = nullptr);
+
 // The context of one root: volumes mounted below it excluded (and the pseudo file systems
 // for "/"), the network decision, hard-link de-duplication, the root's identity.
 // `mount_table` replaces the live mount table (tests pass fixtures).

@@ -59,7 +59,7 @@ void scanner_thread_body(std::vector<ScanTarget> targets, std::shared_ptr<ScanPr
             progress->roots_done.fetch_add(1);
             continue;
         }
-        ScanTree tree = scan_target(target, *progress);
+        ScanTree tree = scan_paths({target}, *progress);
         if (progress->cancel.load()) break;
         {
             std::lock_guard lock(progress->root_totals_mutex);

@@ -13,7 +13,7 @@
 namespace qf {
 namespace {
 
-constexpr std::size_t TRIM_EVERY_NODES = 131072;
+constexpr std::size_t TRIM_EVERY_NODES = 16384;
 constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
 
 // What placing one folder's children will take: the counts a level's prefix sums need.
@@ -111,6 +111,59 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
 
 }  // namespace
 
+namespace {
+
+// Everything of an entry but its children.
+void copy_fields(ScanEntry& to, const ScanEntry& from) {
+    to.name = from.name;
+    to.size = from.size;
+    to.lump_count = from.lump_count;
+    to.mtime = from.mtime;
+    to.kind = from.kind;
+    to.category = from.category;
+}
+
+}  // namespace
+
+ScanEntry::ScanEntry(const ScanEntry& other) {
+    copy_fields(*this, other);
+    // Each children list is reserved to its final length before entries are added, so the
+    // pointers the work list holds stay valid.
+    std::vector<std::pair<const ScanEntry*, ScanEntry*>> work{{&other, this}};
+    while (!work.empty()) {
+        const auto [from, to] = work.back();
+        work.pop_back();
+        to->children.reserve(from->children.size());
+        for (const ScanEntry& child : from->children) {
+            ScanEntry& copy = to->children.emplace_back();
+            copy_fields(copy, child);
+            if (!child.children.empty()) work.emplace_back(&child, &copy);
+        }
+    }
+}
+
+ScanEntry& ScanEntry::operator=(const ScanEntry& other) {
+    if (this != &other) *this = ScanEntry(other);
+    return *this;
+}
+
+ScanEntry::~ScanEntry() {
+    // Only entries with grandchildren need the work list; the rest free their children, whose
+    // own children lists are empty, directly.
+    const auto nested = [](const std::vector<ScanEntry>& list) {
+        return std::any_of(list.begin(), list.end(), [](const ScanEntry& c) { return !c.children.empty(); });
+    };
+    if (!nested(children)) return;
+    std::vector<std::vector<ScanEntry>> work;
+    work.push_back(std::move(children));
+    while (!work.empty()) {
+        std::vector<ScanEntry> list = std::move(work.back());
+        work.pop_back();
+        for (ScanEntry& child : list)
+            if (!child.children.empty()) work.push_back(std::move(child.children));
+    }
+}
+
 std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, std::vector<TreeNode>& nodes,
                                               ScanEntry&& entry, std::uint32_t parent,
                                               std::uint32_t& next_child) {
@@ -189,6 +242,14 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     }));
     return tree;
 }
+
+namespace {
+constexpr std::string_view LOCATIONS_SUFFIX = " locations";
+}  // namespace
+
+std::string locations_name(std::uint64_t count) { return std::to_string(count) + std::string(LOCATIONS_SUFFIX); }
+
+bool is_locations_name(std::string_view name) { return name.ends_with(LOCATIONS_SUFFIX); }
 
 bool entry_order(const ScanEntry& a, const ScanEntry& b) {
     if (a.size != b.size) return a.size > b.size;

@@ -30,9 +30,24 @@ inline constexpr std::uint64_t TREE_CAPACITY_LIMIT = 2'000'000;
 // The fixed name of the Space node a whole-disk scan adds.
 inline constexpr std::string_view SPACE_NODE_NAME = "System & hidden space";
 
+// The name of a Locations root holding `count` locations: "<count> locations".
+std::string locations_name(std::uint64_t count);
+
+// True for a name that reads as one locations_name gives: anything ending in " locations".
+bool is_locations_name(std::string_view name);
+
 // One scanned item; owns its children. Names are the file system's exact bytes.
 // Kept to 64 bytes: a scan holds one per file until its tree is built.
 struct ScanEntry {
+    ScanEntry() = default;
+    ScanEntry(ScanEntry&&) noexcept = default;
+    ScanEntry& operator=(ScanEntry&&) noexcept = default;
+    // Copying and freeing go through nested children with a work list: a chain of any depth
+    // takes no call per level.
+    ScanEntry(const ScanEntry& other);
+    ScanEntry& operator=(const ScanEntry& other);
+    ~ScanEntry();
+
     std::vector<ScanEntry> children;
     NodeName name;
     std::uint64_t size = 0;        // bytes on disk; a folder's is the sum of its children

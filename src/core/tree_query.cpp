@@ -8,8 +8,6 @@
 namespace qf {
 namespace {
 
-constexpr std::string_view LOCATIONS_SUFFIX = " locations";
-
 bool walk_meets(const std::vector<TreeNode>& nodes, std::uint32_t from, std::uint32_t target) {
     for (std::uint32_t at = from; at != NO_NODE; at = node_at(nodes, at).parent) {
         if (at == target) return true;
@@ -29,7 +27,7 @@ NodeLabel node_label_text(const std::vector<TreeNode>& nodes, std::uint32_t inde
     const std::string_view name = node.name;
     switch (node.kind) {
         case NodeKind::Locations:
-            if (node.parent == NO_NODE && name.size() >= 10 && name.ends_with(LOCATIONS_SUFFIX))
+            if (node.parent == NO_NODE && is_locations_name(name))
                 return {LabelForm::Counted, "tree.locations", node.child_count, name};
             break;
         case NodeKind::Folder:

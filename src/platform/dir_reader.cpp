@@ -3,8 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <time.h>
 
 #include <cerrno>
 #include <limits>
@@ -28,11 +31,23 @@ int open_folder_fd(const DirLocation& where, bool is_root) {
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     if (!is_root) flags |= O_NOFOLLOW;
     const int base = where.parent ? where.parent->fd : AT_FDCWD;
-    int fd;
-    do {
-        fd = ::openat(base, where.name.c_str(), flags);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    // Out of descriptors: wait a little and try again, so a walk never reports a folder
+    // unreadable for a shortage that other threads of this process end a moment later.
+    constexpr long PAUSE_NS = 2'000'000;
+    long waited_ns = 0;
+    for (;;) {
+        const int fd = ::openat(base, where.name.c_str(), flags);
+        if (fd >= 0 || errno == EINTR) {
+            if (fd >= 0) return fd;
+            continue;
+        }
+        if ((errno != EMFILE && errno != ENFILE) || waited_ns >= OPEN_RETRY_WINDOW_MS * 1'000'000L) return fd;
+        const int saved = errno;
+        const timespec pause{0, PAUSE_NS};
+        ::nanosleep(&pause, nullptr);
+        waited_ns += PAUSE_NS;
+        errno = saved;
+    }
 }
 
 }  // namespace
@@ -125,6 +140,12 @@ Result<StdListing> read_dir_std(const DirLocation& where, bool is_root) {
         if (!entry.is_folder) {
             entry.length = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
             entry.mtime = clamp_unix_time(st.st_mtim.tv_sec);
+            entry.has_blocks = true;
+            entry.size_on_disk = static_cast<std::uint64_t>(st.st_blocks) * 512;
+            // Spelled as the batch reader spells it, so a file met by both is one file.
+            entry.device = (static_cast<std::uint64_t>(major(st.st_dev)) << 32) | minor(st.st_dev);
+            entry.inode = static_cast<std::uint64_t>(st.st_ino);
+            entry.links = static_cast<std::uint64_t>(st.st_nlink);
         }
         listing.entries.push_back(std::move(entry));
     }

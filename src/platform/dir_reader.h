@@ -34,6 +34,7 @@ struct DirLocation {
 };
 
 inline constexpr std::size_t DIR_BUFFER_SIZE = 65'536;
+inline constexpr int OPEN_RETRY_WINDOW_MS = 1000;
 
 // Attribute bits that mark a cloud placeholder. No Linux file system sets them; the word is
 // carried so that the rule stays in one place and tests can drive it.
@@ -43,7 +44,8 @@ inline constexpr std::uint32_t CLOUD_PLACEHOLDER_MASK = 0x441000;
 std::uint32_t clamp_unix_time(std::int64_t secs);
 
 // Opens a folder for listing. A scan root follows a symbolic link; every other folder is
-// opened as the entry itself (O_NOFOLLOW).
+// opened as the entry itself (O_NOFOLLOW). When this process is out of descriptors the open
+// is tried again for up to OPEN_RETRY_WINDOW (other threads give theirs back) before failing.
 Result<SharedDir> open_handle(const DirLocation& where, bool is_root);
 
 enum class EntryType : std::uint8_t { File, Folder };
@@ -73,9 +75,16 @@ struct ListedEntry {
     Error error;           // when is_error
     std::string name;      // exact bytes
     bool is_folder = false;
-    std::uint64_t length = 0;  // files: the listed length (st_size), not the allocation
+    std::uint64_t length = 0;  // files: the listed length (st_size)
     std::uint32_t mtime = 0;
     std::uint32_t attributes = 0;
+    // Files: the allocation (st_blocks * 512) and what the hard-link rule needs. A listing that
+    // knows no block count (has_blocks false) is sized by its length.
+    bool has_blocks = false;
+    std::uint64_t size_on_disk = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t links = 1;
 };
 
 struct StdListing {
@@ -83,8 +92,9 @@ struct StdListing {
     std::vector<ListedEntry> entries;
 };
 
-// Lists a folder through opendir/readdir with fstatat per entry. The error when the listing
-// cannot start; a failure after that ends the list with one entry error.
+// Lists a folder through opendir/readdir with fstatat per entry (sizes from the block count,
+// as the batch reader gives them). The error when the listing cannot start; a failure after
+// that ends the list with one entry error.
 Result<StdListing> read_dir_std(const DirLocation& where, bool is_root);
 
 // The allocated size of one file by path: 0 for a cloud placeholder; `fallback` (the listed

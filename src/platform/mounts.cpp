@@ -1,12 +1,12 @@
 #include "platform/mounts.h"
+#include "platform/ascii.h"
+#include "platform/read_file.h"
 
 #include <sys/vfs.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 namespace qf {
 namespace {
@@ -94,17 +94,13 @@ std::vector<MountEntry> parse_mountinfo(std::string_view text) {
 }
 
 Result<std::vector<MountEntry>> read_mount_table() {
-    std::ifstream file("/proc/self/mountinfo", std::ios::binary);
-    if (!file) return std::unexpected(error_from_errno(errno != 0 ? errno : ENOENT));
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse_mountinfo(text.str());
+    auto text = read_whole_file("/proc/self/mountinfo");
+    if (!text) return std::unexpected(std::move(text.error()));
+    return parse_mountinfo(*text);
 }
 
 bool is_network_fs_name(std::string_view fs_type) {
-    std::string lower(fs_type);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string lower = ascii_lower(fs_type);
     return std::find(NETWORK_FS_NAMES.begin(), NETWORK_FS_NAMES.end(), lower) != NETWORK_FS_NAMES.end();
 }
 

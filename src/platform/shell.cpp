@@ -1,4 +1,5 @@
 #include "platform/shell.h"
+#include "platform/ascii.h"
 
 #include "platform/process.h"
 
@@ -22,7 +23,6 @@ std::filesystem::path without_trailing_slashes(std::filesystem::path path) {
 
 // The file URI of an absolute path: every byte but unreserved characters and "/" percent-encoded.
 std::string file_uri(const std::filesystem::path& absolute) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
     std::string uri = "file://";
     for (const char c : absolute.native()) {
         const auto byte = static_cast<unsigned char>(c);
@@ -32,8 +32,8 @@ std::string file_uri(const std::filesystem::path& absolute) {
             uri += c;
         } else {
             uri += '%';
-            uri += HEX[byte >> 4];
-            uri += HEX[byte & 0xF];
+            uri += UPPER_HEX_DIGITS[byte >> 4];
+            uri += UPPER_HEX_DIGITS[byte & 0xF];
         }
     }
     return uri;

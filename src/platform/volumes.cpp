@@ -1,7 +1,8 @@
 #include "platform/volumes.h"
+#include "platform/ascii.h"
+#include "platform/read_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 
 namespace qf {
@@ -10,26 +11,18 @@ namespace {
 namespace fs = std::filesystem;
 
 std::optional<std::string> read_first_line(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    if (!in || !std::getline(in, line)) return std::nullopt;
-    return line;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    auto text = read_whole_file(file);
+    if (!text || text->empty()) return std::nullopt;
+    return text->substr(0, text->find('\n'));
 }
 
 // udev writes unsafe bytes of a label as \xHH in the link's name.
 std::string decode_udev_name(std::string_view name) {
     std::string out;
     for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && hex_digit(name[i + 2]) >= 0 &&
-            hex_digit(name[i + 3]) >= 0) {
-            out += static_cast<char>(hex_digit(name[i + 2]) * 16 + hex_digit(name[i + 3]));
+        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && hex_digit_value(name[i + 2]) >= 0 &&
+            hex_digit_value(name[i + 3]) >= 0) {
+            out += static_cast<char>(hex_digit_value(name[i + 2]) * 16 + hex_digit_value(name[i + 3]));
             i += 3;
         } else {
             out += name[i];

@@ -1,7 +1,7 @@
 #include "settings/language_table.h"
+#include "platform/ascii.h"
 
-#include "settings/utf8.h"
-#include "settings/white_space.h"
+#include "core/unicode_text.h"
 
 #include <charconv>
 
@@ -40,13 +40,6 @@ std::string debug_option(std::optional<char32_t> c) {
     return c ? "Some(" + debug_char(*c) + ")" : "None";
 }
 
-int hex_digit(char32_t c) {
-    if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-    if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
-    if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
-    return -1;
-}
-
 // The four characters after "\u" as one hexadecimal number; a leading "+" is allowed.
 std::expected<char32_t, std::string> read_unicode_escape(CharStream& in) {
     char32_t digits[4];
@@ -60,7 +53,7 @@ std::expected<char32_t, std::string> read_unicode_escape(CharStream& in) {
     const std::size_t first = digits[0] == U'+' ? 1 : 0;
     std::uint32_t value = 0;
     for (std::size_t i = first; i < 4; ++i) {
-        const int v = hex_digit(digits[i]);
+        const int v = hex_digit_value(digits[i]);
         if (v < 0) {
             return std::unexpected("bad \\u escape");
         }

@@ -358,9 +358,16 @@ std::optional<std::size_t> persisted_field_index(std::string_view name) { return
 std::optional<std::size_t> settings_field_index(std::string_view name) { return field_index(SETTINGS_FIELDS, name); }
 
 Persisted load_persisted(std::optional<std::string_view> stored) {
-    if (!stored) return Persisted{};
+    return load_persisted_keeping_unreadable(stored).record;
+}
+
+LoadedPersisted load_persisted_keeping_unreadable(std::optional<std::string_view> stored) {
+    if (!stored) return {};
     auto record = deserialize_persisted(*stored);
-    return record ? std::move(*record) : Persisted{};
+    if (record) return {std::move(*record), std::nullopt};
+    // An empty text holds nothing anybody wrote by hand.
+    if (stored->empty()) return {};
+    return {Persisted{}, std::string(*stored)};
 }
 
 }  // namespace qf

@@ -33,4 +33,13 @@ std::optional<std::size_t> settings_field_index(std::string_view name);
 // stored text cannot be read. The stored text itself is left alone.
 Persisted load_persisted(std::optional<std::string_view> stored);
 
+// What loading found: the record to start from and, when a stored text could not be read,
+// that text, which the storage keeps beside its file (keep_unreadable_copy) before its first
+// save replaces it with the defaults.
+struct LoadedPersisted {
+    Persisted record;
+    std::optional<std::string> unreadable_text;
+};
+LoadedPersisted load_persisted_keeping_unreadable(std::optional<std::string_view> stored);
+
 }  // namespace qf

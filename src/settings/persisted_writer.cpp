@@ -3,7 +3,7 @@
 #include "settings/float_text.h"
 #include "settings/settings_enum_names.h"
 #include "settings/text_escape.h"
-#include "settings/utf8.h"
+#include "core/unicode_text.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "settings/stored_text_lexer.h"
+#include "platform/ascii.h"
 
-#include "settings/utf8.h"
+#include "core/unicode_text.h"
 
 #include <unicode/uchar.h>
 
@@ -16,12 +17,7 @@ using u128 = unsigned __int128;
 
 bool is_ascii_digit(int c) { return c >= '0' && c <= '9'; }
 
-int digit_value(int c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+int digit_value(int c) { return c < 0 ? -1 : hex_digit_value(static_cast<char32_t>(c)); }
 
 bool starts_with(const TextCursor& cursor, std::string_view word) {
     return cursor.text.substr(cursor.pos).starts_with(word);

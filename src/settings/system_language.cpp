@@ -1,7 +1,7 @@
 #include "settings/system_language.h"
+#include "platform/ascii.h"
 
-#include "settings/utf8.h"
-#include "settings/white_space.h"
+#include "core/unicode_text.h"
 
 #include <cstdlib>
 
@@ -62,12 +62,7 @@ std::optional<std::string> user_locale_name() {
 
 Language language_of_locale_name(std::string_view locale_name) {
     std::string part(trim_white_space(locale_name));
-    part = part.substr(0, part.find_first_of("-.@_"));
-    for (char& c : part) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
+    part = ascii_lower(part.substr(0, part.find_first_of("-.@_")));
     if (part == "de") return Language::De;
     if (part == "fr") return Language::Fr;
     if (part == "es") return Language::Es;

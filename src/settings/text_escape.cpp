@@ -1,6 +1,6 @@
 #include "settings/text_escape.h"
 
-#include "settings/utf8.h"
+#include "core/unicode_text.h"
 
 #include <unicode/uchar.h>
 

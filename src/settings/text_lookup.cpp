@@ -4,6 +4,7 @@
 #include "settings/i18n.h"
 #include "settings/system_language.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qf {
@@ -30,19 +31,27 @@ std::string lookup_text(const TextTable& table, const TextTable& (*english)(), s
 }
 
 std::string fill_placeholders(std::string text, std::span<const TextArg> args) {
-    for (const TextArg& arg : args) {
-        const std::string placeholder = "{" + std::string(arg.name) + "}";
-        std::string filled;
-        std::size_t from = 0;
-        for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, from)) {
-            filled.append(text, from, at - from);
-            filled += arg.value;
-            from = at + placeholder.size();
+    // One pass over the template: inserted values (file names, paths) are never searched
+    // again, so a folder named "{size}" stays as it is named.
+    std::string filled;
+    filled.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == '{') {
+            const std::size_t close = text.find('}', at + 1);
+            if (close != std::string::npos) {
+                const std::string_view name(text.data() + at + 1, close - at - 1);
+                const auto match = std::find_if(args.begin(), args.end(), [&](const TextArg& a) { return a.name == name; });
+                if (match != args.end()) {
+                    filled += match->value;
+                    at = close + 1;
+                    continue;
+                }
+            }
         }
-        filled.append(text, from);
-        text = std::move(filled);
+        filled += text[at++];
     }
-    return text;
+    return filled;
 }
 
 std::string tr(Language language, std::string_view key) {

@@ -32,9 +32,9 @@ struct TextArg {
 // else the key itself. A text that is present but empty is returned empty.
 std::string lookup_text(const TextTable& table, const TextTable& (*english)(), std::string_view key);
 
-// `text` with the placeholders of `args` filled, pair by pair in order: every "{name}" is
-// replaced left to right, and later pairs also fill placeholders that earlier values brought
-// in. Placeholders without a pair stay as they are.
+// `text` with the placeholders of `args` filled in one pass over the template: every "{name}"
+// with a pair is replaced by the value of the first pair of that name; values are never
+// searched for placeholders. Placeholders without a pair stay as they are.
 std::string fill_placeholders(std::string text, std::span<const TextArg> args);
 
 // The text of `key` in `language`; System means the detected system language.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "settings/format.h"
@@ -71,6 +72,75 @@ TEST(ScanMode, SummaryLineShowsTwoDecimalsAndCommas) {
     EXPECT_EQ(scan_summary_line(tree), "1.50 KB in 1,234,567 files, 1 nodes kept, 1,000 unreadable, 2.00s\n");
     tree.secs = 0;
     EXPECT_EQ(scan_summary_line(tree), "1.50 KB in 1,234,567 files, 1 nodes kept, 1,000 unreadable, 0.00s\n");
+}
+
+// A line that cannot be written is a failure (status 1 and a message), never a success.
+TEST(ScanMode, UnwritableOutputEndsWithStatusOneAndAMessage) {
+    test::TempDir dir;
+    dir.write_file("a", "x");
+    const std::string scan = std::string(QUENFARL_EXE) + " --scan " + test::shell_quote(dir.path.string());
+    for (const std::string redirect : {" >/dev/full", " >&-"}) {
+        const std::string out = test::run_command(scan + " 2>&1" + redirect + "; echo \"exit=$?\"");
+        EXPECT_NE(out.find("cannot write the summary line"), std::string::npos) << redirect << ": " << out;
+        EXPECT_NE(out.find("exit=1\n"), std::string::npos) << redirect << ": " << out;
+    }
+}
+
+// The line a scan of `folder` must give: du's bytes, the file count, `nodes`, nothing unreadable.
+std::string exact_line(const std::filesystem::path& folder, std::uint64_t nodes) {
+    return format_size(test::du_file_bytes(folder)) + " in " + format_count(test::count_files(folder)) + " files, " +
+           format_count(nodes) + " nodes kept, 0 unreadable, ";
+}
+
+// However deep the tree, no thread's stack grows with it: a 100,000-level chain and two
+// 20,000-level chains side by side (one of them walked on a pool thread) scan exactly with
+// the main thread's stack limited to 2 MB.
+TEST(ScanMode, DeepChainsScanExactlyOnATwoMegabyteStack) {
+    test::TempDir dir(test::memory_temp_base());
+    std::filesystem::create_directories(dir.path / "one");
+    std::filesystem::create_directories(dir.path / "two");
+    test::make_deep_chain(dir.path / "one", 100'000, "d", 10'000);
+    test::make_deep_chain(dir.path / "two", 20'000, "a", 3'000);
+    test::make_deep_chain(dir.path / "two", 20'000, "b", 5'000);
+    struct Case {
+        std::filesystem::path root;
+        std::uint64_t nodes;  // root + folders + the file at each bottom
+    };
+    const Case cases[] = {{dir.path / "one", 100'002}, {dir.path / "two", 40'003}};
+    for (const Case& c : cases) {
+        // One pass of find over the files (du would walk the chain twice): "count bytes".
+        const std::string found = test::run_command(
+            "find " + test::shell_quote(c.root.string()) +
+            " ! -type d ! -type l -printf '%b\\n' | awk '{n++; s+=$1} END {printf \"%d %d\", n, s*512}'");
+        const auto space = found.find(' ');
+        ASSERT_NE(space, std::string::npos) << found;
+        const std::string expected = format_size(std::stoull(found.substr(space + 1))) + " in " +
+                                     format_count(std::stoull(found.substr(0, space))) + " files, " +
+                                     format_count(c.nodes) + " nodes kept, 0 unreadable, ";
+        const std::string out = test::run_command("ulimit -s 2048 && " + std::string(QUENFARL_EXE) + " --scan " +
+                                                  test::shell_quote(c.root.string()) + "; echo \"exit=$?\"");
+        EXPECT_EQ(without_seconds(out), expected) << c.root;
+        EXPECT_NE(out.find("s\nexit=0\n"), std::string::npos) << out;
+    }
+    test::remove_tree(dir.path / "one");
+    test::remove_tree(dir.path / "two");
+}
+
+// A folder is never unreadable for want of descriptors in the scanner's own process: a deep
+// chain whose every level has waiting siblings scans exactly with 256 descriptors, on one
+// processor and on all.
+TEST(ScanMode, BranchingDeepTreeScansExactlyWithTwoHundredFiftySixDescriptors) {
+    test::TempDir dir(test::memory_temp_base());
+    test::make_branching_chain(dir.path, 1'000, 7);
+    const std::string expected = exact_line(dir.path, 1 + 1'000 * 9);
+    for (const std::string prefix : {"", "taskset -c 0 "}) {
+        const std::string out = test::run_command("ulimit -n 256 && " + prefix + std::string(QUENFARL_EXE) +
+                                                  " --scan " + test::shell_quote(dir.path.string()) +
+                                                  "; echo \"exit=$?\"");
+        EXPECT_EQ(without_seconds(out), expected) << prefix;
+        EXPECT_NE(out.find("s\nexit=0\n"), std::string::npos) << out;
+    }
+    test::remove_tree(dir.path / "deep");
 }
 
 }  // namespace

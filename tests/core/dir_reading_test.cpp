@@ -1,13 +1,18 @@
 #include "core/dir_reading.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <future>
 #include <memory>
 
 #include "core/folder_walker.h"
+#include "core/root_scan.h"
 #include "platform/clock.h"
+#include "support/fixture_tree.h"
+#include "support/temp_dir.h"
 
 namespace qf {
 namespace {
@@ -56,6 +61,33 @@ ListedEntry listed_error(ErrorKind kind) {
 }
 
 StdListing listing_of(std::vector<ListedEntry> entries) { return StdListing{nullptr, std::move(entries)}; }
+
+// The standard listing (the reader of network folders, and the fallback when statx is refused)
+// counts what the batch reader counts: blocks on disk, and a file with many links once.
+TEST(StandardListing, CountsBlocksOnDiskAndEveryLinkedFileOnce) {
+    test::TempDir dir;
+    {
+        const int fd = ::open((dir.path / "sparse.img").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 1LL << 33), 0);
+        ASSERT_EQ(::pwrite(fd, "x", 1, 1LL << 32), 1);
+        ::close(fd);
+    }
+    dir.write_file("links/target.bin", std::string(100000, 't'));
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(::link((dir.path / "links/target.bin").c_str(),
+                         (dir.path / ("links/l" + std::to_string(i))).c_str()), 0);
+    ScanProgress progress;
+    const std::vector<MountEntry> no_mounts;
+    auto context = root_exclusions(dir.path, progress, &no_mounts);
+    context->network_slice = 5000ms;  // every folder is read the standard way, on its own thread
+    const ScanEntry root = scan_dir_recursive(dir.path.string(), dir.path.string(), context->base_depth, *context,
+                                              nullptr);
+    EXPECT_EQ(root.size, test::du_file_bytes(dir.path));
+    EXPECT_LT(root.size, 1u << 20);
+    EXPECT_EQ(progress.files.load(), 1002u);
+    EXPECT_EQ(progress.unreadable.load(), 0u);
+}
 
 TEST(NetworkReading, SlowReaderIsWaitedForThroughSlicesWithAProbeBetweenThem) {
     ScanProgress progress;

@@ -33,6 +33,27 @@ TEST(RootExclusions, VolumesMountedBelowTheRootAreExcluded) {
     EXPECT_FALSE(context->network_slice.has_value());
 }
 
+// A root given through a symbolic link: the volumes below the folder it leads to are left
+// out, spelled below the root as given, and the scan does not count them.
+TEST(RootExclusions, RootThroughALinkExcludesTheVolumesBelowTheFolderItLeadsTo) {
+    test::TempDir dir;
+    dir.write_file("real/own.bin", std::string(5000, 'o'));
+    dir.write_file("real/vol/mounted.bin", std::string(200000, 'm'));
+    std::filesystem::create_directory_symlink(dir.path / "real", dir.path / "link");
+    const std::string real = std::filesystem::canonical(dir.path / "real").string();
+    const auto table = table_of({{"/", "ext4"}, {real + "/vol", "ext4"}});
+    ScanProgress progress;
+    const std::string link = (dir.path / "link").string();
+    const auto context = root_exclusions(link, progress, &table);
+    EXPECT_EQ(context->excluded, (std::unordered_set<std::string>{link + "/vol"}));
+    ScanTarget target;
+    target.root = link;
+    const ScanTree tree = scan_target(target, progress, &table);
+    EXPECT_EQ(tree.nodes[0].size, test::du_file_bytes(dir.path / "real") - test::du_file_bytes(dir.path / "real/vol"));
+    EXPECT_EQ(tree.nodes[0].files, 1u);
+    EXPECT_EQ(tree.nodes[0].name, link);
+}
+
 TEST(RootExclusions, BareRootExcludesThePseudoFileSystems) {
     ScanProgress progress;
     const auto table = table_of({{"/", "overlay"}, {"/proc", "proc"}, {"/home/ann/usb", "vfat"}});

@@ -317,6 +317,20 @@ TEST(PersistedReader, LoadFallsBackToDefaultsAsAWhole) {
     EXPECT_TRUE(same_record(load_persisted("(settings:(rings:7))"), seven));
 }
 
+// An unreadable stored text comes back whole beside the defaults, for the storage to keep
+// before its first save; a readable one, an empty one and none do not.
+TEST(PersistedReader, UnreadableTextIsHandedBackToBeKept) {
+    const std::string typo = "(settings:(rings:7,palette:Neon))";
+    const LoadedPersisted bad = load_persisted_keeping_unreadable(typo);
+    EXPECT_TRUE(same_record(bad.record, Persisted{}));
+    EXPECT_EQ(bad.unreadable_text, typo);
+    for (const std::optional<std::string_view> stored :
+         {std::optional<std::string_view>("(settings:(rings:7))"), std::optional<std::string_view>(""),
+          std::optional<std::string_view>()}) {
+        EXPECT_FALSE(load_persisted_keeping_unreadable(stored).unreadable_text.has_value());
+    }
+}
+
 // Hostile nesting ends with an error, not with an exhausted stack.
 TEST(PersistedReader, DeepNestingFailsCleanly) {
     for (const char open : {'(', '[', '{'}) {

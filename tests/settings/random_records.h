@@ -4,7 +4,7 @@
 
 #include "settings/settings.h"
 #include "settings/settings_enum_names.h"
-#include "settings/utf8.h"
+#include "core/unicode_text.h"
 
 #include <bit>
 #include <cstdint>

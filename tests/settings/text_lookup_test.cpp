@@ -47,10 +47,13 @@ TEST(FillPlaceholders, Cases) {
     const Case cases[] = {
         {"{a} and {b}", {{"a", "1"}, {"b", "2"}}, "1 and 2"},
         {"{a}{a} {a}", {{"a", "x"}}, "xx x"},
-        // A value that brings in a later pair's placeholder gets it filled by that pair.
-        {"see {a}", {{"a", "<{b}>"}, {"b", "2"}}, "see <2>"},
-        // ... but a value is not searched again by its own pair.
+        // Values are never searched again: a name holding a later pair's placeholder stays
+        // as it is, whatever the order of the pairs.
+        {"see {a}", {{"a", "<{b}>"}, {"b", "2"}}, "see <{b}>"},
+        {"{file} moved to {trash}", {{"file", "notes-{trash}.txt"}, {"trash", "Trash"}}, "notes-{trash}.txt moved to Trash"},
+        {"{size} in {path}", {{"path", "/home/ann/{size}"}, {"size", "4 KB"}}, "4 KB in /home/ann/{size}"},
         {"see {a}", {{"a", "{a}{a}"}}, "see {a}{a}"},
+        {"{{a}} {a{a}", {{"a", "x"}}, "{x} {ax"},
         {"keeps {missing}", {{"other", "v"}}, "keeps {missing}"},
         {"{n} files", {}, "{n} files"},
         {"{a", {{"a", "x"}}, "{a"},

@@ -26,6 +26,11 @@ std::string shell_quote(const std::string& text);
 std::size_t make_deep_chain(const std::filesystem::path& folder, int levels, const std::string& name,
                             std::size_t file_bytes);
 
+// Makes a chain of `levels` folders named "deep" below `folder`; every level also holds
+// `leaves` empty folders and one file of 100 bytes named "file". A walk that keeps a folder
+// open while its siblings wait needs a descriptor per level for it.
+void make_branching_chain(const std::filesystem::path& folder, int levels, int leaves);
+
 // Removes a tree however deep it is (rm -rf).
 void remove_tree(const std::filesystem::path& folder);
 

@@ -11,6 +11,8 @@ struct TempDir {
     std::filesystem::path path;
 
     TempDir();
+    // Below `base` instead of the system's temporary folder.
+    explicit TempDir(const std::filesystem::path& base);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -19,6 +21,10 @@ struct TempDir {
     std::filesystem::path write_file(const std::filesystem::path& relative, std::string_view contents = {}) const;
     std::filesystem::path make_dir(const std::filesystem::path& relative) const;
 };
+
+// A folder in memory (a tmpfs such as /dev/shm) where fixtures of a hundred thousand folders
+// are made and removed in seconds; the system's temporary folder when there is none.
+std::filesystem::path memory_temp_base();
 
 // Sets an environment variable for the life of the guard and restores the old value after.
 struct EnvGuard {
