@@ -10,7 +10,6 @@
 #include "core/unicode_text.h"
 #include "home/recent_folders.h"
 #include "settings/text_lookup.h"
-#include "settings/utf8.h"
 #include "ui/fonts.h"
 
 namespace qf {

@@ -7,8 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "settings/utf8.h"
-#include "settings/white_space.h"
+#include "core/unicode_text.h"
 
 namespace qf {
 

@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "settings/i18n.h"
-#include "settings/utf8.h"
+#include "core/unicode_text.h"
 
 namespace qf {
 namespace {

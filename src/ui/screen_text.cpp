@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "settings/utf8.h"
+#include "core/unicode_text.h"
 
 namespace qf {
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/unicode_text.h"
-#include "settings/utf8.h"
 
 namespace qf {
 namespace {

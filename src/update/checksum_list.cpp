@@ -1,6 +1,6 @@
 #include "update/checksum_list.h"
 
-#include "settings/white_space.h"
+#include "core/unicode_text.h"
 #include "update/update_info.h"
 #include "update/version.h"
 

@@ -3,7 +3,6 @@
 #include "core/unicode_text.h"
 #include "platform/process.h"
 #include "settings/text_lookup.h"
-#include "settings/white_space.h"
 #include "update/update_config.h"
 #include "update/update_info.h"
 

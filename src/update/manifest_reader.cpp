@@ -1,7 +1,6 @@
 #include "update/manifest_reader.h"
 
-#include "settings/utf8.h"
-#include "settings/white_space.h"
+#include "core/unicode_text.h"
 
 namespace qf {
 namespace {

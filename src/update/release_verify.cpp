@@ -1,7 +1,7 @@
 #include "update/release_verify.h"
 
 #include "settings/text_lookup.h"
-#include "settings/utf8.h"
+#include "core/unicode_text.h"
 #include "update/checksum_list.h"
 #include "update/release_signature.h"
 #include "update/small_file.h"

@@ -2,7 +2,7 @@
 
 #include "platform/process.h"
 #include "settings/text_lookup.h"
-#include "settings/utf8.h"
+#include "core/unicode_text.h"
 #include "update/curl_download.h"
 #include "update/manifest_reader.h"
 #include "update/version.h"

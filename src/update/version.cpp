@@ -1,6 +1,6 @@
 #include "update/version.h"
 
-#include "settings/white_space.h"
+#include "core/unicode_text.h"
 
 #include <charconv>
 
