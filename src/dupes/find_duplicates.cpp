@@ -1,0 +1,222 @@
+#include "dupes/find_duplicates.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "core/tree_query.h"
+#include "dupes/content_hashes.h"
+#include "dupes/duplicate_groups.h"
+#include "dupes/path_order.h"
+#include "dupes/root_probe.h"
+
+namespace qf {
+
+namespace {
+
+bool cancelled_at(const DupeSearchRequest& request, DupeProgress& progress, DupeCheckpoint where) {
+    if (request.on_checkpoint) request.on_checkpoint(where);
+    return progress.cancel.load(std::memory_order_relaxed);
+}
+
+void start_stage(DupeProgress& progress, std::uint8_t stage, std::uint64_t total) {
+    progress.done.store(0, std::memory_order_relaxed);
+    progress.total.store(total, std::memory_order_relaxed);
+    progress.stage.store(stage, std::memory_order_relaxed);
+}
+
+// Same-size candidates, in candidate order; lists of one are dropped.
+std::vector<std::vector<CandidateIndex>> size_groups(const std::vector<DupeCandidate>& candidates) {
+    std::unordered_map<std::uint64_t, std::vector<CandidateIndex>> by_size;
+    for (CandidateIndex i = 0; i < candidates.size(); ++i) by_size[candidates[i].size].push_back(i);
+    std::vector<std::vector<CandidateIndex>> groups;
+    for (auto& [size, list] : by_size)
+        if (list.size() >= 2) groups.push_back(std::move(list));
+    // The map's order is arbitrary; the first candidate's index gives a fixed one.
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.front() < b.front(); });
+    return groups;
+}
+
+// Folds the names of one file in each size group into one member; returns the hard-link count.
+std::uint64_t fold_hard_links(std::vector<std::vector<CandidateIndex>>& groups,
+                              const std::unordered_map<CandidateIndex, FileIdentity>& identities,
+                              const std::vector<DupeCandidate>& candidates, std::vector<MemberGroup>& out) {
+    std::uint64_t hard_links = 0;
+    for (auto& group : groups) {
+        sort_indices_by_path(group, candidates);
+        MemberGroup members;
+        std::unordered_map<FileId, std::size_t, FileIdHash> member_of;
+        for (CandidateIndex i : group) {
+            const auto found = identities.find(i);
+            const std::optional<FileIdentity> identity =
+                found != identities.end() ? std::optional<FileIdentity>(found->second) : candidates[i].identity;
+            const std::uint64_t links = identity ? identity->link_count : candidates[i].link_count;
+            if (identity && links >= 2) {
+                const FileId key{identity->volume_serial, identity->file_index};
+                if (const auto m = member_of.find(key); m != member_of.end()) {
+                    members[m->second].other_names.push_back(i);
+                    ++hard_links;
+                    continue;
+                }
+                member_of.emplace(key, members.size());
+            }
+            members.push_back(DupeMember{{}, i, links});
+        }
+        if (members.size() >= 2) out.push_back(std::move(members));
+    }
+    return hard_links;
+}
+
+// Splits each group by the members' keys, keeping member order; members without a key and
+// new groups of fewer than two are dropped.
+struct RegroupKeyHash {
+    std::size_t operator()(const std::optional<Hash128>& k) const noexcept { return k ? k->low : 0; }
+    std::size_t operator()(const Hash256& k) const noexcept {
+        std::size_t h = 0;
+        std::memcpy(&h, k.data(), sizeof h);
+        return h;
+    }
+};
+
+template <class Key, class KeyOf>
+std::vector<MemberGroup> regroup(std::vector<MemberGroup>& groups, KeyOf key_of) {
+    std::vector<MemberGroup> out;
+    for (MemberGroup& group : groups) {
+        std::vector<MemberGroup> parts;  // in order of each key's first member
+        std::unordered_map<Key, std::size_t, RegroupKeyHash> part_of;
+        for (DupeMember& m : group) {
+            const std::optional<Key> key = key_of(m);
+            if (!key) continue;
+            const auto [it, added] = part_of.try_emplace(*key, parts.size());
+            if (added) parts.emplace_back();
+            parts[it->second].push_back(std::move(m));
+        }
+        for (MemberGroup& members : parts)
+            if (members.size() >= 2) out.push_back(std::move(members));
+    }
+    return out;
+}
+
+template <class Hash>
+std::unordered_map<CandidateIndex, Hash> to_map(std::vector<std::pair<CandidateIndex, Hash>> pairs) {
+    std::unordered_map<CandidateIndex, Hash> map;
+    map.reserve(pairs.size());
+    for (auto& [i, h] : pairs) map.emplace(i, h);
+    return map;
+}
+
+double seconds_since(MonoTime start) {
+    return std::chrono::duration<double>(mono_now() - start).count();
+}
+
+}  // namespace
+
+void sort_indices_by_path(std::vector<CandidateIndex>& indices, const std::vector<DupeCandidate>& candidates) {
+    std::sort(indices.begin(), indices.end(), [&](CandidateIndex a, CandidateIndex b) {
+        return path_order_less(candidates[a].path.native(), candidates[b].path.native());
+    });
+}
+
+std::filesystem::path probe_root_path(const ScanTree& tree, std::uint32_t root_node,
+                                      const std::filesystem::path& search_root) {
+    if (auto path = node_path(tree.nodes, 0)) return *path;
+    std::uint32_t at = root_node;
+    while (true) {
+        const std::uint32_t parent = node_at(tree.nodes, at).parent;
+        if (parent == NO_NODE || node_at(tree.nodes, parent).kind == NodeKind::Locations) break;
+        at = parent;
+    }
+    if (auto path = node_path(tree.nodes, at)) return *path;
+    return search_root;
+}
+
+std::optional<DupeOutcome> find_duplicates(const DupeSearchRequest& request, DupeHashCache& hash_cache,
+                                           DupeProgress& progress, MonoTime job_started, DupePool& pool) {
+    const ScanTree& tree = *request.tree;
+    RootProbe probe;
+    init_root_probe(probe, probe_root_path(tree, request.root_node, request.search_root), progress, mono_now());
+    start_stage(progress, STAGE_LISTING, 0);
+
+    auto listing = list_candidates(tree, request.root_node, request.search_root, request.removed_flags,
+                                   request.min_size, request.include_packages, request.is_system_path, progress, probe);
+    if (!listing) return std::nullopt;
+    const std::uint64_t listing_unreadable = listing->unreadable;
+    progress.total.store(listing->entries.size(), std::memory_order_relaxed);
+
+    SearchCounters counters;
+    const std::vector<DupeCandidate> candidates =
+        stat_dupe_candidates(std::move(listing->entries), request.min_size, progress, counters, probe, pool);
+    if (cancelled_at(request, progress, DupeCheckpoint::AfterStat)) return std::nullopt;
+
+    auto by_size = size_groups(candidates);
+    std::vector<CandidateIndex> identity_work;
+    for (const auto& group : by_size) identity_work.insert(identity_work.end(), group.begin(), group.end());
+    std::unordered_map<CandidateIndex, FileIdentity> identities;
+    for (auto& [i, id] : read_file_identities(identity_work, candidates, progress, pool)) identities.emplace(i, id);
+    std::vector<MemberGroup> groups;
+    const std::uint64_t hard_links = fold_hard_links(by_size, identities, candidates, groups);
+    by_size.clear();
+    identities.clear();
+    if (cancelled_at(request, progress, DupeCheckpoint::AfterFolding)) return std::nullopt;
+
+    const HashStageShared shared{candidates, hash_cache, progress, counters, probe};
+    std::vector<CandidateIndex> partial_work = large_candidate_indices(groups, candidates);
+    start_stage(progress, STAGE_COMPARING, partial_work.size());
+    if (partial_work.size() >= 2) sort_indices_by_path(partial_work, candidates);
+    const auto partial = to_map(partial_hash_candidates(partial_work, shared, pool));
+    if (cancelled_at(request, progress, DupeCheckpoint::AfterPartial)) return std::nullopt;
+
+    // Small files pass with an empty key; large ones need their partial hash.
+    groups = regroup<std::optional<Hash128>>(groups, [&](const DupeMember& m) -> std::optional<std::optional<Hash128>> {
+        if (candidates[m.candidate].size <= PARTIAL_HASH_MIN) return std::optional<Hash128>{};
+        const auto it = partial.find(m.candidate);
+        if (it == partial.end()) return std::nullopt;
+        return std::optional<Hash128>(it->second);
+    });
+
+    std::vector<CandidateIndex> full_work;
+    std::uint64_t bytes_total = 0;
+    for (const MemberGroup& group : groups)
+        for (const DupeMember& m : group) {
+            full_work.push_back(m.candidate);
+            const auto cached = cache_lookup(hash_cache, hash_key_of(candidates[m.candidate]));
+            if (!cached || !cached->full) bytes_total += candidates[m.candidate].size;
+        }
+    start_stage(progress, STAGE_VERIFYING, full_work.size());
+    progress.bytes_done.store(0, std::memory_order_relaxed);
+    progress.bytes_total.store(bytes_total, std::memory_order_relaxed);
+    if (full_work.size() >= 2) sort_indices_by_path(full_work, candidates);
+    const auto full = to_map(full_hash_candidates(full_work, shared, pool));
+    if (cancelled_at(request, progress, DupeCheckpoint::AfterFull)) return std::nullopt;
+
+    groups = regroup<Hash256>(groups, [&](const DupeMember& m) -> std::optional<Hash256> {
+        const auto it = full.find(m.candidate);
+        if (it == full.end()) return std::nullopt;
+        return it->second;
+    });
+
+    start_stage(progress, STAGE_FINISHING, groups.size());
+    std::vector<DuplicateGroup> built = build_duplicate_groups(groups, candidates, pool);
+    if (built.size() >= 2) sort_duplicate_groups(built);
+
+    const std::uint64_t changed = counters.changed.load(std::memory_order_relaxed);
+    const std::uint64_t stage_unreadable = counters.unreadable.load(std::memory_order_relaxed);
+    if (!progress.disconnected.load(std::memory_order_relaxed) && stage_unreadable + listing_unreadable + changed != 0 &&
+        probe.root_identity && !probe_folder(*probe.root_identity, probe.root))
+        progress.disconnected.store(true, std::memory_order_relaxed);
+
+    DupeOutcome outcome;
+    outcome.groups = std::move(built);
+    outcome.compared = candidates.size();
+    outcome.bytes_read = counters.bytes_read.load(std::memory_order_relaxed);
+    outcome.cloud_skipped = counters.cloud.load(std::memory_order_relaxed);
+    outcome.changed = changed;
+    outcome.unreadable = stage_unreadable + listing_unreadable;
+    outcome.hard_links = hard_links;
+    outcome.secs = seconds_since(job_started);
+    outcome.disconnected = progress.disconnected.load(std::memory_order_relaxed);
+    return outcome;
+}
+
+}  // namespace qf

@@ -1,0 +1,36 @@
+#include "dupes/path_order.h"
+
+#include <cstddef>
+
+namespace qf {
+
+namespace {
+
+// The component starting at or after `pos`; moves `pos` past it. The root separator of an
+// absolute path is a component of its own.
+std::string_view next_component(std::string_view path, std::size_t& pos) {
+    if (pos == 0 && !path.empty() && path[0] == '/') {
+        while (pos < path.size() && path[pos] == '/') ++pos;
+        return path.substr(0, 1);
+    }
+    while (pos < path.size() && path[pos] == '/') ++pos;
+    const std::size_t start = pos;
+    while (pos < path.size() && path[pos] != '/') ++pos;
+    return path.substr(start, pos - start);
+}
+
+}  // namespace
+
+int path_order_compare(std::string_view a, std::string_view b) {
+    std::size_t pa = 0;
+    std::size_t pb = 0;
+    for (;;) {
+        const std::string_view ca = next_component(a, pa);
+        const std::string_view cb = next_component(b, pb);
+        if (ca.empty() || cb.empty()) return ca.empty() ? (cb.empty() ? 0 : -1) : 1;
+        // char_traits<char>::compare orders by unsigned bytes.
+        if (const int c = ca.compare(cb); c != 0) return c;
+    }
+}
+
+}  // namespace qf
