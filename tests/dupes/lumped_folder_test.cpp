@@ -1,0 +1,152 @@
+// Files the scan folded into "smaller files" lumps: found by listing the folder on disk,
+// compared like any file, and grafted into a rebuilt tree as nodes of their own.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "core/tree_edit.h"
+#include "core/tree_query.h"
+#include "dupe_fixtures.h"
+#include "dupes/search_job.h"
+#include "platform/thread.h"
+#include "support/temp_dir.h"
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+using test::contents;
+using test::write_bytes;
+
+ScanEntry file_entry(std::string name, std::uint64_t size) {
+    ScanEntry e;
+    e.kind = NodeKind::File;
+    e.name = std::move(name);
+    e.size = size;
+    return e;
+}
+
+ScanEntry lump_entry(std::uint64_t count, std::uint64_t size) {
+    ScanEntry e;
+    e.kind = NodeKind::Lump;
+    e.name = "smaller files";
+    e.lump_count = count;
+    e.size = size;
+    return e;
+}
+
+// docs: big.bin as a node, small1.bin, small2.bin and a FIFO in its lump; solo: only.bin as
+// its lump's one file; other: copy.bin as a node; skip: a removed folder with a copy.
+struct LumpFixture {
+    test::TempDir tmp;
+    fs::path root = tmp.path / "root";
+    ScanTree tree;
+    std::vector<std::uint8_t> removed;
+
+    LumpFixture() {
+        const std::string a = contents(3'000, 1);
+        write_bytes(root / "docs" / "big.bin", contents(300'000, 2));
+        write_bytes(root / "docs" / "small1.bin", a);
+        write_bytes(root / "docs" / "small2.bin", contents(3'000, 3));
+        ::mkfifo((root / "docs" / "pipe").c_str(), 0600);
+        write_bytes(root / "solo" / "only.bin", a);
+        write_bytes(root / "other" / "copy.bin", a);
+        write_bytes(root / "skip" / "copy.bin", a);
+        std::vector<ScanEntry> docs;
+        docs.push_back(file_entry("big.bin", 303'104));
+        docs.push_back(lump_entry(3, 8'192));
+        std::vector<ScanEntry> solo;
+        solo.push_back(lump_entry(1, 4'096));
+        std::vector<ScanEntry> other;
+        other.push_back(file_entry("copy.bin", 4'096));
+        std::vector<ScanEntry> skip;
+        skip.push_back(file_entry("copy.bin", 4'096));
+        std::vector<ScanEntry> top;
+        top.push_back(make_folder_entry("docs", std::move(docs)));
+        top.push_back(make_folder_entry("solo", std::move(solo)));
+        top.push_back(make_folder_entry("other", std::move(other)));
+        top.push_back(make_folder_entry("skip", std::move(skip)));
+        tree = build_tree(make_folder_entry(root.native(), std::move(top)), 16);
+        removed.assign(tree.nodes.size(), 0);
+        removed[*find_node_by_path(tree.nodes, "skip")] = 1;
+    }
+};
+
+TEST(LumpedFolders, CopiesFoundOnDiskAreGroupedAndGraftedIntoTheTree) {
+    LumpFixture f;
+    DupeHashCache cache;
+    test::SearchRun run;
+    DupeSearchRequest request;
+    request.removed_flags = f.removed;
+    test::run_search(run, f.tree, cache, request);
+    ASSERT_TRUE(run.outcome);
+    ASSERT_EQ(run.outcome->groups.size(), 1u);
+    const DuplicateGroup& g = run.outcome->groups[0];
+    EXPECT_EQ(test::group_paths(g, f.root), "docs/small1.bin other/copy.bin solo/only.bin");
+    EXPECT_TRUE(g.copies[0].listed_from_disk);
+    EXPECT_FALSE(g.copies[1].listed_from_disk);
+    EXPECT_TRUE(g.copies[2].listed_from_disk);
+
+    const auto rebuilt = graft_listed_copies(f.tree, f.removed, *run.outcome);
+    ASSERT_TRUE(rebuilt);
+    const auto& nodes = rebuilt->nodes;
+    EXPECT_TRUE(find_node_by_path(nodes, "docs/small1.bin"));
+    EXPECT_TRUE(find_node_by_path(nodes, "solo/only.bin"));
+    EXPECT_FALSE(find_node_by_path(nodes, "skip"));  // removed nodes stay out
+    const auto lump_in = [&](const char* folder) {
+        const TreeNode& n = nodes[*find_node_by_path(nodes, folder)];
+        for (std::uint32_t k = 0; k < n.child_count; ++k)
+            if (nodes[n.first_child + k].kind == NodeKind::Lump) return lump_count(nodes[n.first_child + k]);
+        return std::uint64_t{0};
+    };
+    EXPECT_EQ(lump_in("docs"), 2u);  // one file fewer
+    EXPECT_EQ(lump_in("solo"), 0u);  // its only file became a node: the lump is gone
+}
+
+TEST(LumpedFolders, TheSearchThreadSendsTheOutcomeAndTheRebuiltTree) {
+    LumpFixture f;
+    auto [sender, receiver] = make_channel<DupeSearchResult>();
+    DupeSearchInputs inputs;
+    inputs.sender = std::move(sender);
+    inputs.removed_flags = f.removed;
+    inputs.tree = std::make_shared<const ScanTree>(std::move(f.tree));
+    inputs.hash_cache = std::make_shared<DupeHashCache>();
+    inputs.progress = std::make_shared<DupeProgress>();
+    inputs.processor_count = 16;
+    auto progress = inputs.progress;
+    std::thread worker(run_duplicate_search, std::move(inputs));
+    worker.join();
+    auto result = receiver.try_recv();
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(result->outcome);
+    EXPECT_EQ(result->outcome->groups.size(), 1u);
+    ASSERT_TRUE(result->rebuilt_tree);
+    EXPECT_TRUE(find_node_by_path(result->rebuilt_tree->nodes, "solo/only.bin"));
+    EXPECT_EQ(progress->stage.load(), STAGE_FINISHING);
+
+    // No copy from disk: no rebuilt tree.
+    EXPECT_FALSE(graft_listed_copies(*result->rebuilt_tree, {}, DupeOutcome{}));
+}
+
+TEST(LumpedFolders, APoolThatCannotStartGivesNoOutcome) {
+    LumpFixture f;
+    auto [sender, receiver] = make_channel<DupeSearchResult>();
+    DupeSearchInputs inputs;
+    inputs.sender = std::move(sender);
+    inputs.tree = std::make_shared<const ScanTree>(std::move(f.tree));
+    inputs.hash_cache = std::make_shared<DupeHashCache>();
+    inputs.progress = std::make_shared<DupeProgress>();
+    fail_thread_spawns_for_tests(true);
+    run_duplicate_search(std::move(inputs));
+    fail_thread_spawns_for_tests(false);
+    auto result = receiver.try_recv();
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->outcome);
+    EXPECT_FALSE(result->rebuilt_tree);
+}
+
+}  // namespace
+}  // namespace qf
