@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/entry_builders.h"
 #include "core/tree_edit.h"
 #include "core/tree_query.h"
 #include "dupe_fixtures.h"
@@ -20,23 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::contents;
 using test::write_bytes;
-
-ScanEntry file_entry(std::string name, std::uint64_t size) {
-    ScanEntry e;
-    e.kind = NodeKind::File;
-    e.name = std::move(name);
-    e.size = size;
-    return e;
-}
-
-ScanEntry lump_entry(std::uint64_t count, std::uint64_t size) {
-    ScanEntry e;
-    e.kind = NodeKind::Lump;
-    e.name = "smaller files";
-    e.lump_count = count;
-    e.size = size;
-    return e;
-}
 
 // docs: big.bin as a node, small1.bin, small2.bin and a FIFO in its lump; solo: only.bin as
 // its lump's one file; other: copy.bin as a node; skip: a removed folder with a copy.
@@ -56,14 +40,14 @@ struct LumpFixture {
         write_bytes(root / "other" / "copy.bin", a);
         write_bytes(root / "skip" / "copy.bin", a);
         std::vector<ScanEntry> docs;
-        docs.push_back(file_entry("big.bin", 303'104));
-        docs.push_back(lump_entry(3, 8'192));
+        docs.push_back(test::file("big.bin", 303'104));
+        docs.push_back(test::lump(3, 8'192));
         std::vector<ScanEntry> solo;
-        solo.push_back(lump_entry(1, 4'096));
+        solo.push_back(test::lump(1, 4'096));
         std::vector<ScanEntry> other;
-        other.push_back(file_entry("copy.bin", 4'096));
+        other.push_back(test::file("copy.bin", 4'096));
         std::vector<ScanEntry> skip;
-        skip.push_back(file_entry("copy.bin", 4'096));
+        skip.push_back(test::file("copy.bin", 4'096));
         std::vector<ScanEntry> top;
         top.push_back(make_folder_entry("docs", std::move(docs)));
         top.push_back(make_folder_entry("solo", std::move(solo)));
