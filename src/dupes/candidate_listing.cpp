@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "core/tree_query.h"
-#include "platform/dir_reader.h"
+#include "platform/folder_names.h"
 
 namespace qf {
 
@@ -42,13 +42,17 @@ struct FolderScan {
 };
 
 // Adds the files of a lumped folder that have no node of their own. False when the listing failed.
+// Folders and symbolic links are passed over by the type the listing gives; anything else
+// goes on to the stat stage, which reads each file's metadata anyway.
 bool list_lumped_folder(const std::filesystem::path& folder, const FolderScan& scan, std::vector<DupeListEntry>& out) {
-    auto listing = read_dir_std(DirLocation{nullptr, folder.native()}, false);
+    auto listing = folder_names(folder.native());
     if (!listing) return false;
-    for (ListedEntry& entry : listing->entries) {
-        if (entry.is_error || entry.is_folder) continue;
+    for (FolderName& entry : *listing) {
+        if (entry.type != NamedType::Other) continue;
         if (scan.file_names.contains(entry.name)) continue;
-        out.push_back(DupeListEntry{folder / entry.name, 1});
+        std::string path = folder.native();
+        if (path.empty() || path.back() != '/') path += '/';
+        out.push_back(DupeListEntry{std::move(path) + entry.name, 1});
     }
     return true;
 }
@@ -84,9 +88,15 @@ std::optional<CandidateListing> list_candidates(const ScanTree& tree, std::uint3
         const TreeNode& node = node_at(nodes, folder);
         // One walk up the parents per folder; its children's paths are this plus their names.
         const std::optional<std::filesystem::path> folder_path = node_path(nodes, folder);
-        const auto child_path = [&](std::uint32_t child) {
-            return folder_path ? std::optional<std::filesystem::path>(*folder_path / node_at(nodes, child).name.view())
-                               : node_path(nodes, child);
+        const auto child_path = [&](std::uint32_t child) -> std::optional<std::string> {
+            if (folder_path) {
+                std::string path = folder_path->native();
+                if (path.empty() || path.back() != '/') path += '/';
+                path += node_at(nodes, child).name.view();
+                return path;
+            }
+            if (auto path = node_path(nodes, child)) return path->native();
+            return std::nullopt;
         };
         FolderScan scan;
         for (std::uint32_t k = 0; k < node.child_count && node.first_child != NO_NODE; ++k) {

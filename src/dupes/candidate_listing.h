@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +23,7 @@ namespace qf {
 using SystemPathTest = std::function<bool(const std::filesystem::path&)>;
 
 struct DupeListEntry {
-    std::filesystem::path path;
+    std::string path;  // native bytes
     std::uint8_t listed_from_disk = 0;  // 1: found on disk inside a lumped folder
 };
 

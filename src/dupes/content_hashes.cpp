@@ -96,7 +96,7 @@ std::vector<std::pair<CandidateIndex, Hash>> run_hash_stage(std::span<const Cand
     std::vector<std::optional<Hash>> slots(indices.size());
     parallel_for(pool, indices.size(), 1, [&](std::size_t i) {
         const DupeCandidate& c = s.candidates[indices[i]];
-        const DupeHashKey key = hash_key_of(c);
+        const DupeHashKeyView key = hash_key_of(c);
         // The cache is asked before the cancel test, so cached files still answer after a cancel.
         if (auto entry = cache_lookup(s.cache, key)) {
             if (std::optional<Hash> cached = lookup(*entry)) {
@@ -135,8 +135,8 @@ PartialOffsets partial_block_offsets(std::uint64_t size) {
     return o;
 }
 
-DupeHashKey hash_key_of(const DupeCandidate& c) {
-    return DupeHashKey{c.path.native(), c.size, c.modified_ns, c.changed_ns, c.device, c.inode};
+DupeHashKeyView hash_key_of(const DupeCandidate& c) {
+    return DupeHashKeyView{c.path, c.size, c.modified_ns, c.changed_ns, c.device, c.inode};
 }
 
 std::expected<ReadFile, HashFailure> open_if_unchanged(const DupeCandidate& candidate) {

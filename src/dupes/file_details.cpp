@@ -12,7 +12,9 @@ constexpr std::size_t STAT_CHUNK = 64;
 std::vector<DupeCandidate> stat_dupe_candidates(std::vector<DupeListEntry> entries, std::uint64_t min_size,
                                                 DupeProgress& progress, SearchCounters& counters, RootProbe& probe,
                                                 DupePool& pool) {
-    std::vector<std::optional<DupeCandidate>> slots(entries.size());
+    // Each entry gets its slot; the kept ones are then moved together in entry order.
+    std::vector<DupeCandidate> slots(entries.size());
+    std::vector<std::uint8_t> kept(entries.size(), 0);
     parallel_for(pool, entries.size(), STAT_CHUNK, [&](std::size_t i) {
         DupeListEntry entry = std::move(entries[i]);
         if (search_stopping(progress)) return;
@@ -29,7 +31,7 @@ std::vector<DupeCandidate> stat_dupe_candidates(std::vector<DupeListEntry> entri
             progress.done.fetch_add(1, std::memory_order_relaxed);
             return;
         }
-        DupeCandidate c;
+        DupeCandidate& c = slots[i];
         c.path = std::move(entry.path);
         c.modified_ns = meta->modified_ns;
         c.size = meta->size;
@@ -37,30 +39,33 @@ std::vector<DupeCandidate> stat_dupe_candidates(std::vector<DupeListEntry> entri
         c.changed_ns = meta->changed_ns;
         c.device = meta->device;
         c.inode = meta->inode;
+        c.names = meta->links;
         c.listed_from_disk = entry.listed_from_disk;
-        slots[i] = std::move(c);
+        kept[i] = 1;
         progress.done.fetch_add(1, std::memory_order_relaxed);
     });
-    entries.clear();
-    std::vector<DupeCandidate> candidates;
-    for (auto& slot : slots)
-        if (slot) candidates.push_back(std::move(*slot));
-    return candidates;
+    entries = {};
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (kept[i]) {
+            if (out != i) slots[out] = std::move(slots[i]);
+            ++out;
+        }
+    slots.resize(out);
+    slots.shrink_to_fit();
+    return slots;
 }
 
 std::vector<std::pair<CandidateIndex, FileIdentity>> read_file_identities(std::span<const CandidateIndex> indices,
                                                                           const std::vector<DupeCandidate>& candidates,
-                                                                          DupeProgress& progress, DupePool& pool) {
-    std::vector<std::optional<FileIdentity>> slots(indices.size());
-    parallel_for(pool, indices.size(), STAT_CHUNK, [&](std::size_t i) {
-        if (search_stopping(progress)) return;
-        const auto meta = file_metadata_nofollow(candidates[indices[i]].path);
-        if (!meta || meta->type != FileType::Regular) return;
-        slots[i] = FileIdentity{meta->device, meta->inode, meta->links};
-    });
+                                                                          DupeProgress& progress) {
     std::vector<std::pair<CandidateIndex, FileIdentity>> out;
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        if (slots[i]) out.emplace_back(indices[i], *slots[i]);
+    out.reserve(indices.size());
+    for (CandidateIndex i : indices) {
+        if (search_stopping(progress)) break;
+        const DupeCandidate& c = candidates[i];
+        out.emplace_back(i, FileIdentity{c.device, c.inode, c.names});
+    }
     return out;
 }
 

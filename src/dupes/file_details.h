@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,17 +27,18 @@ struct FileIdentity {
 };
 
 struct DupeCandidate {
-    std::filesystem::path path;
+    std::string path;  // native bytes
     std::uint64_t modified_ns = 0;
     std::uint64_t size = 0;
     std::uint64_t alloc_size = 0;  // the stat stage sets it to `size`
     std::uint64_t link_count = 1;
-    std::optional<FileIdentity> identity;  // left absent by the stat stage
-    // What the stat stage saw besides, so that a file rewritten with its size and modified
-    // time put back still counts as another file: its status change time and its inode.
+    // What the stat stage saw besides: the status change time and inode tell a file rewritten
+    // with its size and modified time put back from the one that was read; device, inode and
+    // the number of names are the file's identity.
     std::uint64_t changed_ns = 0;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::uint64_t names = 1;
     std::uint8_t listed_from_disk = 0;
 };
 
@@ -55,8 +57,9 @@ std::vector<DupeCandidate> stat_dupe_candidates(std::vector<DupeListEntry> entri
                                                 DupePool& pool);
 
 // The identities of the named candidates, in the order given, with a pair only for those read.
+// The stat stage's own metadata read already gave them, so no file is examined again.
 std::vector<std::pair<CandidateIndex, FileIdentity>> read_file_identities(std::span<const CandidateIndex> indices,
                                                                           const std::vector<DupeCandidate>& candidates,
-                                                                          DupeProgress& progress, DupePool& pool);
+                                                                          DupeProgress& progress);
 
 }  // namespace qf

@@ -49,8 +49,9 @@ std::uint64_t fold_hard_links(std::vector<std::vector<CandidateIndex>>& groups,
         std::unordered_map<FileId, std::size_t, FileIdHash> member_of;
         for (CandidateIndex i : group) {
             const auto found = identities.find(i);
+            // A candidate without an identity is a file of one name, never folded.
             const std::optional<FileIdentity> identity =
-                found != identities.end() ? std::optional<FileIdentity>(found->second) : candidates[i].identity;
+                found != identities.end() ? std::optional<FileIdentity>(found->second) : std::nullopt;
             const std::uint64_t links = identity ? identity->link_count : candidates[i].link_count;
             if (identity && links >= 2) {
                 const FileId key{identity->volume_serial, identity->file_index};
@@ -114,7 +115,7 @@ double seconds_since(MonoTime start) {
 
 void sort_indices_by_path(std::vector<CandidateIndex>& indices, const std::vector<DupeCandidate>& candidates) {
     std::sort(indices.begin(), indices.end(), [&](CandidateIndex a, CandidateIndex b) {
-        return path_order_less(candidates[a].path.native(), candidates[b].path.native());
+        return path_order_less(candidates[a].path, candidates[b].path);
     });
 }
 
@@ -153,7 +154,7 @@ std::optional<DupeOutcome> find_duplicates(const DupeSearchRequest& request, Dup
     std::vector<CandidateIndex> identity_work;
     for (const auto& group : by_size) identity_work.insert(identity_work.end(), group.begin(), group.end());
     std::unordered_map<CandidateIndex, FileIdentity> identities;
-    for (auto& [i, id] : read_file_identities(identity_work, candidates, progress, pool)) identities.emplace(i, id);
+    for (auto& [i, id] : read_file_identities(identity_work, candidates, progress)) identities.emplace(i, id);
     std::vector<MemberGroup> groups;
     const std::uint64_t hard_links = fold_hard_links(by_size, identities, candidates, groups);
     by_size.clear();

@@ -7,10 +7,10 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace qf {
@@ -23,6 +23,18 @@ struct Hash128 {
 
 using Hash256 = std::array<std::uint8_t, 32>;
 
+// A key as it is looked up: viewing the candidate's path, so a lookup copies nothing.
+struct DupeHashKeyView {
+    std::string_view path;
+    std::uint64_t size = 0;
+    std::uint64_t modified_ns = 0;
+    std::uint64_t changed_ns = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const DupeHashKeyView&, const DupeHashKeyView&) = default;
+};
+
+// A key as it is stored.
 struct DupeHashKey {
     std::string path;  // native bytes; the search builds its paths the same way every time
     std::uint64_t size = 0;
@@ -30,11 +42,23 @@ struct DupeHashKey {
     std::uint64_t changed_ns = 0;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    friend bool operator==(const DupeHashKey&, const DupeHashKey&) = default;
+    DupeHashKeyView view() const { return {path, size, modified_ns, changed_ns, device, inode}; }
 };
 
 struct DupeHashKeyHash {
-    std::size_t operator()(const DupeHashKey& k) const noexcept;
+    using is_transparent = void;
+    std::size_t operator()(const DupeHashKeyView& k) const noexcept;
+    std::size_t operator()(const DupeHashKey& k) const noexcept { return (*this)(k.view()); }
+};
+
+struct DupeHashKeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const noexcept {
+        return view_of(a) == view_of(b);
+    }
+    static DupeHashKeyView view_of(const DupeHashKeyView& k) { return k; }
+    static DupeHashKeyView view_of(const DupeHashKey& k) { return k.view(); }
 };
 
 struct DupeHashEntry {
@@ -42,14 +66,22 @@ struct DupeHashEntry {
     std::optional<Hash256> full;
 };
 
-// One per application; shared by every search. Every access takes the lock.
-struct DupeHashCache {
+// Every pool thread asks the cache once or twice per file; one lock per shard keeps them
+// from queueing behind each other.
+inline constexpr std::size_t HASH_CACHE_SHARDS = 64;
+
+struct DupeHashCacheShard {
     std::mutex mutex;
-    std::unordered_map<DupeHashKey, DupeHashEntry, DupeHashKeyHash> entries;
+    std::unordered_map<DupeHashKey, DupeHashEntry, DupeHashKeyHash, DupeHashKeyEqual> entries;
 };
 
-std::optional<DupeHashEntry> cache_lookup(DupeHashCache& cache, const DupeHashKey& key);
-void cache_store_partial(DupeHashCache& cache, const DupeHashKey& key, const Hash128& hash);
-void cache_store_full(DupeHashCache& cache, const DupeHashKey& key, const Hash256& hash);
+// One per application; shared by every search. Every access takes its shard's lock.
+struct DupeHashCache {
+    std::array<DupeHashCacheShard, HASH_CACHE_SHARDS> shards;
+};
+
+std::optional<DupeHashEntry> cache_lookup(DupeHashCache& cache, const DupeHashKeyView& key);
+void cache_store_partial(DupeHashCache& cache, const DupeHashKeyView& key, const Hash128& hash);
+void cache_store_full(DupeHashCache& cache, const DupeHashKeyView& key, const Hash256& hash);
 
 }  // namespace qf

@@ -19,9 +19,7 @@ std::string_view next_component(std::string_view path, std::size_t& pos) {
     return path.substr(start, pos - start);
 }
 
-}  // namespace
-
-int path_order_compare(std::string_view a, std::string_view b) {
+int compare_by_components(std::string_view a, std::string_view b) {
     std::size_t pa = 0;
     std::size_t pb = 0;
     for (;;) {
@@ -31,6 +29,20 @@ int path_order_compare(std::string_view a, std::string_view b) {
         // char_traits<char>::compare orders by unsigned bytes.
         if (const int c = ca.compare(cb); c != 0) return c;
     }
+}
+
+}  // namespace
+
+int path_order_compare(std::string_view a, std::string_view b) {
+    // Sorting calls this for every pair it looks at, so the common case goes first: a shared
+    // lead splits into the same components on both sides, and when the first differing bytes
+    // are both inside a name, they decide. A separator or an end there needs the full rule.
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    if (i < n && a[i] != '/' && b[i] != '/')
+        return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    return compare_by_components(a, b);
 }
 
 }  // namespace qf

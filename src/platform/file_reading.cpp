@@ -39,7 +39,7 @@ std::uint64_t unix_time_ns(std::int64_t secs, std::int64_t nanos) {
     return s * 1'000'000'000 + static_cast<std::uint64_t>(nanos < 0 ? 0 : nanos);
 }
 
-Result<FileMetadata> file_metadata_nofollow(const std::filesystem::path& path) {
+Result<FileMetadata> file_metadata_nofollow(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::unexpected(error_from_errno(errno));
     return metadata_of(st);
@@ -58,7 +58,7 @@ ReadFile::~ReadFile() {
     if (fd >= 0) ::close(fd);
 }
 
-Result<ReadFile> open_regular_file(const std::filesystem::path& path) {
+Result<ReadFile> open_regular_file(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return std::unexpected(error_from_errno(errno));
     ReadFile file(fd);

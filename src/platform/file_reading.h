@@ -1,3 +1,4 @@
+// Paths are native strings: a path object would split its components on every call.
 // Reading one file's metadata and contents without following a final symbolic link and
 // without ever blocking on a special file: a FIFO or device put where a regular file was
 // must not stall the reader.
@@ -5,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include <string>
 
 #include "platform/error.h"
 
@@ -28,7 +29,7 @@ struct FileMetadata {
 std::uint64_t unix_time_ns(std::int64_t secs, std::int64_t nanos);
 
 // The metadata of the entry at `path` itself (a symbolic link is described, not followed).
-Result<FileMetadata> file_metadata_nofollow(const std::filesystem::path& path);
+Result<FileMetadata> file_metadata_nofollow(const std::string& path);
 
 // A file open for reading; closed when the holder lets go.
 struct ReadFile {
@@ -44,7 +45,7 @@ struct ReadFile {
 
 // Opens `path` for reading: a final symbolic link is refused, the open never waits (a FIFO
 // opens at once), and anything but a regular file is refused with kind Other.
-Result<ReadFile> open_regular_file(const std::filesystem::path& path);
+Result<ReadFile> open_regular_file(const std::string& path);
 
 // The metadata of an open file.
 Result<FileMetadata> open_file_metadata(const ReadFile& file);
