@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +42,18 @@ double secs_since(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
+// One search with its own pool, as the "duplicates" thread runs it; the outcome and seconds.
+std::pair<std::optional<qf::DupeOutcome>, double> timed_search(const qf::DupeSearchRequest& request,
+                                                               qf::DupeHashCache& cache) {
+    const auto t0 = std::chrono::steady_clock::now();
+    qf::DupeProgress progress;
+    auto pool = qf::make_dupe_pool(qf::dupe_pool_size(std::thread::hardware_concurrency()));
+    if (!pool) return {std::nullopt, 0.0};
+    auto outcome = qf::find_duplicates(request, cache, progress, t0, *pool);
+    qf::shutdown_dupe_pool(*pool);
+    return {std::move(outcome), secs_since(t0)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,23 +81,10 @@ int main(int argc, char** argv) {
     qf::DupeHashCache cache;
     reset_peak();
     const long rss_before = status_kib("VmRSS:");
-    t0 = std::chrono::steady_clock::now();
-    qf::DupeProgress progress;
-    auto pool = qf::make_dupe_pool(qf::dupe_pool_size(std::thread::hardware_concurrency()));
-    if (!pool) return 1;
-    const auto outcome = qf::find_duplicates(request, cache, progress, t0, *pool);
-    qf::shutdown_dupe_pool(*pool);
-    const double search_secs = secs_since(t0);
+    const auto [outcome, search_secs] = timed_search(request, cache);
     const long peak = status_kib("VmHWM:");
     if (!outcome) return 1;
-
-    t0 = std::chrono::steady_clock::now();
-    qf::DupeProgress again_progress;
-    auto again_pool = qf::make_dupe_pool(qf::dupe_pool_size(std::thread::hardware_concurrency()));
-    if (!again_pool) return 1;
-    const auto again = qf::find_duplicates(request, cache, again_progress, t0, *again_pool);
-    qf::shutdown_dupe_pool(*again_pool);
-    const double again_secs = secs_since(t0);
+    const auto [again, again_secs] = timed_search(request, cache);
 
     std::printf("nodes %zu candidates %llu groups %zu\n", tree.nodes.size(),
                 static_cast<unsigned long long>(outcome->compared), outcome->groups.size());
