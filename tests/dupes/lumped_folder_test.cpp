@@ -12,6 +12,7 @@
 #include "core/tree_query.h"
 #include "dupe_fixtures.h"
 #include "dupes/search_job.h"
+#include "platform/clock.h"
 #include "platform/thread.h"
 #include "support/temp_dir.h"
 
@@ -130,6 +131,46 @@ TEST(LumpedFolders, APoolThatCannotStartGivesNoOutcome) {
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->outcome);
     EXPECT_FALSE(result->rebuilt_tree);
+}
+
+struct LockedListing {
+    const ScanTree* tree = nullptr;
+    fs::path root;
+};
+
+// In a child that cannot read the locked folder: its listing fails, is counted, and the root
+// probe finds the disk still there.
+int list_locked(void* arg) {
+    const auto& l = *static_cast<LockedListing*>(arg);
+    DupeProgress progress;
+    RootProbe probe;
+    init_root_probe(probe, l.root, progress, mono_now());
+    const auto listing = list_candidates(*l.tree, 0, l.root, {}, 0, false, {}, progress, probe);
+    if (!listing) return 10;
+    if (listing->unreadable != 1) return 11;
+    if (progress.disconnected.load()) return 12;
+    if (listing->entries.size() != 1) return 13;  // open/ok.bin, from the tree
+    return 0;
+}
+
+TEST(LumpedFolders, AFolderThatCannotBeListedIsCountedAndTheSearchGoesOn) {
+    test::TempDir tmp;
+    fs::permissions(tmp.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    const fs::path root = tmp.path / "root";
+    write_bytes(root / "locked" / "hidden.bin", contents(100, 1));
+    write_bytes(root / "open" / "ok.bin", contents(100, 1));
+    fs::permissions(root / "locked", fs::perms::none);
+    std::vector<ScanEntry> locked;
+    locked.push_back(test::lump(1, 4'096));
+    std::vector<ScanEntry> open;
+    open.push_back(test::file("ok.bin", 4'096));
+    std::vector<ScanEntry> top;
+    top.push_back(make_folder_entry("locked", std::move(locked)));
+    top.push_back(make_folder_entry("open", std::move(open)));
+    const ScanTree tree = build_tree(make_folder_entry(root.native(), std::move(top)), 8);
+    LockedListing arg{&tree, root};
+    EXPECT_EQ(test::run_as_unprivileged_child(list_locked, &arg), 0);
 }
 
 }  // namespace
