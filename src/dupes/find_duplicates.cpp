@@ -1,6 +1,7 @@
 #include "dupes/find_duplicates.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -38,12 +39,16 @@ std::vector<std::vector<CandidateIndex>> size_groups(const std::vector<DupeCandi
     return groups;
 }
 
-// Folds the names of one file in each size group into one member; returns the hard-link count.
+// Folds the names of one file in each size group into one member; returns the hard-link
+// count. Groups are independent, so they are sorted and folded on the pool.
 std::uint64_t fold_hard_links(std::vector<std::vector<CandidateIndex>>& groups,
                               const std::unordered_map<CandidateIndex, FileIdentity>& identities,
-                              const std::vector<DupeCandidate>& candidates, std::vector<MemberGroup>& out) {
-    std::uint64_t hard_links = 0;
-    for (auto& group : groups) {
+                              const std::vector<DupeCandidate>& candidates, std::vector<MemberGroup>& out,
+                              DupePool& pool) {
+    std::atomic<std::uint64_t> hard_links{0};
+    std::vector<MemberGroup> folded(groups.size());
+    parallel_for(pool, groups.size(), 16, [&](std::size_t g) {
+        auto& group = groups[g];
         sort_indices_by_path(group, candidates);
         MemberGroup members;
         std::unordered_map<FileId, std::size_t, FileIdHash> member_of;
@@ -57,16 +62,18 @@ std::uint64_t fold_hard_links(std::vector<std::vector<CandidateIndex>>& groups,
                 const FileId key{identity->volume_serial, identity->file_index};
                 if (const auto m = member_of.find(key); m != member_of.end()) {
                     members[m->second].other_names.push_back(i);
-                    ++hard_links;
+                    hard_links.fetch_add(1, std::memory_order_relaxed);
                     continue;
                 }
                 member_of.emplace(key, members.size());
             }
             members.push_back(DupeMember{{}, i, links});
         }
+        folded[g] = std::move(members);
+    });
+    for (MemberGroup& members : folded)
         if (members.size() >= 2) out.push_back(std::move(members));
-    }
-    return hard_links;
+    return hard_links.load(std::memory_order_relaxed);
 }
 
 // Splits each group by the members' keys, keeping member order; members without a key and
@@ -156,7 +163,7 @@ std::optional<DupeOutcome> find_duplicates(const DupeSearchRequest& request, Dup
     std::unordered_map<CandidateIndex, FileIdentity> identities;
     for (auto& [i, id] : read_file_identities(identity_work, candidates, progress)) identities.emplace(i, id);
     std::vector<MemberGroup> groups;
-    const std::uint64_t hard_links = fold_hard_links(by_size, identities, candidates, groups);
+    const std::uint64_t hard_links = fold_hard_links(by_size, identities, candidates, groups, pool);
     by_size.clear();
     identities.clear();
     if (cancelled_at(request, progress, DupeCheckpoint::AfterFolding)) return std::nullopt;
@@ -177,16 +184,18 @@ std::optional<DupeOutcome> find_duplicates(const DupeSearchRequest& request, Dup
     });
 
     std::vector<CandidateIndex> full_work;
-    std::uint64_t bytes_total = 0;
     for (const MemberGroup& group : groups)
-        for (const DupeMember& m : group) {
-            full_work.push_back(m.candidate);
-            const auto cached = cache_lookup(hash_cache, hash_key_of(candidates[m.candidate]));
-            if (!cached || !cached->full) bytes_total += candidates[m.candidate].size;
-        }
+        for (const DupeMember& m : group) full_work.push_back(m.candidate);
+    // Only bytes that will be read count: files whose full hash is cached are left out.
+    std::atomic<std::uint64_t> bytes_total{0};
+    parallel_for(pool, full_work.size(), 64, [&](std::size_t k) {
+        const DupeCandidate& c = candidates[full_work[k]];
+        const auto cached = cache_lookup(hash_cache, hash_key_of(c));
+        if (!cached || !cached->full) bytes_total.fetch_add(c.size, std::memory_order_relaxed);
+    });
     start_stage(progress, STAGE_VERIFYING, full_work.size());
     progress.bytes_done.store(0, std::memory_order_relaxed);
-    progress.bytes_total.store(bytes_total, std::memory_order_relaxed);
+    progress.bytes_total.store(bytes_total.load(std::memory_order_relaxed), std::memory_order_relaxed);
     if (full_work.size() >= 2) sort_indices_by_path(full_work, candidates);
     const auto full = to_map(full_hash_candidates(full_work, shared, pool));
     if (cancelled_at(request, progress, DupeCheckpoint::AfterFull)) return std::nullopt;

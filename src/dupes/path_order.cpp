@@ -1,8 +1,13 @@
 #include "dupes/path_order.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace qf {
+
+static_assert(std::endian::native == std::endian::little, "the word-wise scan reads the lowest byte first");
 
 namespace {
 
@@ -39,6 +44,18 @@ int path_order_compare(std::string_view a, std::string_view b) {
     // are both inside a name, they decide. A separator or an end there needs the full rule.
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
     std::size_t i = 0;
+    // Paths of one search share long leads: find the first difference eight bytes at a time.
+    while (i + 8 <= n) {
+        std::uint64_t wa = 0;
+        std::uint64_t wb = 0;
+        std::memcpy(&wa, a.data() + i, 8);
+        std::memcpy(&wb, b.data() + i, 8);
+        if (const std::uint64_t diff = wa ^ wb; diff != 0) {
+            i += static_cast<std::size_t>(__builtin_ctzll(diff)) / 8;  // little-endian: the lowest byte first
+            break;
+        }
+        i += 8;
+    }
     while (i < n && a[i] == b[i]) ++i;
     if (i < n && a[i] != '/' && b[i] != '/')
         return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
