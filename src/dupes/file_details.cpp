@@ -1,6 +1,5 @@
 #include "dupes/file_details.h"
 
-#include "platform/dir_reader.h"
 #include "platform/file_reading.h"
 
 namespace qf {

@@ -122,8 +122,6 @@ TEST(DuplicateSearch, AFifoNeverHangsTheSearch) {
     EXPECT_EQ(all_groups(*run.outcome, root), std::vector<std::string>{"one.bin two.bin"});
 
     // A FIFO put where a candidate was is a changed file, found without waiting for a writer.
-    const auto before = file_metadata_nofollow(root / "one.bin");
-    ASSERT_TRUE(before);
     DupeCandidate c;
     c.path = root / "pipe";
     c.size = 4'000;
