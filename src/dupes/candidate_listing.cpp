@@ -79,6 +79,8 @@ std::optional<CandidateListing> list_candidates(const ScanTree& tree, std::uint3
     const std::uint64_t threshold = tree_threshold(min_size);
     const bool system_test = !include_packages && is_system_path && !is_system_path(search_root);
     CandidateListing result;
+    // The tree counts the files below the folder, lumped ones included: about what is listed.
+    result.entries.reserve(std::min<std::uint64_t>(node_at(nodes, root_node).files, nodes.size() * 4));
     std::vector<std::uint32_t> stack{root_node};
     while (!stack.empty()) {
         if (progress.cancel.load(std::memory_order_relaxed)) return std::nullopt;

@@ -93,14 +93,20 @@ template <class Hash, class Lookup, class Compute, class Store>
 std::vector<std::pair<CandidateIndex, Hash>> run_hash_stage(std::span<const CandidateIndex> indices,
                                                             const HashStageShared& s, DupePool& pool, Lookup lookup,
                                                             Compute compute, Store store) {
-    std::vector<std::optional<Hash>> slots(indices.size());
+    // One pair per item, filled where a hash came out, then moved together in input order.
+    std::vector<std::pair<CandidateIndex, Hash>> out(indices.size());
+    std::vector<std::uint8_t> got(indices.size(), 0);
+    const auto emit = [&](std::size_t i, const Hash& hash) {
+        out[i] = {indices[i], hash};
+        got[i] = 1;
+    };
     parallel_for(pool, indices.size(), 1, [&](std::size_t i) {
         const DupeCandidate& c = s.candidates[indices[i]];
-        const DupeHashKeyView key = hash_key_of(c);
+        const DupeHashKey key = hash_key_of(c);
         // The cache is asked before the cancel test, so cached files still answer after a cancel.
         if (auto entry = cache_lookup(s.cache, key)) {
             if (std::optional<Hash> cached = lookup(*entry)) {
-                slots[i] = *cached;
+                emit(i, *cached);
                 s.progress.done.fetch_add(1, std::memory_order_relaxed);
                 return;
             }
@@ -116,11 +122,12 @@ std::vector<std::pair<CandidateIndex, Hash>> run_hash_stage(std::span<const Cand
             return;
         }
         store(s.cache, key, *hash);
-        slots[i] = *hash;
+        emit(i, *hash);
     });
-    std::vector<std::pair<CandidateIndex, Hash>> out;
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        if (slots[i]) out.emplace_back(indices[i], *slots[i]);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (got[i]) out[kept++] = out[i];
+    out.resize(kept);
     return out;
 }
 
@@ -135,8 +142,8 @@ PartialOffsets partial_block_offsets(std::uint64_t size) {
     return o;
 }
 
-DupeHashKeyView hash_key_of(const DupeCandidate& c) {
-    return DupeHashKeyView{c.path, c.size, c.modified_ns, c.changed_ns, c.device, c.inode};
+DupeHashKey hash_key_of(const DupeCandidate& c) {
+    return make_hash_key(c.path, c.size, c.modified_ns, c.changed_ns, c.device, c.inode);
 }
 
 std::expected<ReadFile, HashFailure> open_if_unchanged(const DupeCandidate& candidate) {

@@ -37,7 +37,7 @@ struct PartialOffsets {
 PartialOffsets partial_block_offsets(std::uint64_t size);
 
 // The cache key of a candidate as the stat stage saw it.
-DupeHashKeyView hash_key_of(const DupeCandidate& candidate);
+DupeHashKey hash_key_of(const DupeCandidate& candidate);
 
 // Opens the candidate's file and checks that it is still what the stat stage saw.
 std::expected<ReadFile, HashFailure> open_if_unchanged(const DupeCandidate& candidate);

@@ -51,21 +51,7 @@ std::vector<DupeCandidate> stat_dupe_candidates(std::vector<DupeListEntry> entri
             ++out;
         }
     slots.resize(out);
-    slots.shrink_to_fit();
     return slots;
-}
-
-std::vector<std::pair<CandidateIndex, FileIdentity>> read_file_identities(std::span<const CandidateIndex> indices,
-                                                                          const std::vector<DupeCandidate>& candidates,
-                                                                          DupeProgress& progress) {
-    std::vector<std::pair<CandidateIndex, FileIdentity>> out;
-    out.reserve(indices.size());
-    for (CandidateIndex i : indices) {
-        if (search_stopping(progress)) break;
-        const DupeCandidate& c = candidates[i];
-        out.emplace_back(i, FileIdentity{c.device, c.inode, c.names});
-    }
-    return out;
 }
 
 }  // namespace qf

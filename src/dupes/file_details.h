@@ -31,7 +31,6 @@ struct DupeCandidate {
     std::uint64_t modified_ns = 0;
     std::uint64_t size = 0;
     std::uint64_t alloc_size = 0;  // the stat stage sets it to `size`
-    std::uint64_t link_count = 1;
     // What the stat stage saw besides: the status change time and inode tell a file rewritten
     // with its size and modified time put back from the one that was read; device, inode and
     // the number of names are the file's identity.
@@ -56,10 +55,8 @@ std::vector<DupeCandidate> stat_dupe_candidates(std::vector<DupeListEntry> entri
                                                 DupeProgress& progress, SearchCounters& counters, RootProbe& probe,
                                                 DupePool& pool);
 
-// The identities of the named candidates, in the order given, with a pair only for those read.
-// The stat stage's own metadata read already gave them, so no file is examined again.
-std::vector<std::pair<CandidateIndex, FileIdentity>> read_file_identities(std::span<const CandidateIndex> indices,
-                                                                          const std::vector<DupeCandidate>& candidates,
-                                                                          DupeProgress& progress);
+// The identity of a candidate. The stat stage's metadata read already gave it (device,
+// inode, number of names), so no file is examined a second time for it.
+inline FileIdentity identity_of(const DupeCandidate& c) { return FileIdentity{c.device, c.inode, c.names}; }
 
 }  // namespace qf

@@ -27,13 +27,18 @@ void start_stage(DupeProgress& progress, std::uint8_t stage, std::uint64_t total
     progress.stage.store(stage, std::memory_order_relaxed);
 }
 
-// Same-size candidates, in candidate order; lists of one are dropped.
-std::vector<std::vector<CandidateIndex>> size_groups(const std::vector<DupeCandidate>& candidates) {
+// Same-size candidates, in candidate order; lists of one are dropped, and so are the paths
+// of their candidates, which no later step reads.
+std::vector<std::vector<CandidateIndex>> size_groups(std::vector<DupeCandidate>& candidates) {
     std::unordered_map<std::uint64_t, std::vector<CandidateIndex>> by_size;
     for (CandidateIndex i = 0; i < candidates.size(); ++i) by_size[candidates[i].size].push_back(i);
     std::vector<std::vector<CandidateIndex>> groups;
-    for (auto& [size, list] : by_size)
-        if (list.size() >= 2) groups.push_back(std::move(list));
+    for (auto& [size, list] : by_size) {
+        if (list.size() >= 2)
+            groups.push_back(std::move(list));
+        else
+            std::string().swap(candidates[list.front()].path);
+    }
     // The map's order is arbitrary; the first candidate's index gives a fixed one.
     std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.front() < b.front(); });
     return groups;
@@ -42,7 +47,6 @@ std::vector<std::vector<CandidateIndex>> size_groups(const std::vector<DupeCandi
 // Folds the names of one file in each size group into one member; returns the hard-link
 // count. Groups are independent, so they are sorted and folded on the pool.
 std::uint64_t fold_hard_links(std::vector<std::vector<CandidateIndex>>& groups,
-                              const std::unordered_map<CandidateIndex, FileIdentity>& identities,
                               const std::vector<DupeCandidate>& candidates, std::vector<MemberGroup>& out,
                               DupePool& pool) {
     std::atomic<std::uint64_t> hard_links{0};
@@ -53,13 +57,10 @@ std::uint64_t fold_hard_links(std::vector<std::vector<CandidateIndex>>& groups,
         MemberGroup members;
         std::unordered_map<FileId, std::size_t, FileIdHash> member_of;
         for (CandidateIndex i : group) {
-            const auto found = identities.find(i);
-            // A candidate without an identity is a file of one name, never folded.
-            const std::optional<FileIdentity> identity =
-                found != identities.end() ? std::optional<FileIdentity>(found->second) : std::nullopt;
-            const std::uint64_t links = identity ? identity->link_count : candidates[i].link_count;
-            if (identity && links >= 2) {
-                const FileId key{identity->volume_serial, identity->file_index};
+            const FileIdentity identity = identity_of(candidates[i]);
+            const std::uint64_t links = identity.link_count;
+            if (links >= 2) {
+                const FileId key{identity.volume_serial, identity.file_index};
                 if (const auto m = member_of.find(key); m != member_of.end()) {
                     members[m->second].other_names.push_back(i);
                     hard_links.fetch_add(1, std::memory_order_relaxed);
@@ -106,12 +107,19 @@ std::vector<MemberGroup> regroup(std::vector<MemberGroup>& groups, KeyOf key_of)
     return out;
 }
 
+// A stage's (index, hash) pairs ordered by index, so a hash is found by binary search
+// without building a map beside them.
 template <class Hash>
-std::unordered_map<CandidateIndex, Hash> to_map(std::vector<std::pair<CandidateIndex, Hash>> pairs) {
-    std::unordered_map<CandidateIndex, Hash> map;
-    map.reserve(pairs.size());
-    for (auto& [i, h] : pairs) map.emplace(i, h);
-    return map;
+std::vector<std::pair<CandidateIndex, Hash>> by_index(std::vector<std::pair<CandidateIndex, Hash>> pairs) {
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return pairs;
+}
+
+template <class Hash>
+const Hash* hash_of(const std::vector<std::pair<CandidateIndex, Hash>>& sorted, CandidateIndex i) {
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), i,
+                                     [](const auto& pair, CandidateIndex value) { return pair.first < value; });
+    return it != sorted.end() && it->first == i ? &it->second : nullptr;
 }
 
 double seconds_since(MonoTime start) {
@@ -153,34 +161,29 @@ std::optional<DupeOutcome> find_duplicates(const DupeSearchRequest& request, Dup
     progress.total.store(listing->entries.size(), std::memory_order_relaxed);
 
     SearchCounters counters;
-    const std::vector<DupeCandidate> candidates =
+    std::vector<DupeCandidate> candidates =
         stat_dupe_candidates(std::move(listing->entries), request.min_size, progress, counters, probe, pool);
     if (cancelled_at(request, progress, DupeCheckpoint::AfterStat)) return std::nullopt;
 
     auto by_size = size_groups(candidates);
-    std::vector<CandidateIndex> identity_work;
-    for (const auto& group : by_size) identity_work.insert(identity_work.end(), group.begin(), group.end());
-    std::unordered_map<CandidateIndex, FileIdentity> identities;
-    for (auto& [i, id] : read_file_identities(identity_work, candidates, progress)) identities.emplace(i, id);
     std::vector<MemberGroup> groups;
-    const std::uint64_t hard_links = fold_hard_links(by_size, identities, candidates, groups, pool);
-    by_size.clear();
-    identities.clear();
+    const std::uint64_t hard_links = fold_hard_links(by_size, candidates, groups, pool);
+    by_size = {};
     if (cancelled_at(request, progress, DupeCheckpoint::AfterFolding)) return std::nullopt;
 
     const HashStageShared shared{candidates, hash_cache, progress, counters, probe};
     std::vector<CandidateIndex> partial_work = large_candidate_indices(groups, candidates);
     start_stage(progress, STAGE_COMPARING, partial_work.size());
     if (partial_work.size() >= 2) sort_indices_by_path(partial_work, candidates);
-    const auto partial = to_map(partial_hash_candidates(partial_work, shared, pool));
+    const auto partial = by_index(partial_hash_candidates(partial_work, shared, pool));
     if (cancelled_at(request, progress, DupeCheckpoint::AfterPartial)) return std::nullopt;
 
     // Small files pass with an empty key; large ones need their partial hash.
     groups = regroup<std::optional<Hash128>>(groups, [&](const DupeMember& m) -> std::optional<std::optional<Hash128>> {
         if (candidates[m.candidate].size <= PARTIAL_HASH_MIN) return std::optional<Hash128>{};
-        const auto it = partial.find(m.candidate);
-        if (it == partial.end()) return std::nullopt;
-        return std::optional<Hash128>(it->second);
+        const Hash128* hash = hash_of(partial, m.candidate);
+        if (!hash) return std::nullopt;
+        return std::optional<Hash128>(*hash);
     });
 
     std::vector<CandidateIndex> full_work;
@@ -197,13 +200,13 @@ std::optional<DupeOutcome> find_duplicates(const DupeSearchRequest& request, Dup
     progress.bytes_done.store(0, std::memory_order_relaxed);
     progress.bytes_total.store(bytes_total.load(std::memory_order_relaxed), std::memory_order_relaxed);
     if (full_work.size() >= 2) sort_indices_by_path(full_work, candidates);
-    const auto full = to_map(full_hash_candidates(full_work, shared, pool));
+    const auto full = by_index(full_hash_candidates(full_work, shared, pool));
     if (cancelled_at(request, progress, DupeCheckpoint::AfterFull)) return std::nullopt;
 
     groups = regroup<Hash256>(groups, [&](const DupeMember& m) -> std::optional<Hash256> {
-        const auto it = full.find(m.candidate);
-        if (it == full.end()) return std::nullopt;
-        return it->second;
+        const Hash256* hash = hash_of(full, m.candidate);
+        if (!hash) return std::nullopt;
+        return *hash;
     });
 
     start_stage(progress, STAGE_FINISHING, groups.size());

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -23,43 +22,27 @@ struct Hash128 {
 
 using Hash256 = std::array<std::uint8_t, 32>;
 
-// A key as it is looked up: viewing the candidate's path, so a lookup copies nothing.
-struct DupeHashKeyView {
-    std::string_view path;
-    std::uint64_t size = 0;
-    std::uint64_t modified_ns = 0;
-    std::uint64_t changed_ns = 0;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    friend bool operator==(const DupeHashKeyView&, const DupeHashKeyView&) = default;
-};
-
-// A key as it is stored.
+// One state of one file. The path is held as its 128-bit XXH3 digest: two digests of
+// different paths agreeing is not to be expected, and even then the key's device, inode and
+// change time still name one file in one state, so a wrong hash can never be served. This
+// keeps the cache to a fixed size per entry, however long the paths.
 struct DupeHashKey {
-    std::string path;  // native bytes; the search builds its paths the same way every time
+    Hash128 path;
     std::uint64_t size = 0;
     std::uint64_t modified_ns = 0;
     std::uint64_t changed_ns = 0;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    DupeHashKeyView view() const { return {path, size, modified_ns, changed_ns, device, inode}; }
+    friend bool operator==(const DupeHashKey&, const DupeHashKey&) = default;
 };
 
 struct DupeHashKeyHash {
-    using is_transparent = void;
-    std::size_t operator()(const DupeHashKeyView& k) const noexcept;
-    std::size_t operator()(const DupeHashKey& k) const noexcept { return (*this)(k.view()); }
+    std::size_t operator()(const DupeHashKey& k) const noexcept;
 };
 
-struct DupeHashKeyEqual {
-    using is_transparent = void;
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const noexcept {
-        return view_of(a) == view_of(b);
-    }
-    static DupeHashKeyView view_of(const DupeHashKeyView& k) { return k; }
-    static DupeHashKeyView view_of(const DupeHashKey& k) { return k.view(); }
-};
+// The key of the file at `path` in the given state.
+DupeHashKey make_hash_key(std::string_view path, std::uint64_t size, std::uint64_t modified_ns,
+                          std::uint64_t changed_ns, std::uint64_t device, std::uint64_t inode);
 
 struct DupeHashEntry {
     std::optional<Hash128> partial;
@@ -72,7 +55,7 @@ inline constexpr std::size_t HASH_CACHE_SHARDS = 64;
 
 struct DupeHashCacheShard {
     std::mutex mutex;
-    std::unordered_map<DupeHashKey, DupeHashEntry, DupeHashKeyHash, DupeHashKeyEqual> entries;
+    std::unordered_map<DupeHashKey, DupeHashEntry, DupeHashKeyHash> entries;
 };
 
 // One per application; shared by every search. Every access takes its shard's lock.
@@ -80,8 +63,8 @@ struct DupeHashCache {
     std::array<DupeHashCacheShard, HASH_CACHE_SHARDS> shards;
 };
 
-std::optional<DupeHashEntry> cache_lookup(DupeHashCache& cache, const DupeHashKeyView& key);
-void cache_store_partial(DupeHashCache& cache, const DupeHashKeyView& key, const Hash128& hash);
-void cache_store_full(DupeHashCache& cache, const DupeHashKeyView& key, const Hash256& hash);
+std::optional<DupeHashEntry> cache_lookup(DupeHashCache& cache, const DupeHashKey& key);
+void cache_store_partial(DupeHashCache& cache, const DupeHashKey& key, const Hash128& hash);
+void cache_store_full(DupeHashCache& cache, const DupeHashKey& key, const Hash256& hash);
 
 }  // namespace qf
