@@ -95,10 +95,10 @@ std::vector<std::pair<CandidateIndex, Hash>> run_hash_stage(std::span<const Cand
                                                             Compute compute, Store store) {
     // One pair per item, filled where a hash came out, then moved together in input order.
     std::vector<std::pair<CandidateIndex, Hash>> out(indices.size());
-    std::vector<std::uint8_t> got(indices.size(), 0);
-    const auto emit = [&](std::size_t i, const Hash& hash) {
+    std::vector<std::uint8_t> got(indices.size(), 0);  // 1: from the cache, 2: read now
+    const auto emit = [&](std::size_t i, const Hash& hash, std::uint8_t how) {
         out[i] = {indices[i], hash};
-        got[i] = 1;
+        got[i] = how;
     };
     parallel_for(pool, indices.size(), 1, [&](std::size_t i) {
         const DupeCandidate& c = s.candidates[indices[i]];
@@ -106,7 +106,7 @@ std::vector<std::pair<CandidateIndex, Hash>> run_hash_stage(std::span<const Cand
         // The cache is asked before the cancel test, so cached files still answer after a cancel.
         if (auto entry = cache_lookup(s.cache, key)) {
             if (std::optional<Hash> cached = lookup(*entry)) {
-                emit(i, *cached);
+                emit(i, *cached, 1);
                 s.progress.done.fetch_add(1, std::memory_order_relaxed);
                 return;
             }
@@ -121,12 +121,15 @@ std::vector<std::pair<CandidateIndex, Hash>> run_hash_stage(std::span<const Cand
             handle_failure(hash.error(), s);
             return;
         }
-        store(s.cache, key, *hash);
-        emit(i, *hash);
+        emit(i, *hash, 2);
     });
+    // New hashes enter the cache from the calling thread once the stage is over, so the
+    // cache's entries come from its heap instead of each pool thread growing one of its own.
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < out.size(); ++i)
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (got[i] == 2) store(s.cache, hash_key_of(s.candidates[out[i].first]), out[i].second);
         if (got[i]) out[kept++] = out[i];
+    }
     out.resize(kept);
     return out;
 }

@@ -38,15 +38,17 @@ bool better_to_keep(const DuplicateCopy& a, const DuplicateCopy& b) {
     return path_order_less(pa, pb);
 }
 
-DuplicateGroup build_group(const MemberGroup& set, const std::vector<DupeCandidate>& candidates) {
+DuplicateGroup build_group(const MemberGroup& set, const std::vector<DupeCandidate>& candidates,
+                           const std::uint64_t* reclaim) {
     DuplicateGroup group;
     group.copies.reserve(set.size());
-    for (const DupeMember& m : set) {
+    for (std::size_t k = 0; k < set.size(); ++k) {
+        const DupeMember& m = set[k];
         const DupeCandidate& c = candidates[m.candidate];
         DuplicateCopy copy;
         copy.path = c.path;
         copy.modified_secs = modified_secs_of(c.modified_ns);
-        copy.reclaim_bytes = reclaim_bytes_of(m, candidates);
+        copy.reclaim_bytes = reclaim[k];
         copy.listed_from_disk = c.listed_from_disk != 0;
         for (CandidateIndex other : m.other_names) {
             copy.other_names.push_back(candidates[other].path);
@@ -91,8 +93,17 @@ std::size_t choose_kept_copy(const std::vector<DuplicateCopy>& copies) {
 
 std::vector<DuplicateGroup> build_duplicate_groups(const std::vector<MemberGroup>& sets,
                                                    const std::vector<DupeCandidate>& candidates, DupePool& pool) {
-    std::vector<DuplicateGroup> groups(sets.size());
-    parallel_for(pool, sets.size(), 16, [&](std::size_t i) { groups[i] = build_group(sets[i], candidates); });
+    // The file metadata is read on the pool; the records are made on the calling thread, so
+    // their memory comes from the heap the search's freed lists went back to.
+    std::vector<std::size_t> first(sets.size() + 1, 0);
+    for (std::size_t i = 0; i < sets.size(); ++i) first[i + 1] = first[i] + sets[i].size();
+    std::vector<std::uint64_t> reclaim(first.back());
+    parallel_for(pool, sets.size(), 16, [&](std::size_t i) {
+        for (std::size_t k = 0; k < sets[i].size(); ++k) reclaim[first[i] + k] = reclaim_bytes_of(sets[i][k], candidates);
+    });
+    std::vector<DuplicateGroup> groups;
+    groups.reserve(sets.size());
+    for (std::size_t i = 0; i < sets.size(); ++i) groups.push_back(build_group(sets[i], candidates, &reclaim[first[i]]));
     return groups;
 }
 

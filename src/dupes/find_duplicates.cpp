@@ -45,17 +45,18 @@ std::vector<std::vector<CandidateIndex>> size_groups(std::vector<DupeCandidate>&
 }
 
 // Folds the names of one file in each size group into one member; returns the hard-link
-// count. Groups are independent, so they are sorted and folded on the pool.
+// count. The groups are sorted on the pool, where sorting in place allocates nothing; the
+// members are made on the calling thread, whose heap the search's freed lists went back to
+// (a pool thread would grow a heap of its own for them).
 std::uint64_t fold_hard_links(std::vector<std::vector<CandidateIndex>>& groups,
                               const std::vector<DupeCandidate>& candidates, std::vector<MemberGroup>& out,
                               DupePool& pool) {
-    std::atomic<std::uint64_t> hard_links{0};
-    std::vector<MemberGroup> folded(groups.size());
-    parallel_for(pool, groups.size(), 16, [&](std::size_t g) {
-        auto& group = groups[g];
-        sort_indices_by_path(group, candidates);
+    parallel_for(pool, groups.size(), 16, [&](std::size_t g) { sort_indices_by_path(groups[g], candidates); });
+    std::uint64_t hard_links = 0;
+    std::unordered_map<FileId, std::size_t, FileIdHash> member_of;
+    for (auto& group : groups) {
         MemberGroup members;
-        std::unordered_map<FileId, std::size_t, FileIdHash> member_of;
+        member_of.clear();
         for (CandidateIndex i : group) {
             const FileIdentity identity = identity_of(candidates[i]);
             const std::uint64_t links = identity.link_count;
@@ -63,18 +64,16 @@ std::uint64_t fold_hard_links(std::vector<std::vector<CandidateIndex>>& groups,
                 const FileId key{identity.volume_serial, identity.file_index};
                 if (const auto m = member_of.find(key); m != member_of.end()) {
                     members[m->second].other_names.push_back(i);
-                    hard_links.fetch_add(1, std::memory_order_relaxed);
+                    ++hard_links;
                     continue;
                 }
                 member_of.emplace(key, members.size());
             }
             members.push_back(DupeMember{{}, i, links});
         }
-        folded[g] = std::move(members);
-    });
-    for (MemberGroup& members : folded)
         if (members.size() >= 2) out.push_back(std::move(members));
-    return hard_links.load(std::memory_order_relaxed);
+    }
+    return hard_links;
 }
 
 // Splits each group by the members' keys, keeping member order; members without a key and
@@ -120,6 +119,18 @@ const Hash* hash_of(const std::vector<std::pair<CandidateIndex, Hash>>& sorted, 
     const auto it = std::lower_bound(sorted.begin(), sorted.end(), i,
                                      [](const auto& pair, CandidateIndex value) { return pair.first < value; });
     return it != sorted.end() && it->first == i ? &it->second : nullptr;
+}
+
+// Frees the paths of candidates that are in no group; the group build reads only the others.
+void release_unused_paths(std::vector<DupeCandidate>& candidates, const std::vector<MemberGroup>& groups) {
+    std::vector<bool> used(candidates.size(), false);
+    for (const MemberGroup& group : groups)
+        for (const DupeMember& m : group) {
+            used[m.candidate] = true;
+            for (CandidateIndex other : m.other_names) used[other] = true;
+        }
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (!used[i]) std::string().swap(candidates[i].path);
 }
 
 double seconds_since(MonoTime start) {
@@ -175,7 +186,7 @@ std::optional<DupeOutcome> find_duplicates(const DupeSearchRequest& request, Dup
     std::vector<CandidateIndex> partial_work = large_candidate_indices(groups, candidates);
     start_stage(progress, STAGE_COMPARING, partial_work.size());
     if (partial_work.size() >= 2) sort_indices_by_path(partial_work, candidates);
-    const auto partial = by_index(partial_hash_candidates(partial_work, shared, pool));
+    auto partial = by_index(partial_hash_candidates(partial_work, shared, pool));
     if (cancelled_at(request, progress, DupeCheckpoint::AfterPartial)) return std::nullopt;
 
     // Small files pass with an empty key; large ones need their partial hash.
@@ -200,7 +211,7 @@ std::optional<DupeOutcome> find_duplicates(const DupeSearchRequest& request, Dup
     progress.bytes_done.store(0, std::memory_order_relaxed);
     progress.bytes_total.store(bytes_total.load(std::memory_order_relaxed), std::memory_order_relaxed);
     if (full_work.size() >= 2) sort_indices_by_path(full_work, candidates);
-    const auto full = by_index(full_hash_candidates(full_work, shared, pool));
+    auto full = by_index(full_hash_candidates(full_work, shared, pool));
     if (cancelled_at(request, progress, DupeCheckpoint::AfterFull)) return std::nullopt;
 
     groups = regroup<Hash256>(groups, [&](const DupeMember& m) -> std::optional<Hash256> {
@@ -208,6 +219,13 @@ std::optional<DupeOutcome> find_duplicates(const DupeSearchRequest& request, Dup
         if (!hash) return std::nullopt;
         return *hash;
     });
+
+    // Only the groups and the candidates they name are read from here on.
+    partial = {};
+    full = {};
+    partial_work = {};
+    full_work = {};
+    release_unused_paths(candidates, groups);
 
     start_stage(progress, STAGE_FINISHING, groups.size());
     std::vector<DuplicateGroup> built = build_duplicate_groups(groups, candidates, pool);
