@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "core/root_scan.h"
 #include "core/tree_query.h"
 #include "dupes/content_hashes.h"
 #include "dupes/duplicate_groups.h"
@@ -131,10 +132,6 @@ void release_unused_paths(std::vector<DupeCandidate>& candidates, const std::vec
         }
     for (std::size_t i = 0; i < candidates.size(); ++i)
         if (!used[i]) std::string().swap(candidates[i].path);
-}
-
-double seconds_since(MonoTime start) {
-    return std::chrono::duration<double>(mono_now() - start).count();
 }
 
 }  // namespace
