@@ -65,7 +65,7 @@ std::expected<Hash128, HashFailure> partial_hash_of(const DupeCandidate& c, cons
 std::expected<Hash256, HashFailure> full_hash_of(const DupeCandidate& c, const HashStageShared& s) {
     auto file = open_if_unchanged(c);
     if (!file) return std::unexpected(file.error());
-    advise_sequential(*file);
+    if (c.size > FULL_READ_BLOCK) advise_sequential(*file);  // a one-read file gains nothing from it
     blake3_hasher hasher;
     blake3_hasher_init(&hasher);
     char* buffer = thread_read_buffer();
@@ -81,6 +81,9 @@ std::expected<Hash256, HashFailure> full_hash_of(const DupeCandidate& c, const H
         s.progress.bytes_done.fetch_add(*got, std::memory_order_relaxed);
         // A file that grows while read is changed; stop before hashing what it became.
         if (count > c.size) return std::unexpected(HashFailure::Changed);
+        // All the bytes the file had are in: the metadata check below tells whether it grew,
+        // which spares the read that would only report the end.
+        if (count == c.size) break;
     }
     if (count != c.size) return std::unexpected(HashFailure::Changed);
     if (auto failure = recheck(*file, c)) return std::unexpected(*failure);
