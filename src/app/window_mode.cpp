@@ -6,9 +6,11 @@
 #include <memory>
 
 #include "app/app.h"
+#include "app/app_save.h"
 #include "app/app_update.h"
 #include "app/create_app.h"
 #include "app/icon.h"
+#include "platform/storage_file.h"
 #include "ui/window.h"
 
 namespace qf {
@@ -32,13 +34,13 @@ int run_window_mode(const std::vector<std::string>& args) {
     std::unique_ptr<App> app;
     WindowHooks hooks;
     hooks.create = [&](float scale) {
-        app = create_app({args, std::nullopt, scale, repaint});
+        app = create_app({args, std::nullopt, scale, repaint, default_storage_path()});
     };
     hooks.keys = [&]() -> KeyInput& { return app->ui.keys; };
+    hooks.drops = [&]() -> XdndWatch& { return app->ui.drops; };
+    hooks.save = [&](bool closing) { return save_when_due(*app, save_clock_now(), closing); };
     hooks.before_frame = [&] { return app_prepare_frame(*app); };
     hooks.frame = [&] { return app_update(*app, ImGui::GetTime()); };
-    // The final save goes here with the stored state.
-    hooks.closing = [] {};
     const auto result = run_window(options, repaint, hooks);
     if (!result) {
         std::fprintf(stderr, "Error: %s\n", result.error().c_str());

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "settings/format.h"
-#include "ui/shown_text.h"
+#include "ui/screen_text.h"
 #include "ui/style_roles.h"
 #include "ui/widget_info.h"
 
@@ -81,7 +81,7 @@ WidgetResponse mark_box(const MarkBoxItem& item, float ppp) {
     response.min_y = bb.Min.y;
     response.max_x = bb.Max.x;
     response.max_y = bb.Max.y;
-    record_widget_info(mark_box_widget_info(shown_text(item.name), item.size, item.total, item.selected));
+    record_widget_info(mark_box_widget_info(screen_text(item.name), item.size, item.total, item.selected));
     ImGui::ItemSize(bb);
     if (!ImGui::ItemAdd(bb, id)) return response;
     response.visible = true;
@@ -119,7 +119,7 @@ WidgetResponse mark_box(const MarkBoxItem& item, float ppp) {
     draw_text(draw, font, small, l.size_left, cy, colors.size, size_text);
     draw_text(draw, font, small, l.share_left, cy, colors.share, share_text);
     const float name_size = NAME_SIZE * ppp;
-    const std::string name = fit_text(*font, name_size, shown_text(item.name), l.name_width);
+    const std::string name = fit_text(*font, name_size, screen_text(item.name), l.name_width);
     if (!name.empty()) draw_text(draw, font, name_size, l.name_left, cy, colors.name, name);
     return response;
 }

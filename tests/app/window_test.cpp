@@ -92,8 +92,13 @@ WindowRun run_window(const std::filesystem::path& folder, const std::string& lan
     const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     const std::string status_file = (work.path / "status").string();
     std::filesystem::remove(status_file);
+    // The program saves its storage on close: into the test's own folder, writable by nobody.
+    const std::filesystem::path config = work.path / "config";
+    std::filesystem::create_directories(config);
+    ::chmod(config.c_str(), 0777);
+    ::chmod(work.path.c_str(), 0755);
     const std::string app_pid =
-        run_command("(DISPLAY=" + x.display + " HOME=/tmp LANGUAGE=" + language + " LC_ALL=C.UTF-8 " + as_user +
+        run_command("(DISPLAY=" + x.display + " HOME=/tmp XDG_CONFIG_HOME=" + shell_quote(config.string()) + " LANGUAGE=" + language + " LC_ALL=C.UTF-8 " + as_user +
                     shell_quote(QUENFARL_EXE) + " " + shell_quote(folder.string()) + " >/dev/null 2>&1; echo $? >" +
                     shell_quote(status_file) + ") >/dev/null 2>&1 & echo $!");
     const std::filesystem::path raw = work.path / "screen.rgb";

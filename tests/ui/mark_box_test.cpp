@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/shown_text.h"
+#include "ui/screen_text.h"
 #include "ui/style_roles.h"
 #include "ui/widget_info.h"
 #include "widget_frame.h"
@@ -95,10 +95,10 @@ TEST(MarkBox, AccessibilityLabel) {
 }
 
 TEST(MarkBox, NamesAreShownAsPlainText) {
-    EXPECT_EQ(shown_text("a\tb\nc\x7f" "d"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD" "d");
-    EXPECT_EQ(shown_text("\xC2\x85"), "\xEF\xBF\xBD");           // C1 control
-    EXPECT_EQ(shown_text("bad\xff"), "bad\xEF\xBF\xBD");
-    EXPECT_EQ(shown_text("100%s ##id \xC3\xA9"), "100%s ##id \xC3\xA9");  // never a format or a label
+    EXPECT_EQ(screen_text("a\tb\nc\x7f" "d"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD" "d");
+    EXPECT_EQ(screen_text("\xC2\x85"), "\xEF\xBF\xBD");           // C1 control
+    EXPECT_EQ(screen_text("bad\xff"), "bad\xEF\xBF\xBD");
+    EXPECT_EQ(screen_text("100%s ##id \xC3\xA9"), "100%s ##id \xC3\xA9");  // never a format or a label
 
     test::WidgetFrame f;
     f.frame([] {});
