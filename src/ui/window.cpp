@@ -157,6 +157,14 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         }
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        // The back end reads the pointer from SDL's global mouse state, which SDL's X11 driver
+        // caches and does not refresh while a button is held: a drag (the side panel's edge)
+        // would not move. SDL's own position from the window's motion events is always fresh.
+        if (ImGui::IsMousePosValid(&io.MousePos)) {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+        }
         ImGui::NewFrame();
         const FrameOutcome outcome = hooks.frame ? hooks.frame() : FrameOutcome{};
         ImGui::Render();
