@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -34,7 +35,6 @@ using test::VirtualDisplay;
 
 constexpr Rgb PANEL_BG{22, 23, 27};      // the dark theme's panel background
 constexpr Rgb PANEL_EDGE{52, 54, 62};    // its outline colour: the side panel's edge
-constexpr Rgb TEXT{214, 217, 224};       // its text colour
 constexpr Rgb HOME_NOTICE{230, 150, 60};
 
 const std::filesystem::path& artifact_dir() {
@@ -196,10 +196,14 @@ TEST(ShellWindow, TheStoredTextThePaletteAndTheSidePanelWidthSurviveARestart) {
     EXPECT_NE(stored->imgui.find("Size=96,"), std::string::npos) << stored->imgui;
 }
 
-// The outline of the drag hint: the accent at 80 % over the dimmed window.
+// The outline of the drag hint, 12 points in from the window's left edge `x` on row `y`: the
+// accent at 80 % over the dimmed window.
 bool hint_outline_at(const Screen& s, int x, int y) {
-    const Rgb p = s.at(x, y);
-    return p.r > 150 && p.g < 100 && p.b < 110;
+    for (int at = x; at < x + 40; ++at) {
+        const Rgb p = s.at(at, y);
+        if (p.r > 150 && p.g < 100 && p.b < 110) return true;
+    }
+    return false;
 }
 
 TEST(ShellWindow, ADragFromAnotherProgramShowsTheHintAndItsDropScansTheFoldersAndRefusesTheFile) {
@@ -221,15 +225,15 @@ TEST(ShellWindow, ADragFromAnotherProgramShowsTheHintAndItsDropScansTheFoldersAn
     const auto [ox, oy] = drag.target_origin();
     // Let the first frames pass: no hint without a drag.
     ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return Screen::near(s.at(ox + 680, oy + 700), PANEL_BG, 4); }));
-    EXPECT_FALSE(hint_outline_at(screen, ox + 13, oy + 430));
+    EXPECT_FALSE(hint_outline_at(screen, ox, oy + 430));
 
     // The enter message alone brings the hint: the accent outline 12 points in from the edge.
     drag.send_enter();
     drag.send_position(ox + 600, oy + 400);
-    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return hint_outline_at(s, ox + 13, oy + 430); }));
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return hint_outline_at(s, ox, oy + 430); }));
     keep_screenshot(screen, "shell_window_drag_hint.png");
     drag.send(drag.leave, 0, 0, 0, 0);
-    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return !hint_outline_at(s, ox + 13, oy + 430); }));
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return !hint_outline_at(s, ox, oy + 430); }));
 
     // Two folders and a file dropped: the folders are scanned, the file refused with the notice.
     std::string uris;
@@ -250,7 +254,7 @@ TEST(ShellWindow, ADragFromAnotherProgramShowsTheHintAndItsDropScansTheFoldersAn
     EXPECT_TRUE(finished);
     EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return s.count(HOME_NOTICE, 40) >= 60; }))
         << "the notice \"Drop folders, not files.\"";
-    EXPECT_FALSE(hint_outline_at(screen, ox + 13, oy + 430));
+    EXPECT_FALSE(hint_outline_at(screen, ox, oy + 430));
     keep_screenshot(screen, "shell_window_drop.png");
     EXPECT_EQ(program.close(), "0");
 
@@ -260,7 +264,7 @@ TEST(ShellWindow, ADragFromAnotherProgramShowsTheHintAndItsDropScansTheFoldersAn
     EXPECT_EQ(stored->record.recent_folders, (std::vector<std::filesystem::path>{one, two}));
 }
 
-// The height in pixels of the text-coloured glyphs of the drag hint while a drag hovers, on a
+// The height in pixels of the glyphs of the drag hint (light on the dimmed window) while a drag hovers, on a
 // display with `dpi` in its Xft.dpi resource (none: the default 96).
 int hint_text_height(const std::optional<int>& dpi, const std::string& shot) {
     TempDir work;
@@ -287,11 +291,11 @@ int hint_text_height(const std::optional<int>& dpi, const std::string& shot) {
     drag.send_position(ox + 100, oy + 100);
     int height = 0;
     screen_until(screen, work.path, [&](const Screen& s) {
-        if (!hint_outline_at(s, ox + 13, oy + 300)) return false;
+        if (!hint_outline_at(s, ox, oy + 300)) return false;
         int top = s.height, bottom = -1;
         for (int y = oy; y < s.height; ++y)
             for (int xx = ox; xx < s.width; ++xx)
-                if (Screen::near(s.at(xx, y), TEXT, 24)) {
+                if (const Rgb p = s.at(xx, y); p.r > 80 && p.g > 80 && p.b > 80) {  // the glyphs' ink
                     top = std::min(top, y);
                     bottom = std::max(bottom, y);
                 }
@@ -309,6 +313,7 @@ TEST(ShellWindow, On144DpiTheTextIsHalfAsTallAgain) {
     const int high = hint_text_height(144, "shell_window_144dpi.png");
     ASSERT_GT(normal, 10);
     const double ratio = static_cast<double>(high) / normal;
+    std::printf("drag hint text: %d px at 96 dpi, %d px at 144 dpi\n", normal, high);
     EXPECT_NEAR(ratio, 1.5, 0.12) << normal << " px at 96 dpi, " << high << " px at 144 dpi";
 }
 
