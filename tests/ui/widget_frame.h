@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "ui/theme.h"
 #include "ui/widget_info.h"
 
 namespace qf::test {
@@ -29,6 +30,8 @@ struct WidgetFrame {
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
         io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        // The program's own dark style, as the shell sets it, whatever an earlier test chose.
+        make_style(ImGui::GetStyle(), dark_theme(), 1.0f);
         // Without anti-aliasing every vertex of a filled shape lies on its outline, so the
         // bounds of a colour's vertices are the shape's bounds.
         ImGui::GetStyle().AntiAliasedFill = false;

@@ -3,7 +3,7 @@
 #include "ui/xdnd_watch.h"
 
 #include "ui/drop_overlay.h"
-#include "ui/style_roles.h"
+#include "ui/theme.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -266,7 +266,7 @@ TEST(XdndWatch, HintShowsInTheWindowWhileSomethingHovers) {
     EXPECT_GT(outline[0], 150);
     EXPECT_LT(outline[1], 100);
     const auto inside = w.pixel(240, 200);
-    const Color32 fill = drop_overlay_fill(style_roles().panel_fill);
+    const Color32 fill = drop_overlay_fill(current_theme().panel_bg);
     EXPECT_NEAR(inside[0], fill.r + page[0] * (255 - fill.a) / 255, 3);
     SDL_GL_SwapWindow(w.window);
     const char* artifacts = std::getenv("QUENFARL_TEST_ARTIFACTS");
