@@ -20,7 +20,7 @@ struct CreateAppInput {
     RepaintHandle repaint;
     // The storage file to load and save; none: nothing is loaded or saved. Its stored record
     // is used unless `stored` is given.
-    std::optional<std::filesystem::path> storage_path;
+    std::optional<std::filesystem::path> storage_path = std::nullopt;
 };
 
 // Needs a current ImGui context (fonts and style are set in it). Never fails: whatever is
