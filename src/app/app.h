@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "app/save_schedule.h"
 #include "cleanup/cleanup_state.h"
 #include "home/home_state.h"
 #include "platform/clock.h"
 #include "platform/repaint.h"
+#include "platform/storage_file.h"
 #include "settings/settings.h"
 #include "rings/view_state.h"
+#include "ui/interface_zoom.h"
+#include "ui/modal_stack.h"
 #include "ui/ui_state.h"
 #include "update/update_state.h"
 
@@ -25,11 +29,6 @@ struct Toast {
     MonoTime set_at;
 };
 
-struct AppliedZoom {
-    float pixels_per_point = 1.0f;  // native, before the zoom
-    float zoom = 1.0f;
-};
-
 struct ScriptBits {
     std::uint8_t seen = 0;     // scripts met in scanned names
     std::uint8_t applied = 0;  // scripts whose fonts are installed
@@ -39,15 +38,18 @@ struct App {
     // Kept between runs.
     Settings settings;
     std::vector<std::filesystem::path> recent_folders;  // absolute, most recent first
-    std::uint64_t last_update_check = 0;
-    std::optional<std::string> dismissed_update_version;
     bool fda_banner_dismissed = false;
+    // (The last update check and the dismissed update version are kept in `update`.)
+    std::optional<StorageFile> storage;  // none when no storage folder can be named
+    SaveSchedule save_schedule;
 
     // The shell.
     bool settings_open = false;
     std::optional<Toast> toast;
     std::optional<Theme> applied_theme;
-    std::optional<AppliedZoom> applied_zoom;
+    AppliedZoom applied_zoom;
+    bool system_theme_light = false;  // the desktop prefers light: read when `theme` becomes System
+    ModalStack modals;                // the modal layers shown this frame
     ScriptBits script_bits;
     RepaintHandle repaint;  // handed to every worker; wakes the window
 

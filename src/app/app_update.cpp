@@ -4,39 +4,36 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "app/app_save.h"
 #include "app/cleanup_actions.h"
+#include "app/dropped_folders.h"
+#include "app/modal_layers.h"
+#include "app/notice.h"
 #include "app/page_shortcuts.h"
 #include "app/shell_panels.h"
+#include "app/theme_choice.h"
 #include "app/worker_results.h"
+#include "core/filter.h"
 #include "home/folder_rescan.h"
 #include "home/pending_scans.h"
 #include "settings/format.h"
 #include "settings/system_language.h"
 #include "settings/text_lookup.h"
+#include "ui/interface_zoom.h"
 #include "ui/widget_info.h"
+#include "update/update_check_job.h"
+#include "update/update_install_job.h"
 
 namespace qf {
 namespace {
 
-const ThemeColors& theme_for(Theme theme) {
-    static const ThemeColors dark = dark_theme();
-    static const ThemeColors light = light_theme();
-    // No desktop-wide dark/light setting is readable on every Linux desktop: System is dark.
-    return theme == Theme::Light ? light : dark;
+// What a finished update install asks of the window: save now, close, or show its failure.
+InstallShell install_shell(App& app, FrameOutcome& outcome) {
+    return {[&app] { app_save(app); }, [&outcome] { outcome.close = true; },
+            [&app](const std::string& text) { show_toast(app, text); }};
 }
 
 }  // namespace
-
-float zoom_factor(UiScale scale, float pixels_per_point) {
-    switch (scale) {
-    case UiScale::Auto: return pixels_per_point < 1.2f ? 1.15f : 1.0f;
-    case UiScale::Small: return 0.9f;
-    case UiScale::Normal: return 1.0f;
-    case UiScale::Large: return 1.15f;
-    case UiScale::Larger: return 1.3f;
-    }
-    return 1.0f;
-}
 
 bool app_prepare_frame(App& app) {
     BINARY_UNITS.store(app.settings.units != Units::Decimal, std::memory_order_relaxed);
@@ -44,17 +41,15 @@ bool app_prepare_frame(App& app) {
                                                                      : app.settings.language,
                            std::memory_order_relaxed);
 
-    const float ppp = app.ui.display_scale > 0 ? app.ui.display_scale : 1.0f;
-    const float zoom = zoom_factor(app.settings.ui_scale, ppp);
-    const bool zoom_changed = !app.applied_zoom || app.applied_zoom->pixels_per_point != ppp || app.applied_zoom->zoom != zoom;
+    const float native_ppp = app.ui.display_scale > 0 ? app.ui.display_scale : 1.0f;
+    // Dear ImGui 1.86 has no style option for high-density screens: the flag has no use here.
+    const bool zoom_changed = update_zoom(app.applied_zoom, app.settings.ui_scale, native_ppp).has_value();
+    if (zoom_changed) app.ui.pixels_per_point = app.applied_zoom.ppp * app.applied_zoom.zoom;
     const bool theme_changed = app.applied_theme != app.settings.theme;
-    if (zoom_changed) {
-        app.applied_zoom = AppliedZoom{ppp, zoom};
-        app.ui.pixels_per_point = ppp * zoom;
-    }
+    if (theme_changed && app.settings.theme == Theme::System) app.system_theme_light = read_system_theme_light();
     if (theme_changed || zoom_changed) {
         app.applied_theme = app.settings.theme;
-        app.ui.theme = theme_for(app.settings.theme);
+        app.ui.theme = theme_colors(app.settings.theme, app.system_theme_light);
         make_style(ImGui::GetStyle(), app.ui.theme, app.ui.pixels_per_point);
     }
     const bool scripts_changed = app.script_bits.seen != app.script_bits.applied;
@@ -80,13 +75,16 @@ FrameOutcome app_update(App& app, double now) {
     if (take_ctrl_key(app.ui.keys, io, SDL_SCANCODE_Q)) outcome.close = true;
 
     // Worker results, in their fixed order (the other channels come with their jobs).
+    poll_update_install(app.update, install_shell(app, outcome));
+    poll_update_check(app.update, wall_now_secs());
     receive_rescan_result(app);
     receive_disk_list(app, now);
     const ReceivedScans received = receive_scan_results(app);
+    // A single-result foreground scan shows its rings page in this frame. (The filter bar's
+    // filter replaces the empty one when it lands; a view showing one of `received.replaced`
+    // then shows the new record at that index.)
+    if (received.show) select_scan(app.view, app.home.scans, app.settings, Filter{}, *received.show, 0, now);
     poll_cleanup_jobs(app);
-    // The rings page follows these once the view state lands: `received.show` is shown, and a
-    // view showing one of `received.replaced` shows the new record at that index.
-    (void)received;
 
     // The rings page's shortcuts, once its sizes are refreshed, while no modal window is open.
     if (app.view.showing_rings && !app.settings_open && !app.cleanup.confirm_open) {
@@ -95,6 +93,8 @@ FrameOutcome app_update(App& app, double now) {
     }
 
     draw_shell_panels(app, now);
+    draw_modal_layers(app, now);
+    handle_dropped_folders(app);
     outcome.repaint_in = app.ui.repaint_in;
     return outcome;
 }

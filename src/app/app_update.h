@@ -4,15 +4,11 @@
 // `app_update` draws the frame.
 #pragma once
 
-#include "settings/settings_enums.h"
 #include "ui/window.h"
 
 namespace qf {
 
 struct App;
-
-// The interface zoom of a `ui_scale` setting at `pixels_per_point` of the screen.
-float zoom_factor(UiScale scale, float pixels_per_point);
 
 // Before ImGui's frame. True when the font atlas was rebuilt (the renderer's font texture
 // must be made again).

@@ -1,6 +1,7 @@
 // Making the application record once the window exists.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ struct CreateAppInput {
     std::optional<std::string> stored;  // the stored record's text, when storage holds one
     float display_scale = 1.0f;         // the screen's pixels per point
     RepaintHandle repaint;
+    // The storage file to load and save; none: nothing is loaded or saved. Its stored record
+    // is used unless `stored` is given.
+    std::optional<std::filesystem::path> storage_path = std::nullopt;
 };
 
 // Needs a current ImGui context (fonts and style are set in it). Never fails: whatever is

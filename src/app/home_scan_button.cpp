@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "settings/text_lookup.h"
-#include "ui/style_roles.h"
+#include "ui/theme.h"
 
 namespace qf {
 
@@ -21,7 +21,7 @@ std::string home_scan_label(std::uint64_t disks, std::uint64_t folders) {
 bool home_scan_button(std::uint64_t ticked, std::uint64_t disks, std::uint64_t folders, float ppp) {
     const bool enabled = ticked > 0;
     const std::string label = home_scan_label(disks, folders);
-    const StyleRoles roles = style_roles();
+    const ThemeColors& roles = current_theme();
     const ImVec2 text = ImGui::CalcTextSize(label.c_str());
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
     const ImVec2 size(std::max(160.0f * ppp, text.x + 2 * pad.x), std::max(34.0f * ppp, text.y + 2 * pad.y));
@@ -34,7 +34,7 @@ bool home_scan_button(std::uint64_t ticked, std::uint64_t disks, std::uint64_t f
         ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(WHITE));
         colors = 4;
     } else {
-        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(roles.strong_text));
+        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(roles.text_strong));
         colors = 1;
         ImGui::BeginDisabled();
     }

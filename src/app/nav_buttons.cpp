@@ -12,7 +12,7 @@
 #include "ui/panels.h"
 #include "settings/text_lookup.h"
 #include "ui/icon_textures.h"
-#include "ui/style_roles.h"
+#include "ui/theme.h"
 
 namespace qf {
 namespace {
@@ -54,8 +54,8 @@ bool round_icon_button(App& app, const NavButton& b) {
             clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held) && b.available;
             const ImGuiCol frame = held && hovered ? ImGuiCol_ButtonActive : hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button;
             window->DrawList->AddRectFilled(bb.Min, bb.Max, ImGui::GetColorU32(frame), side / 2);
-            const StyleRoles roles = style_roles();
-            const Color32 tint = b.available ? roles.text : at_factor(roles.weak_text, 0.5f);
+            const ThemeColors& roles = current_theme();
+            const Color32 tint = b.available ? roles.text : at_factor(roles.text_weak, 0.5f);
             const float icon = std::round(b.icon_points * ppp);
             void* texture = icon_texture(app.ui.icons, b.icon, static_cast<std::uint32_t>(icon));
             if (texture) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "rings/palette.h"
-#include "ui/style_roles.h"
+#include "ui/theme.h"
 #include "ui/widget_info.h"
 
 namespace qf {
@@ -28,7 +28,7 @@ std::string_view palette_display_name(Palette palette) {
 
 bool palette_popup(Palette& palette, ImFont* name_font, float ppp) {
     bool clicked = false;
-    const StyleRoles roles = style_roles();
+    const ThemeColors& roles = current_theme();
     const Palette shown = palette;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     for (std::size_t i = 0; i < DISPLAY_NAMES.size(); ++i) {
@@ -56,7 +56,7 @@ bool palette_popup(Palette& palette, ImFont* name_font, float ppp) {
             if (current) {
                 draw->AddRectFilled(bb.Min, bb.Max, to_imgui(at_factor(ACCENT, 0.22f)), radius);
             } else if (hovered) {
-                draw->AddRectFilled(bb.Min, bb.Max, to_imgui(roles.hovered_fill), radius);
+                draw->AddRectFilled(bb.Min, bb.Max, to_imgui(roles.widget_hovered), radius);
             }
             const float mid_y = (bb.Min.y + bb.Max.y) / 2;
             const float half = 5.0f * ppp;

@@ -2,10 +2,12 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/app.h"
 #include "app/notice.h"
+#include "app/side_panel_slot.h"
 #include "app/top_bar.h"
 #include "settings/text_lookup.h"
 #include "ui/screen_text.h"
@@ -19,13 +21,18 @@ ShellLayout shell_layout(float width, float height, float pixels_per_point) {
 
 void draw_shell_panels(App& app, double now) {
     const ImGuiIO& io = ImGui::GetIO();
-    const ShellLayout layout = shell_layout(io.DisplaySize.x, io.DisplaySize.y, app.ui.pixels_per_point);
+    ShellLayout layout = shell_layout(io.DisplaySize.x, io.DisplaySize.y, app.ui.pixels_per_point);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, to_imgui(app.ui.theme.bg_extreme));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8 * app.ui.pixels_per_point, 6 * app.ui.pixels_per_point));
     if (begin_panel("##top_bar", layout.top)) top_panel(app, now);
     end_panel();
     ImGui::PopStyleVar();
     ImGui::PopStyleColor();
+    // The rings page's side panel comes before the central panel, which takes what it leaves.
+    if (app.view.showing_rings) {
+        const float left = draw_side_panel(app, layout.central.y, now);
+        layout.central.w = std::max(0.0f, left - layout.central.x);
+    }
     // The home screen or the progress screen (and, once the view state lands, the rings page)
     // fill this area; the notice shows as their first line.
     if (begin_panel("##central", layout.central)) draw_notice_line(app);

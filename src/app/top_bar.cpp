@@ -11,7 +11,7 @@
 #include "app/palette_popup.h"
 #include "settings/text_lookup.h"
 #include "ui/icon_textures.h"
-#include "ui/style_roles.h"
+#include "ui/theme.h"
 #include "ui/top_bar_button.h"
 
 namespace qf {
@@ -53,7 +53,7 @@ void top_bar_buttons(App& app, float right_x) {
     const float ppp = app.ui.pixels_per_point;
     const float side = TOP_BAR_BUTTON_POINTS * ppp;
     const float gap = ImGui::GetStyle().ItemSpacing.x;
-    const Color32 tint = style_roles().text;
+    const Color32 tint = current_theme().text;
     const float y = ImGui::GetCursorScreenPos().y;
     float x = right_x;
     // The settings gear takes the rightmost place when the settings window arrives.

@@ -6,10 +6,12 @@
 #include <memory>
 
 #include "app/app.h"
+#include "app/app_save.h"
 #include "app/app_update.h"
 #include "app/cleanup_actions.h"
 #include "app/create_app.h"
 #include "app/icon.h"
+#include "platform/storage_file.h"
 #include "ui/icon_textures.h"
 #include "ui/window.h"
 
@@ -34,13 +36,15 @@ int run_window_mode(const std::vector<std::string>& args) {
     std::unique_ptr<App> app;
     WindowHooks hooks;
     hooks.create = [&](float scale) {
-        app = create_app({args, std::nullopt, scale, repaint});
+        app = create_app({args, std::nullopt, scale, repaint, default_storage_path()});
         app->ui.icons.upload = upload_gl_texture;
     };
     hooks.keys = [&]() -> KeyInput& { return app->ui.keys; };
+    hooks.drops = [&]() -> XdndWatch& { return app->ui.drops; };
+    hooks.save = [&](bool closing) { return save_when_due(*app, save_clock_now(), closing); };
     hooks.before_frame = [&] { return app_prepare_frame(*app); };
     hooks.frame = [&] { return app_update(*app, ImGui::GetTime()); };
-    // The final save goes here with the stored state, after the cleanup has wound down.
+    // A move to the Trash still running winds down (briefly) before the final save.
     hooks.closing = [&] {
         if (app) finish_cleanup_at_close(*app);
     };

@@ -8,8 +8,8 @@
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
 #include "ui/color32.h"
-#include "ui/shown_text.h"
-#include "ui/style_roles.h"
+#include "ui/screen_text.h"
+#include "ui/theme.h"
 
 namespace qf {
 
@@ -19,7 +19,7 @@ std::vector<MenuEntry> context_menu_entries(const ScanTree& tree, std::span<cons
     const std::uint32_t n = facts.node;
     const TreeNode& node = node_at(tree.nodes, n);
     std::vector<MenuEntry> out;
-    out.push_back({MenuEntryKind::Title, shown_text(node_label(tree.nodes, n))});
+    out.push_back({MenuEntryKind::Title, screen_text(node_label(tree.nodes, n))});
     out.push_back({MenuEntryKind::Size, format_size(n < sizes.size() ? sizes[n] : 0)});
     out.push_back({MenuEntryKind::Separator, {}});
     const bool container = is_container(node.kind);
@@ -62,7 +62,7 @@ void choose_menu_entry(MenuEntryKind kind, std::uint32_t node, MenuSlots& slots)
 void rings_context_menu(const ScanTree& tree, std::span<const std::uint64_t> sizes, std::uint32_t layout_focus,
                         const MenuFacts& facts, bool rescan_running, MenuSlots& slots, const ImFont* small) {
     const std::vector<MenuEntry> entries = context_menu_entries(tree, sizes, layout_focus, facts, rescan_running);
-    const StyleRoles roles = style_roles();
+    const ThemeColors& roles = current_theme();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const MenuEntry& e = entries[i];
         const char* begin = e.text.data();
@@ -72,14 +72,14 @@ void rings_context_menu(const ScanTree& tree, std::span<const std::uint64_t> siz
             case MenuEntryKind::Title:
             case MenuEntryKind::Size:
                 ImGui::PushStyleColor(ImGuiCol_Text,
-                                      to_imgui(e.kind == MenuEntryKind::Title ? roles.strong_text : roles.weak_text));
+                                      to_imgui(e.kind == MenuEntryKind::Title ? roles.text_strong : roles.text_weak));
                 ImGui::TextUnformatted(begin, end);
                 ImGui::PopStyleColor();
                 break;
             case MenuEntryKind::Protected:
             case MenuEntryKind::NotReal:
                 if (small) ImGui::PushFont(const_cast<ImFont*>(small));
-                ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(roles.weak_text));
+                ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(roles.text_weak));
                 ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 320.0f);
                 ImGui::TextUnformatted(begin, end);
                 ImGui::PopTextWrapPos();

@@ -9,8 +9,8 @@
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
 #include "ui/color32.h"
-#include "ui/shown_text.h"
-#include "ui/style_roles.h"
+#include "ui/screen_text.h"
+#include "ui/theme.h"
 
 namespace qf {
 
@@ -23,7 +23,7 @@ constexpr std::string_view JOIN_SHORT = " \xC2\xB7 ";   // one space each side
 constexpr std::string_view PURGEABLE_NAME = "Purgeable space";
 
 std::string label_of(const std::vector<TreeNode>& nodes, std::uint32_t node) {
-    return shown_text(node_label(nodes, node));
+    return screen_text(node_label(nodes, node));
 }
 
 std::uint64_t size_of(std::span<const std::uint64_t> sizes, std::uint32_t node) {
@@ -33,7 +33,7 @@ std::uint64_t size_of(std::span<const std::uint64_t> sizes, std::uint32_t node) 
 std::optional<std::string> path_text(const std::vector<TreeNode>& nodes, std::uint32_t node) {
     const auto path = node_path(nodes, node);
     if (!path) return std::nullopt;
-    return shown_text(path->string());
+    return screen_text(path->string());
 }
 
 void segment_lines(const ScanTree& tree, std::span<const std::uint64_t> sizes, const RingSegment& s,
@@ -123,7 +123,7 @@ std::vector<TipLine> tooltip_lines(const ScanTree& tree, std::span<const std::ui
 }
 
 void draw_tip_lines(std::span<const TipLine> lines, const TipFonts& fonts, float wrap_width) {
-    const StyleRoles roles = style_roles();
+    const ThemeColors& roles = current_theme();
     ImGui::PushTextWrapPos(wrap_width > 0.0f ? ImGui::GetCursorPosX() + wrap_width : 0.0f);
     for (const TipLine& line : lines) {
         if (line.style == TipStyle::Separator) {
@@ -134,7 +134,7 @@ void draw_tip_lines(std::span<const TipLine> lines, const TipFonts& fonts, float
         const bool weak = line.style == TipStyle::Weak || line.style == TipStyle::SmallWeak;
         if (small && fonts.small) ImGui::PushFont(const_cast<ImFont*>(fonts.small));
         const bool coloured = weak || line.style == TipStyle::Strong;
-        if (coloured) ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(weak ? roles.weak_text : roles.strong_text));
+        if (coloured) ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(weak ? roles.text_weak : roles.text_strong));
         ImGui::TextUnformatted(line.text.data(), line.text.data() + line.text.size());
         if (coloured) ImGui::PopStyleColor();
         if (small && fonts.small) ImGui::PopFont();
@@ -165,7 +165,7 @@ void details_title_block(const ScanTree& tree, std::uint32_t node, const std::op
     draw_tip_lines({&title, 1}, fonts, 0.0f);
     if (fonts.title) ImGui::PopFont();
     if (path) {
-        const TipLine line{TipStyle::SmallWeak, shown_text(path->string())};
+        const TipLine line{TipStyle::SmallWeak, screen_text(path->string())};
         draw_tip_lines({&line, 1}, fonts, 0.0f);
     }
     ImGui::PopStyleVar();

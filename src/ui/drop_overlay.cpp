@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ui/style_roles.h"
+#include "ui/theme.h"
 
 namespace qf {
 
@@ -22,10 +22,10 @@ void paint_drop_overlay(std::string_view text, float ppp) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const ImVec2 min = viewport->Pos;
     const ImVec2 max(min.x + viewport->Size.x, min.y + viewport->Size.y);
-    const StyleRoles roles = style_roles();
+    const ThemeColors& theme = current_theme();
     const DropOverlayGeometry g = drop_overlay_geometry(min.x, min.y, max.x, max.y, ppp);
     ImDrawList* draw = ImGui::GetForegroundDrawList();
-    draw->AddRectFilled(min, max, to_imgui(drop_overlay_fill(roles.panel_fill)));
+    draw->AddRectFilled(min, max, to_imgui(drop_overlay_fill(theme.panel_bg)));
     // ImGui strokes half a pixel inside the corners it is given; undo that so the line is
     // centred on the inset rectangle.
     draw->AddRect(ImVec2(g.outline_min_x - 0.5f, g.outline_min_y - 0.5f),
@@ -34,7 +34,7 @@ void paint_drop_overlay(std::string_view text, float ppp) {
     ImFont* font = ImGui::GetFont();
     const ImVec2 size = font->CalcTextSizeA(g.text_size, 1e30f, 0.0f, text.data(), text.data() + text.size());
     const ImVec2 at(std::round((min.x + max.x - size.x) / 2), std::round((min.y + max.y - size.y) / 2));
-    draw->AddText(font, g.text_size, at, to_imgui(roles.text), text.data(), text.data() + text.size());
+    draw->AddText(font, g.text_size, at, to_imgui(theme.text), text.data(), text.data() + text.size());
 }
 
 }  // namespace qf

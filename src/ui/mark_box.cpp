@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "settings/format.h"
-#include "ui/shown_text.h"
-#include "ui/style_roles.h"
+#include "ui/screen_text.h"
+#include "ui/theme.h"
 #include "ui/widget_info.h"
 
 namespace qf {
@@ -49,23 +49,23 @@ MarkBoxLayout mark_box_layout(float min_x, float min_y, float max_x, float max_y
 }
 
 MarkBoxColors mark_box_colors(const MarkBoxItem& item, bool hovered) {
-    const StyleRoles roles = style_roles();
+    const ThemeColors& theme = current_theme();
     MarkBoxColors c{};
     if (item.queued)
         c.background = Color32{48, 14, 14, 56};
     else if (item.selected)
-        c.background = at_opacity(roles.selection, roles.dark ? 35 : 22);
+        c.background = at_opacity(theme.selection, theme.dark ? 35 : 22);
     else if (hovered)
-        c.background = at_opacity(roles.hovered_fill, roles.dark ? 90 : 70);
+        c.background = at_opacity(theme.widget_hovered, theme.dark ? 90 : 70);
     else
         c.background = TRANSPARENT;
     if (item.queued) {
-        c.name = c.size = roles.dark ? rgb(248, 135, 135) : rgb(180, 32, 32);
+        c.name = c.size = theme.dark ? rgb(248, 135, 135) : rgb(180, 32, 32);
     } else {
-        c.name = roles.text;
-        c.size = roles.strong_text;
+        c.name = theme.text;
+        c.size = theme.text_strong;
     }
-    c.share = roles.weak_text;
+    c.share = theme.text_weak;
     c.mark = item.queued ? Color32{165, 47, 47, 191} : item.color;
     return c;
 }
@@ -81,7 +81,7 @@ WidgetResponse mark_box(const MarkBoxItem& item, float ppp) {
     response.min_y = bb.Min.y;
     response.max_x = bb.Max.x;
     response.max_y = bb.Max.y;
-    record_widget_info(mark_box_widget_info(shown_text(item.name), item.size, item.total, item.selected));
+    record_widget_info(mark_box_widget_info(screen_text(item.name), item.size, item.total, item.selected));
     ImGui::ItemSize(bb);
     if (!ImGui::ItemAdd(bb, id)) return response;
     response.visible = true;
@@ -114,12 +114,12 @@ WidgetResponse mark_box(const MarkBoxItem& item, float ppp) {
     if (item.is_folder) {
         const float chevron = CHEVRON_SIZE * ppp;
         draw_text(draw, font, chevron, l.right - text_width(font, chevron, CHEVRON), cy - 1 * ppp,
-                  at_opacity(style_roles().weak_text, 80), CHEVRON);
+                  at_opacity(current_theme().text_weak, 80), CHEVRON);
     }
     draw_text(draw, font, small, l.size_left, cy, colors.size, size_text);
     draw_text(draw, font, small, l.share_left, cy, colors.share, share_text);
     const float name_size = NAME_SIZE * ppp;
-    const std::string name = fit_text(*font, name_size, shown_text(item.name), l.name_width);
+    const std::string name = fit_text(*font, name_size, screen_text(item.name), l.name_width);
     if (!name.empty()) draw_text(draw, font, name_size, l.name_left, cy, colors.name, name);
     return response;
 }

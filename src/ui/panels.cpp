@@ -10,7 +10,12 @@ bool begin_panel(const char* id, PanelRect rect) {
     constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                        ImGuiWindowFlags_NoFocusOnAppearing;
-    return ImGui::Begin(id, nullptr, flags);
+    // The layout decides the size: ImGui's minimum window size would make a thin top bar
+    // taller than its rectangle, over the panels below it.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(0, 0));
+    const bool open = ImGui::Begin(id, nullptr, flags);
+    ImGui::PopStyleVar();
+    return open;
 }
 
 void end_panel() { ImGui::End(); }

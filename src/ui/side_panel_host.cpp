@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qf {
 
@@ -17,10 +18,22 @@ float begin_side_panel(float top, float ppp) {
     ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, height),
                                         ImVec2(std::max(min_width, viewport->Size.x), height));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    // The edge is the handle: no corner grips.
+    for (const ImGuiCol grip : {ImGuiCol_ResizeGrip, ImGuiCol_ResizeGripHovered, ImGuiCol_ResizeGripActive})
+        ImGui::PushStyleColor(grip, IM_COL32(0, 0, 0, 0));
     ImGui::Begin(SIDE_PANEL_WINDOW, nullptr,
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
+    ImGui::PopStyleColor(3);
     ImGui::PopStyleVar();
-    return ImGui::GetWindowPos().x;
+    // A one-pixel line in the theme's outline colour marks the edge that resizes the panel.
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 max(pos.x + ImGui::GetWindowSize().x, pos.y + ImGui::GetWindowSize().y);
+    const float x = std::floor(pos.x);  // AddLine itself moves to the pixel centre
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->PushClipRect(pos, max, false);  // the content's clip rectangle leaves the edge out
+    draw->AddLine(ImVec2(x, pos.y), ImVec2(x, max.y), ImGui::GetColorU32(ImGuiCol_Border), 1.0f);
+    draw->PopClipRect();
+    return pos.x;
 }
 
 void end_side_panel() { ImGui::End(); }

@@ -4,7 +4,7 @@
 #include <imgui_internal.h>
 
 #include "ui/animated_flag.h"
-#include "ui/style_roles.h"
+#include "ui/theme.h"
 #include "ui/widget_info.h"
 
 namespace qf {
@@ -33,8 +33,8 @@ ToggleGeometry toggle_geometry(float x, float y, float t, float ppp) {
 
 ToggleColors toggle_colors(bool on) {
     if (on) return {ACCENT, ACCENT, WHITE};
-    const StyleRoles roles = style_roles();
-    return {roles.widget_fill, roles.widget_outline, at_opacity(roles.text, 65)};
+    const ThemeColors& theme = current_theme();
+    return {theme.widget_inactive, theme.border, at_opacity(theme.text, 65)};
 }
 
 WidgetResponse toggle_switch(bool& on, std::string_view label, float ppp) {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "ui/style_roles.h"
+#include "ui/theme.h"
 #include "ui/widget_info.h"
 
 namespace qf {
@@ -36,7 +36,7 @@ WidgetResponse top_bar_button(void* icon, float icon_w, float icon_h, std::strin
     response.focused = g.NavId == id && !g.NavDisableHighlight;
     ImDrawList* draw = window->DrawList;
     if (response.hovered || response.focused)
-        draw->AddRectFilled(bb.Min, bb.Max, to_imgui(style_roles().hovered_fill), 7.0f * ppp);
+        draw->AddRectFilled(bb.Min, bb.Max, to_imgui(current_theme().widget_hovered), 7.0f * ppp);
     if (icon) {
         const ImVec2 size(std::round(icon_w * ppp), std::round(icon_h * ppp));
         const ImVec2 min(std::round((bb.Min.x + bb.Max.x - size.x) / 2), std::round((bb.Min.y + bb.Max.y - size.y) / 2));

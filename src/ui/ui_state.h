@@ -10,12 +10,14 @@
 #include "ui/icon_textures.h"
 #include "ui/key_input.h"
 #include "ui/theme.h"
+#include "ui/xdnd_watch.h"
 
 namespace qf {
 
 struct UiState {
     KeyInput keys;
     IconTextures icons;
+    XdndWatch drops;  // drags from other programs over the window, and what they dropped
     FontSet fonts;
     ThemeColors theme = dark_theme();
     float display_scale = 1.0f;            // the screen's pixels per point, before the zoom

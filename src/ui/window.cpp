@@ -91,6 +91,9 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     if (hooks.create) hooks.create(scale);
     KeyInput fallback_keys;
     KeyInput& keys = hooks.keys ? hooks.keys() : fallback_keys;
+    XdndWatch fallback_drops;
+    XdndWatch& drops = hooks.drops ? hooks.drops() : fallback_drops;
+    start_xdnd_watch(drops, window);
 
     bool running = true;
     int frames_wanted = 2;  // ImGui settles layout over a frame or two
@@ -104,6 +107,13 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
             frames_wanted = std::max(frames_wanted, 1);
             return;
         }
+        // Every X event arrives as a window-manager event once the drag watch enables them;
+        // only the drag-and-drop ones (and SDL's drop events) ask for a frame.
+        if (event.type == SDL_SYSWMEVENT || event.type == SDL_DROPBEGIN || event.type == SDL_DROPFILE ||
+            event.type == SDL_DROPTEXT || event.type == SDL_DROPCOMPLETE) {
+            if (xdnd_watch_event(drops, event)) frames_wanted = std::max(frames_wanted, 1);
+            return;
+        }
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
             feed_key(keys, io, event.key.keysym.scancode, event.type == SDL_KEYDOWN, mods_of(event.key.keysym.mod));
         } else {
@@ -113,13 +123,22 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         frames_wanted = std::max(frames_wanted, 2);
     };
 
+    const auto save_deadline = [&](bool closing) -> std::optional<Uint64> {
+        if (!hooks.save) return std::nullopt;
+        return SDL_GetTicks64() + static_cast<Uint64>(std::ceil(hooks.save(closing) * 1000.0));
+    };
     while (running) {
+        // Saves run between frames; an idle window still saves on time, as the wait ends at
+        // the next save as well.
+        const std::optional<Uint64> save_at = save_deadline(false);
         if (frames_wanted == 0) {
             SDL_Event event;
             int got = 0;
-            if (deadline_ms) {
+            std::optional<Uint64> wake_at = deadline_ms;
+            if (save_at && (!wake_at || *save_at < *wake_at)) wake_at = save_at;
+            if (wake_at) {
                 const Uint64 now = SDL_GetTicks64();
-                got = now >= *deadline_ms ? 0 : SDL_WaitEventTimeout(&event, static_cast<int>(*deadline_ms - now));
+                got = now >= *wake_at ? 0 : SDL_WaitEventTimeout(&event, static_cast<int>(*wake_at - now));
             } else {
                 got = SDL_WaitEvent(&event);
             }
@@ -138,6 +157,14 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         }
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        // The back end reads the pointer from SDL's global mouse state, which SDL's X11 driver
+        // caches and does not refresh while a button is held: a drag (the side panel's edge)
+        // would not move. SDL's own position from the window's motion events is always fresh.
+        if (ImGui::IsMousePosValid(&io.MousePos)) {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+        }
         ImGui::NewFrame();
         const FrameOutcome outcome = hooks.frame ? hooks.frame() : FrameOutcome{};
         ImGui::Render();
@@ -162,7 +189,9 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         }
     }
 
+    // Whatever the closing hook winds down (a move to the Trash) is settled before the final save.
     if (hooks.closing) hooks.closing();
+    save_deadline(true);
     repaint.disconnect();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();

@@ -13,6 +13,7 @@
 
 #include "platform/repaint.h"
 #include "ui/key_input.h"
+#include "ui/xdnd_watch.h"
 
 namespace qf {
 
@@ -43,7 +44,12 @@ struct WindowHooks {
     std::function<FrameOutcome()> frame;
     // Where this window's key presses go (the application's key list).
     std::function<KeyInput&()> keys;
-    // When the window is closing, before it is destroyed.
+    // Where drags from other programs and their drops are followed.
+    std::function<XdndWatch&()> drops;
+    // Between frames and once when the window closes (`closing` set): saves what must survive
+    // a restart when it is due; returns the seconds until the next save, which bound the wait.
+    std::function<double(bool closing)> save;
+    // When the window is closing, after the final save, before it is destroyed.
     std::function<void()> closing;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -23,9 +24,11 @@ inline FrameOutcome app_frame(App& app, double now) {
     return outcome;
 }
 
-// An application made as the window makes it (fonts built into the current context).
-inline std::unique_ptr<App> headless_app(std::vector<std::string> args = {}) {
-    auto app = create_app({std::move(args), std::nullopt, 1.0f, RepaintHandle{}});
+// An application made as the window makes it (fonts built into the current context), with
+// the storage file at `storage` when one is given.
+inline std::unique_ptr<App> headless_app(std::vector<std::string> args = {},
+                                         std::optional<std::filesystem::path> storage = std::nullopt) {
+    auto app = create_app({std::move(args), std::nullopt, 1.0f, RepaintHandle{}, std::move(storage)});
     HeadlessFrame::build_atlas();
     return app;
 }

@@ -14,7 +14,7 @@
 #include "rings/palette.h"
 #include "settings/text_lookup.h"
 #include "ui/top_bar_button.h"
-#include "ui/style_roles.h"
+#include "ui/theme.h"
 #include "ui/widget_info.h"
 
 namespace qf {

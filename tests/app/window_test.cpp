@@ -11,6 +11,7 @@
 
 #include "support/fixture_tree.h"
 #include "support/temp_dir.h"
+#include "virtual_screen.h"
 
 namespace qf {
 namespace {
@@ -19,58 +20,12 @@ using test::run_command;
 using test::shell_quote;
 using test::TempDir;
 
+using test::grab;
+using test::Rgb;
+using test::Screen;
+using test::VirtualDisplay;
+
 constexpr int SCREEN_W = 1600, SCREEN_H = 1000;
-
-struct Rgb {
-    int r, g, b;
-};
-
-struct Screen {
-    std::string display;
-    std::vector<unsigned char> pixels;  // SCREEN_W x SCREEN_H x 3
-    Rgb at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * SCREEN_W + x) * 3;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-    int count(Rgb c, int tolerance) const {
-        int n = 0;
-        for (std::size_t i = 0; i + 2 < pixels.size(); i += 3) {
-            n += std::abs(pixels[i] - c.r) <= tolerance && std::abs(pixels[i + 1] - c.g) <= tolerance &&
-                 std::abs(pixels[i + 2] - c.b) <= tolerance;
-        }
-        return n;
-    }
-};
-
-bool grab(Screen& screen, const std::filesystem::path& raw) {
-    run_command("import -display " + screen.display + " -window root -depth 8 rgb:" + shell_quote(raw.string()) +
-                " 2>/dev/null");
-    std::ifstream in(raw, std::ios::binary);
-    screen.pixels.assign(std::istreambuf_iterator<char>(in), {});
-    return screen.pixels.size() == static_cast<std::size_t>(SCREEN_W) * SCREEN_H * 3;
-}
-
-// A virtual X server on a free display, stopped when the test ends.
-struct VirtualDisplay {
-    std::string pid;
-    std::string display;
-    explicit VirtualDisplay(const std::filesystem::path& dir) {
-        const std::string number_file = (dir / "display").string();
-        std::filesystem::remove(number_file);
-        pid = run_command("(Xvfb -displayfd 3 -screen 0 1600x1000x24 -noreset -ac 3>" + shell_quote(number_file) +
-                          " >/dev/null 2>&1 & echo $!)");
-        while (!pid.empty() && pid.back() == '\n') pid.pop_back();
-        for (int i = 0; i < 200 && display.empty(); ++i) {
-            std::ifstream in(number_file);
-            std::string n;
-            if (std::getline(in, n) && !n.empty()) display = ":" + n;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~VirtualDisplay() {
-        if (!pid.empty()) run_command("kill " + pid + " 2>/dev/null; true");
-    }
-};
 
 struct WindowRun {
     Screen screen;
@@ -86,14 +41,19 @@ WindowRun run_window(const std::filesystem::path& folder, const std::string& lan
     VirtualDisplay x(work.path);
     EXPECT_FALSE(x.display.empty()) << "no virtual display";
     if (x.display.empty()) return run;
-    run.screen.display = x.display;
+    run.screen = x.screen();
     // As root every folder is readable; the program runs as nobody so the fixture's closed
     // folder really cannot be read.
     const std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     const std::string status_file = (work.path / "status").string();
     std::filesystem::remove(status_file);
+    // The program saves its storage on close: into the test's own folder, writable by nobody.
+    const std::filesystem::path config = work.path / "config";
+    std::filesystem::create_directories(config);
+    ::chmod(config.c_str(), 0777);
+    ::chmod(work.path.c_str(), 0755);
     const std::string app_pid =
-        run_command("(DISPLAY=" + x.display + " HOME=/tmp LANGUAGE=" + language + " LC_ALL=C.UTF-8 " + as_user +
+        run_command("(DISPLAY=" + x.display + " HOME=/tmp XDG_CONFIG_HOME=" + shell_quote(config.string()) + " LANGUAGE=" + language + " LC_ALL=C.UTF-8 " + as_user +
                     shell_quote(QUENFARL_EXE) + " " + shell_quote(folder.string()) + " >/dev/null 2>&1; echo $? >" +
                     shell_quote(status_file) + ") >/dev/null 2>&1 & echo $!");
     const std::filesystem::path raw = work.path / "screen.rgb";

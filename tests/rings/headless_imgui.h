@@ -3,28 +3,19 @@
 
 #include <imgui.h>
 
+#include "support/headless_frame.h"
+
 namespace qf::test {
 
 struct HeadlessImGui {
-    ImGuiContext* context = nullptr;
+    HeadlessFrame base;
 
-    explicit HeadlessImGui(float width = 800, float height = 600) {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(width, height);
-        io.DeltaTime = 1.0f / 60.0f;
+    explicit HeadlessImGui(float width = 800, float height = 600) : base(true, width, height) {
         // The OpenGL 3 back end draws lists past 65,536 vertices through vertex offsets.
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+        ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
         ImGui::NewFrame();
     }
-    ~HeadlessImGui() {
-        ImGui::Render();
-        ImGui::DestroyContext(context);
-    }
+    ~HeadlessImGui() { ImGui::Render(); }
     HeadlessImGui(const HeadlessImGui&) = delete;
     HeadlessImGui& operator=(const HeadlessImGui&) = delete;
 

@@ -1,6 +1,7 @@
 // Frames of the real interface code on a Dear ImGui context with a built font atlas and no
 // renderer: tests set the display size, the time step, the mouse and keys, run a frame and
-// look at the application record and the draw lists.
+// look at the application record and the draw lists. The one context fixture: the widget and
+// painter tests build theirs on it.
 #pragma once
 
 #include <imgui.h>
@@ -15,11 +16,12 @@ struct HeadlessFrame {
 
     // With `default_font` the atlas holds ImGui's own font; otherwise the code under test
     // builds it (the application does so when it is created).
-    explicit HeadlessFrame(bool default_font = false) {
+    // A display of `width` x `height` pixels (the window's inner size by default).
+    explicit HeadlessFrame(bool default_font = false, float width = 1360, float height = 860) {
         context = ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1360, 860);
+        io.DisplaySize = ImVec2(width, height);
         io.DeltaTime = 1.0f / 60.0f;
         set_key_map(io);
         if (default_font) {

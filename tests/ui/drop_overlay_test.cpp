@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/style_roles.h"
+#include "ui/theme.h"
 #include "widget_frame.h"
 
 namespace qf {
@@ -26,7 +26,7 @@ TEST(DropOverlay, GeometryAndFill) {
 TEST(DropOverlay, PaintsAboveEveryWindow) {
     test::WidgetFrame f(800, 600);
     f.frame([] { paint_drop_overlay("Drop folders to scan", 1.0f); });
-    const StyleRoles roles = style_roles();
+    const ThemeColors& theme = current_theme();
     const ImDrawData* data = ImGui::GetDrawData();
     ASSERT_GT(data->CmdListsCount, 0);
     // The foreground list is drawn last.
@@ -37,12 +37,12 @@ TEST(DropOverlay, PaintsAboveEveryWindow) {
             if (v.col == to_imgui(c)) r.Add(v.pos);
         return r;
     };
-    EXPECT_EQ(test::box(bounds(drop_overlay_fill(roles.panel_fill))), (test::Box{0, 0, 800, 600}));
+    EXPECT_EQ(test::box(bounds(drop_overlay_fill(theme.panel_bg))), (test::Box{0, 0, 800, 600}));
     // A 2-point line centred on the rectangle 12 points in.
     const test::Box outline = test::box(bounds(DROP_OUTLINE));
     const test::Box expected{11, 11, 789, 589};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(outline[i], expected[i], 0.02) << i;
-    const ImRect text = bounds(roles.text);
+    const ImRect text = bounds(theme.text);
     EXPECT_NEAR((text.Min.x + text.Max.x) / 2, 400, 2);
     EXPECT_NEAR((text.Min.y + text.Max.y) / 2, 300, 4);
 }

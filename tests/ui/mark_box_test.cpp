@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/shown_text.h"
-#include "ui/style_roles.h"
+#include "ui/screen_text.h"
+#include "ui/theme.h"
 #include "ui/widget_info.h"
 #include "widget_frame.h"
 
@@ -53,11 +53,8 @@ TEST(MarkBox, ColumnsAndMarkGeometry) {
 TEST(MarkBox, TintsAndTextColours) {
     test::WidgetFrame f;
     for (const bool dark : {true, false}) {
-        if (dark)
-            ImGui::StyleColorsDark();
-        else
-            ImGui::StyleColorsLight();
-        const StyleRoles roles = style_roles();
+        make_style(ImGui::GetStyle(), dark ? dark_theme() : light_theme(), 1.0f);
+        const ThemeColors& roles = current_theme();
         ASSERT_EQ(roles.dark, dark);
         MarkBoxItem item;
         item.color = rgb(10, 200, 30);
@@ -65,12 +62,12 @@ TEST(MarkBox, TintsAndTextColours) {
         MarkBoxColors c = mark_box_colors(item, false);
         EXPECT_EQ(c.background, TRANSPARENT);
         EXPECT_EQ(c.name, roles.text);
-        EXPECT_EQ(c.size, roles.strong_text);
-        EXPECT_EQ(c.share, roles.weak_text);
+        EXPECT_EQ(c.size, roles.text_strong);
+        EXPECT_EQ(c.share, roles.text_weak);
         EXPECT_EQ(c.mark, item.color);
 
         c = mark_box_colors(item, true);
-        EXPECT_EQ(c.background, at_opacity(roles.hovered_fill, dark ? 90 : 70));
+        EXPECT_EQ(c.background, at_opacity(roles.widget_hovered, dark ? 90 : 70));
 
         item.selected = true;
         c = mark_box_colors(item, true);
@@ -82,7 +79,7 @@ TEST(MarkBox, TintsAndTextColours) {
         EXPECT_EQ(c.background, (Color32{48, 14, 14, 56}));
         EXPECT_EQ(c.name, dark ? rgb(248, 135, 135) : rgb(180, 32, 32));
         EXPECT_EQ(c.size, c.name);
-        EXPECT_EQ(c.share, roles.weak_text);
+        EXPECT_EQ(c.share, roles.text_weak);
         EXPECT_EQ(c.mark, (Color32{165, 47, 47, 191}));
     }
 }
@@ -95,10 +92,10 @@ TEST(MarkBox, AccessibilityLabel) {
 }
 
 TEST(MarkBox, NamesAreShownAsPlainText) {
-    EXPECT_EQ(shown_text("a\tb\nc\x7f" "d"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD" "d");
-    EXPECT_EQ(shown_text("\xC2\x85"), "\xEF\xBF\xBD");           // C1 control
-    EXPECT_EQ(shown_text("bad\xff"), "bad\xEF\xBF\xBD");
-    EXPECT_EQ(shown_text("100%s ##id \xC3\xA9"), "100%s ##id \xC3\xA9");  // never a format or a label
+    EXPECT_EQ(screen_text("a\tb\nc\x7f" "d"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD" "d");
+    EXPECT_EQ(screen_text("\xC2\x85"), "\xEF\xBF\xBD");           // C1 control
+    EXPECT_EQ(screen_text("bad\xff"), "bad\xEF\xBF\xBD");
+    EXPECT_EQ(screen_text("100%s ##id \xC3\xA9"), "100%s ##id \xC3\xA9");  // never a format or a label
 
     test::WidgetFrame f;
     f.frame([] {});
@@ -135,8 +132,8 @@ TEST(MarkBox, RowDrawsItsPartsAndSensesClicksButNotDrags) {
     const ImRect mark = test::WidgetFrame::bounds_of(to_imgui(item.color));
     EXPECT_EQ(test::box(mark), (test::Box{8, 8, 18, 18}));
     // Not hovered, not selected: no background; the chevron is drawn in the weak colour at 80 %.
-    EXPECT_FALSE(test::WidgetFrame::has_color(to_imgui(at_opacity(style_roles().hovered_fill, 90))));
-    EXPECT_TRUE(test::WidgetFrame::has_color(to_imgui(at_opacity(style_roles().weak_text, 80))));
+    EXPECT_FALSE(test::WidgetFrame::has_color(to_imgui(at_opacity(current_theme().widget_hovered, 90))));
+    EXPECT_TRUE(test::WidgetFrame::has_color(to_imgui(at_opacity(current_theme().text_weak, 80))));
     ASSERT_EQ(frame_widget_info().size(), 1u);
     EXPECT_EQ(frame_widget_info()[0].label, "holiday\xEF\xBF\xBDphotos, 1.43 MB, 50.0%");
 
@@ -145,7 +142,7 @@ TEST(MarkBox, RowDrawsItsPartsAndSensesClicksButNotDrags) {
     f.frame(draw);
     f.frame(draw);
     EXPECT_TRUE(r.hovered);
-    const ImRect tint = test::WidgetFrame::bounds_of(to_imgui(at_opacity(style_roles().hovered_fill, 90)));
+    const ImRect tint = test::WidgetFrame::bounds_of(to_imgui(at_opacity(current_theme().widget_hovered, 90)));
     EXPECT_EQ(test::box(tint), (test::Box{0, 0, 400, 26}));
 
     // Press and release in place: a click.
@@ -171,7 +168,7 @@ TEST(MarkBox, RowDrawsItsPartsAndSensesClicksButNotDrags) {
     item.is_folder = false;
     f.mouse(-100, -100, false);
     f.frame(draw);
-    EXPECT_FALSE(test::WidgetFrame::has_color(to_imgui(at_opacity(style_roles().weak_text, 80))));
+    EXPECT_FALSE(test::WidgetFrame::has_color(to_imgui(at_opacity(current_theme().text_weak, 80))));
 }
 
 TEST(MarkBox, RowOutsideTheVisibleAreaDrawsNothing) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/animated_flag.h"
-#include "ui/style_roles.h"
+#include "ui/theme.h"
 #include "ui/widget_info.h"
 #include "widget_frame.h"
 
@@ -49,10 +49,10 @@ TEST(ToggleSwitch, ClickFlipsAtOnceAndTheKnobGlides) {
     EXPECT_FLOAT_EQ(r.max_y - r.min_y, 18);
     EXPECT_FALSE(test::WidgetFrame::has_color(accent));
     // The 1-point outline lies inside the track: its line runs from 0 to 1 point in.
-    const test::Box outline = test::box(test::WidgetFrame::bounds_of(to_imgui(style_roles().widget_outline)));
+    const test::Box outline = test::box(test::WidgetFrame::bounds_of(to_imgui(current_theme().border)));
     const test::Box inside{0, 0, 34, 18};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(outline[i], inside[i], 0.02) << i;
-    const ImRect off_knob = test::WidgetFrame::bounds_of(to_imgui(at_opacity(style_roles().text, 65)));
+    const ImRect off_knob = test::WidgetFrame::bounds_of(to_imgui(at_opacity(current_theme().text, 65)));
     EXPECT_FLOAT_EQ((off_knob.Min.x + off_knob.Max.x) / 2, 9);
     ASSERT_EQ(frame_widget_info().size(), 1u);
     EXPECT_EQ(frame_widget_info()[0], (WidgetInfo{WidgetRole::Switch, true, std::nullopt, false, "settings.labels"}));

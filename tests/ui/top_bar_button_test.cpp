@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/icon_textures.h"
-#include "ui/style_roles.h"
+#include "ui/theme.h"
 #include "ui/svg_image.h"
 #include "widget_frame.h"
 
@@ -23,7 +23,7 @@ TEST(TopBarButton, FillsOnHoverOrKeyboardFocusOnlyAndNamesItselfAsAButton) {
         id = ImHashData("Ring colours", 12, ImGui::GetCurrentWindow()->IDStack.back());
         r = top_bar_button(nullptr, 19, 19, "Ring colours", WHITE, ppp);
     };
-    const unsigned fill = to_imgui(style_roles().hovered_fill);
+    const unsigned fill = to_imgui(current_theme().widget_hovered);
 
     f.mouse(400, 400, false);
     f.frame(draw);

@@ -10,33 +10,24 @@
 #include <functional>
 #include <vector>
 
+#include "support/headless_frame.h"
+#include "ui/theme.h"
 #include "ui/widget_info.h"
 
 namespace qf::test {
 
 struct WidgetFrame {
-    ImGuiContext* context = nullptr;
+    HeadlessFrame base;
 
-    explicit WidgetFrame(float width = 800, float height = 600) {
-        context = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(width, height);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-        for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
-        io.Fonts->AddFontDefault();
-        unsigned char* pixels = nullptr;
-        int w = 0, h = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    explicit WidgetFrame(float width = 800, float height = 600) : base(true, width, height) {
+        ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+        // The program's own dark style, as the shell sets it, whatever an earlier test chose.
+        make_style(ImGui::GetStyle(), dark_theme(), 1.0f);
         // Without anti-aliasing every vertex of a filled shape lies on its outline, so the
         // bounds of a colour's vertices are the shape's bounds.
         ImGui::GetStyle().AntiAliasedFill = false;
         ImGui::GetStyle().AntiAliasedLines = false;
     }
-    ~WidgetFrame() { ImGui::DestroyContext(context); }
-    WidgetFrame(const WidgetFrame&) = delete;
-    WidgetFrame& operator=(const WidgetFrame&) = delete;
 
     void mouse(float x, float y, bool down) {
         ImGuiIO& io = ImGui::GetIO();

@@ -3,7 +3,7 @@
 #include "ui/xdnd_watch.h"
 
 #include "ui/drop_overlay.h"
-#include "ui/style_roles.h"
+#include "ui/theme.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -18,6 +18,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <X11/Xlib.h>
+#include "support/xdnd_drag_source.h"
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -99,89 +100,6 @@ const XSession& x_session() {
     return session;
 }
 
-// The dragging program: its own connection, an unmapped source window, and the messages.
-struct DragSource {
-    Display* display = nullptr;
-    Window source = 0;
-    Window target = 0;
-    Atom enter, position, leave, drop, selection, uri_list, status, finished;
-
-    DragSource(Window target_window) : target(target_window) {
-        display = XOpenDisplay(nullptr);
-        if (!display) return;
-        source = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-        enter = XInternAtom(display, "XdndEnter", False);
-        position = XInternAtom(display, "XdndPosition", False);
-        leave = XInternAtom(display, "XdndLeave", False);
-        drop = XInternAtom(display, "XdndDrop", False);
-        selection = XInternAtom(display, "XdndSelection", False);
-        uri_list = XInternAtom(display, "text/uri-list", False);
-        status = XInternAtom(display, "XdndStatus", False);
-        finished = XInternAtom(display, "XdndFinished", False);
-        XSync(display, False);
-    }
-    ~DragSource() {
-        if (display) XCloseDisplay(display);
-    }
-
-    void send(Atom type, long l1, long l2, long l3, long l4) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.display = display;
-        e.xclient.window = target;
-        e.xclient.message_type = type;
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(source);
-        e.xclient.data.l[1] = l1;
-        e.xclient.data.l[2] = l2;
-        e.xclient.data.l[3] = l3;
-        e.xclient.data.l[4] = l4;
-        XSendEvent(display, target, False, NoEventMask, &e);
-        XFlush(display);
-    }
-    void send_enter() { send(enter, 5L << 24, static_cast<long>(uri_list), 0, 0); }
-    void send_position(int root_x, int root_y) {
-        send(position, 0, (static_cast<long>(root_x) << 16) | root_y, CurrentTime,
-             static_cast<long>(XInternAtom(display, "XdndActionCopy", False)));
-    }
-
-    // The target's position on the root window.
-    std::pair<int, int> target_origin() {
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(display, target, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-        return {x, y};
-    }
-
-    // Answers the target's request for the dropped items with `uris`; true once a request was
-    // answered. Also notes the protocol's replies.
-    bool serve(const std::string& uris, bool& finished_seen) {
-        bool served = false;
-        while (XPending(display)) {
-            XEvent e;
-            XNextEvent(display, &e);
-            if (e.type == SelectionRequest) {
-                const XSelectionRequestEvent& r = e.xselectionrequest;
-                XChangeProperty(display, r.requestor, r.property, r.target, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(uris.data()), static_cast<int>(uris.size()));
-                XEvent reply{};
-                reply.xselection.type = SelectionNotify;
-                reply.xselection.requestor = r.requestor;
-                reply.xselection.selection = r.selection;
-                reply.xselection.target = r.target;
-                reply.xselection.property = r.property;
-                reply.xselection.time = r.time;
-                XSendEvent(display, r.requestor, False, NoEventMask, &reply);
-                XFlush(display);
-                served = true;
-            } else if (e.type == ClientMessage && e.xclient.message_type == finished) {
-                finished_seen = true;
-            }
-        }
-        return served;
-    }
-};
-
 // Events the watch said changed it, counted by pump_until.
 int changes = 0;
 
@@ -226,7 +144,7 @@ TEST(XdndWatch, HoverFromTheProtocolMessagesAndARealDrop) {
     ASSERT_TRUE(start_and_settle(watch, sdl.window));
     ASSERT_NE(watch.window, 0u);
 
-    DragSource drag(watch.window);
+    test::DragSource drag(watch.window);
     ASSERT_NE(drag.display, nullptr);
     const auto [ox, oy] = drag.target_origin();
 
@@ -336,7 +254,7 @@ TEST(XdndWatch, HintShowsInTheWindowWhileSomethingHovers) {
     w.frame(watch.hovering);
     const auto page = w.pixel(240, 200);
 
-    DragSource drag(watch.window);
+    test::DragSource drag(watch.window);
     ASSERT_NE(drag.display, nullptr);
     const auto [ox, oy] = drag.target_origin();
     drag.send_enter();
@@ -348,7 +266,7 @@ TEST(XdndWatch, HintShowsInTheWindowWhileSomethingHovers) {
     EXPECT_GT(outline[0], 150);
     EXPECT_LT(outline[1], 100);
     const auto inside = w.pixel(240, 200);
-    const Color32 fill = drop_overlay_fill(style_roles().panel_fill);
+    const Color32 fill = drop_overlay_fill(current_theme().panel_bg);
     EXPECT_NEAR(inside[0], fill.r + page[0] * (255 - fill.a) / 255, 3);
     SDL_GL_SwapWindow(w.window);
     const char* artifacts = std::getenv("QUENFARL_TEST_ARTIFACTS");

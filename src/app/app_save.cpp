@@ -1,0 +1,40 @@
+#include "app/app_save.h"
+
+#include <imgui.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/app.h"
+#include "settings/settings.h"
+
+namespace qf {
+
+Persisted persisted_of(const App& app) {
+    Persisted record;
+    record.settings = app.settings;
+    record.recent_folders = app.recent_folders;
+    record.last_update_check = app.update.last_update_check;
+    record.dismissed_update_version = app.update.dismissed_update_version;
+    record.fda_banner_dismissed = app.fda_banner_dismissed;
+    return record;
+}
+
+void app_save(App& app) {
+    if (!app.storage) return;
+    const char* imgui_settings = ImGui::SaveIniSettingsToMemory();
+    const auto written = save_persisted(*app.storage, persisted_of(app), imgui_settings ? imgui_settings : "");
+    if (!written) std::fprintf(stderr, "Could not save the settings: %s\n", written.error().text.c_str());
+}
+
+double save_when_due(App& app, double now, bool closing) {
+    if (save_due(app.save_schedule, now, closing)) {
+        app_save(app);
+        saved_at(app.save_schedule, now);
+    }
+    return seconds_until_save(app.save_schedule, now);
+}
+
+double save_clock_now() { return std::chrono::duration<double>(mono_now().time_since_epoch()).count(); }
+
+}  // namespace qf

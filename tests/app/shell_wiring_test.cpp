@@ -1,0 +1,219 @@
+// The shell's pieces as the application uses them, on frames of a headless context: the
+// storage loaded and saved, the modal layers, dropped folders, and the "System" theme.
+#include <SDL2/SDL_scancode.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/app_frame.h"
+#include "app/app_save.h"
+#include "app/modal_layers.h"
+#include "app/display_path.h"
+#include "core/path_compare.h"
+#include "platform/storage_file.h"
+#include "settings/persisted_reader.h"
+#include "settings/persisted_writer.h"
+#include "support/temp_dir.h"
+#include "ui/widget_info.h"
+
+namespace qf {
+namespace {
+
+using test::app_frame;
+using test::headless_app;
+using test::HeadlessFrame;
+using test::TempDir;
+
+TEST(ShellWiring, TheStoredRecordIsLoadedAndSavedOnScheduleWithImGuisSettings) {
+    TempDir dir;
+    const std::filesystem::path folder = dir.make_dir("kept");
+    const std::filesystem::path path = dir.path / "config" / "Quenfarl" / "storage";
+    {
+        Persisted record;
+        record.settings.palette = Palette::Sunset;
+        record.recent_folders = {folder, dir.path / "gone"};
+        record.last_update_check = 1'700'000'000;
+        record.dismissed_update_version = "2.4.0";
+        record.fda_banner_dismissed = true;
+        std::string text;
+        serialize_persisted(record, text);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            << encode_storage({{std::string(STORAGE_KEY), text},
+                               {std::string(IMGUI_SETTINGS_KEY), "[Window][Side panel]\nPos=0,0\nSize=222,500\n"}});
+    }
+    HeadlessFrame frame;
+    auto app = headless_app({}, path);
+    EXPECT_EQ(app->settings.palette, Palette::Sunset);
+    EXPECT_EQ(app->recent_folders, std::vector<std::filesystem::path>{folder}) << "a missing folder is dropped";
+    EXPECT_EQ(app->update.last_update_check, 1'700'000'000u);
+    EXPECT_EQ(app->update.dismissed_update_version, "2.4.0");
+    EXPECT_TRUE(app->fda_banner_dismissed);
+    // ImGui's own settings text is loaded before the first frame: the panel opens at its width.
+    app->view.showing_rings = true;
+    app_frame(*app, 0.1);
+    EXPECT_EQ(ImGui::FindWindowByName("Side panel")->Size.x, 222.0f);
+
+    // Nothing is written before the first interval is over; then the record and ImGui's text.
+    const double start = app->save_schedule.next_save - AUTO_SAVE_INTERVAL_SECS;
+    app->settings.palette = Palette::Mono;
+    app->update.last_update_check = 1'800'000'000;
+    app->update.dismissed_update_version.reset();
+    EXPECT_DOUBLE_EQ(save_when_due(*app, start + 10, false), 20.0);
+    auto stored = load_storage(path);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(deserialize_persisted(*storage_get(*stored, STORAGE_KEY))->settings.palette, Palette::Sunset);
+
+    EXPECT_DOUBLE_EQ(save_when_due(*app, start + 30, false), 30.0);
+    stored = load_storage(path);
+    ASSERT_TRUE(stored);
+    const auto record = deserialize_persisted(*storage_get(*stored, STORAGE_KEY));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(*record, persisted_of(*app));
+    EXPECT_EQ(record->settings.palette, Palette::Mono);
+    EXPECT_EQ(record->last_update_check, 1'800'000'000u);
+    EXPECT_FALSE(record->dismissed_update_version) << "no dismissed version is stored as empty";
+    EXPECT_EQ(record->recent_folders, std::vector<std::filesystem::path>{folder});
+    EXPECT_NE(storage_get(*stored, IMGUI_SETTINGS_KEY)->find("[Window][Side panel]"), std::string::npos);
+
+    // Closing saves at once, whatever the schedule.
+    app->settings.palette = Palette::Ocean;
+    save_when_due(*app, start + 31, true);
+    stored = load_storage(path);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(deserialize_persisted(*storage_get(*stored, STORAGE_KEY))->settings.palette, Palette::Ocean);
+}
+
+TEST(ShellWiring, ABadStorageFileIsReplacedByTheFirstSave) {
+    TempDir dir;
+    const std::filesystem::path path = dir.write_file("storage", "not a storage file");
+    HeadlessFrame frame;
+    auto app = headless_app({}, path);
+    EXPECT_EQ(app->settings, Settings{});
+    app_save(*app);
+    const auto stored = load_storage(path);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(storage_get(*stored, STORAGE_KEY));
+}
+
+// Two frames: `key` (an SDL scancode) pressed, then released.
+void press(App& app, int key, double now) {
+    ImGuiIO& io = ImGui::GetIO();
+    feed_key(app.ui.keys, io, key, true, KeyMods{});
+    app_frame(app, now);
+    feed_key(app.ui.keys, io, key, false, KeyMods{});
+    app_frame(app, now + 0.01);
+}
+
+TEST(ShellWiring, TheSettingsLayerClosesOnEscapeOrABackdropClick) {
+    HeadlessFrame frame;
+    auto app = headless_app();
+    app->settings_open = true;
+    app_frame(*app, 0.1);
+    EXPECT_EQ(app->modals.shown, std::vector<std::uint32_t>{static_cast<std::uint32_t>(ModalLayer::Settings)});
+    press(*app, SDL_SCANCODE_ESCAPE, 0.2);
+    EXPECT_FALSE(app->settings_open);
+    app_frame(*app, 0.3);
+    EXPECT_TRUE(app->modals.shown.empty());
+
+    // A click on the dimmed backdrop, far from the layer's frame in the middle.
+    app->settings_open = true;
+    app_frame(*app, 0.4);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(20, 400);
+    app_frame(*app, 0.5);
+    io.MouseDown[0] = true;
+    app_frame(*app, 0.6);
+    io.MouseDown[0] = false;
+    app_frame(*app, 0.7);
+    EXPECT_FALSE(app->settings_open);
+}
+
+TEST(ShellWiring, DroppedFoldersAreScannedInDropOrderAndFilesBringTheNotice) {
+    TempDir dir;
+    const std::filesystem::path a = dir.write_file("a/1.bin", std::string(100, 'a')).parent_path();
+    const std::filesystem::path b = dir.write_file("b/2.bin", std::string(200, 'b')).parent_path();
+    const std::filesystem::path file = dir.write_file("notes.txt", "n");
+    HeadlessFrame frame;
+    auto app = headless_app();
+    app->recent_folders = {dir.path / "older"};
+
+    // Hovering paints the hint over everything; nothing else happens.
+    app->ui.drops.hovering = true;
+    app_frame(*app, 0.1);
+    EXPECT_GT(ImGui::GetForegroundDrawList()->VtxBuffer.Size, 0);
+    EXPECT_FALSE(app->home.scan_job);
+    app->ui.drops.hovering = false;
+    app_frame(*app, 0.2);
+    EXPECT_EQ(ImGui::GetForegroundDrawList()->VtxBuffer.Size, 0);
+
+    // Two folders (one of them twice, in another spelling) and a file.
+    app->ui.drops.dropped = {a.string(), file.string(), b.string(), (a / ".").string()};
+    app_frame(*app, 0.3);
+    EXPECT_EQ(app->home.background_scans.size(), 2u);
+    EXPECT_FALSE(app->home.scan_job);
+    ASSERT_EQ(app->recent_folders.size(), 3u);
+    EXPECT_EQ(app->recent_folders[0], a);
+    EXPECT_EQ(app->recent_folders[1], b);
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->message, "Drop folders, not files.");
+    EXPECT_TRUE(app->ui.drops.dropped.empty());
+    ASSERT_TRUE(test::frames_until(*app, [&] { return app->home.background_scans.empty(); }));
+
+    // One folder alone becomes the foreground scan under its display path; only files: the
+    // notice and nothing else.
+    app->toast.reset();
+    app->ui.drops.dropped = {file.string(), file.string()};
+    app_frame(*app, 0.4);
+    EXPECT_FALSE(app->home.scan_job);
+    EXPECT_EQ(app->recent_folders.size(), 3u);
+    ASSERT_TRUE(app->toast);
+    app->ui.drops.dropped = {b.string()};
+    app_frame(*app, 0.5);
+    ASSERT_TRUE(app->home.scan_job);
+    EXPECT_EQ(app->home.scan_label, display_path(b));
+    EXPECT_EQ(app->recent_folders[0], b);
+}
+
+TEST(ShellWiring, TheSystemThemeAsksTheDesktopOnceAndAgainOnlyWhenTheSettingBecomesSystem) {
+    TempDir bin;
+    const std::filesystem::path calls = bin.path / "calls";
+    test::write_stand_in_program(bin.path, "gdbus", "echo x >> '" + calls.string() + "'\nprintf '(<<uint32 2>>,)\\n'");
+    const std::string path = bin.path.string() + ":" + std::getenv("PATH");
+    test::EnvGuard env("PATH", path.c_str());
+    const auto asked = [&] {
+        std::ifstream in(calls);
+        int n = 0;
+        for (std::string line; std::getline(in, line);) ++n;
+        return n;
+    };
+
+    HeadlessFrame frame;
+    auto app = headless_app();
+    EXPECT_EQ(asked(), 0) << "a Dark setting never asks";
+    app->settings.theme = Theme::System;
+    for (int i = 0; i < 5; ++i) app_frame(*app, 0.1 * i);
+    EXPECT_EQ(asked(), 1);
+    EXPECT_FALSE(app->ui.theme.dark) << "the desktop prefers light";
+    app->settings.theme = Theme::Dark;
+    app_frame(*app, 1.0);
+    EXPECT_TRUE(app->ui.theme.dark);
+    app->settings.theme = Theme::System;
+    app_frame(*app, 1.1);
+    app_frame(*app, 1.2);
+    EXPECT_EQ(asked(), 2);
+    EXPECT_FALSE(app->ui.theme.dark);
+}
+
+TEST(ShellWiring, EveryFrameStartsItsAccessibilityRecordAfresh) {
+    HeadlessFrame frame;
+    auto app = headless_app();
+    record_widget_info(mark_box_widget_info("left over", 1, 2, false));
+    app_frame(*app, 0.1);
+    // The frame records its own widgets (the top bar's buttons); the entry from before it is gone.
+    for (const WidgetInfo& info : frame_widget_info()) EXPECT_EQ(info.label.find("left over"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qf

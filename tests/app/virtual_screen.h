@@ -1,0 +1,73 @@
+// A private virtual X server for tests of the real program, and screenshots of its screen.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/fixture_tree.h"
+
+namespace qf::test {
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Screen {
+    std::string display;
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;  // width x height x 3
+    Rgb at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    static bool near(Rgb a, Rgb b, int tolerance) {
+        return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    }
+    int count(Rgb c, int tolerance) const {
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) n += near(at(x, y), c, tolerance);
+        return n;
+    }
+};
+
+// Reads the whole screen into `screen`; false when the grab failed.
+inline bool grab(Screen& screen, const std::filesystem::path& raw) {
+    run_command("import -display " + screen.display + " -window root -depth 8 rgb:" + shell_quote(raw.string()) +
+                " 2>/dev/null");
+    std::ifstream in(raw, std::ios::binary);
+    screen.pixels.assign(std::istreambuf_iterator<char>(in), {});
+    return screen.pixels.size() == static_cast<std::size_t>(screen.width) * screen.height * 3;
+}
+
+// A virtual X server on a free display, stopped when the test ends. -noreset keeps resources
+// set before the program connects.
+struct VirtualDisplay {
+    std::string pid;
+    std::string display;
+    int width, height;
+    VirtualDisplay(const std::filesystem::path& dir, int w = 1600, int h = 1000) : width(w), height(h) {
+        const std::string number_file = (dir / "display").string();
+        std::filesystem::remove(number_file);
+        pid = run_command("(Xvfb -displayfd 3 -screen 0 " + std::to_string(w) + "x" + std::to_string(h) +
+                          "x24 -noreset -ac 3>" + shell_quote(number_file) + " >/dev/null 2>&1 & echo $!)");
+        while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+        for (int i = 0; i < 200 && display.empty(); ++i) {
+            std::ifstream in(number_file);
+            std::string n;
+            if (std::getline(in, n) && !n.empty()) display = ":" + n;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~VirtualDisplay() {
+        if (!pid.empty()) run_command("kill " + pid + " 2>/dev/null; true");
+    }
+    Screen screen() const { return Screen{display, width, height, {}}; }
+};
+
+}  // namespace qf::test
