@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cleanup/cleanup_state.h"
+#include "core/filter.h"
 #include "home/home_state.h"
 #include "platform/clock.h"
 #include "platform/repaint.h"
@@ -55,6 +56,7 @@ struct App {
     UiState ui;
     HomeState home;
     ViewState view;        // what the rings page shows and how it moves
+    Filter filter;         // the chart filter, empty at start and never stored
     CleanupState cleanup;  // queues, the move to the Trash, undo
     UpdateState update;
 };

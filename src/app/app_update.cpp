@@ -5,10 +5,12 @@
 
 #include "app/app.h"
 #include "app/shell_panels.h"
+#include "app/show_finished_scans.h"
 #include "app/worker_results.h"
 #include "settings/format.h"
 #include "settings/system_language.h"
 #include "settings/text_lookup.h"
+#include "ui/widget_info.h"
 
 namespace qf {
 namespace {
@@ -66,6 +68,7 @@ bool app_prepare_frame(App& app) {
 
 FrameOutcome app_update(App& app, double now) {
     app.ui.repaint_in.reset();
+    clear_widget_info();
     FrameOutcome outcome;
     ImGuiIO& io = ImGui::GetIO();
 
@@ -75,10 +78,7 @@ FrameOutcome app_update(App& app, double now) {
 
     // Worker results, in their fixed order (the other channels come with their jobs).
     receive_disk_list(app);
-    const ReceivedScans received = receive_scan_results(app);
-    // The rings page follows these once the view state lands: `received.show` is shown, and a
-    // view showing one of `received.replaced` shows the new record at that index.
-    (void)received;
+    show_finished_scans(app, receive_scan_results(app), now);
 
     draw_shell_panels(app, now);
     outcome.repaint_in = app.ui.repaint_in;

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/notice.h"
+#include "app/rings_page.h"
 #include "settings/text_lookup.h"
 #include "ui/screen_text.h"
 
@@ -17,7 +18,6 @@ ShellLayout shell_layout(float width, float height, float pixels_per_point) {
 }
 
 void draw_shell_panels(App& app, double now) {
-    (void)now;
     const ImGuiIO& io = ImGui::GetIO();
     const ShellLayout layout = shell_layout(io.DisplaySize.x, io.DisplaySize.y, app.ui.pixels_per_point);
     // The header bar and the update banner go in here when they land.
@@ -25,10 +25,14 @@ void draw_shell_panels(App& app, double now) {
     begin_panel("##top_bar", layout.top);
     end_panel();
     ImGui::PopStyleColor();
-    // The home screen or the progress screen (and, once the view state lands, the rings page)
-    // fill this area; the notice shows as their first line.
-    if (begin_panel("##central", layout.central)) draw_notice_line(app);
-    end_panel();
+    if (app.view.showing_rings) {
+        draw_rings_page(app, layout.central, now);
+    } else {
+        // The home screen or the progress screen fill this area; the notice shows as their
+        // first line.
+        if (begin_panel("##central", layout.central)) draw_notice_line(app);
+        end_panel();
+    }
 }
 
 bool disconnected_banner(const App& app, std::string_view disk_name) {

@@ -46,6 +46,7 @@ struct ViewState {
     std::optional<std::uint32_t> chart_selection;
     std::optional<std::uint32_t> chart_hover;
     std::optional<std::uint32_t> menu_target;
+    std::optional<std::uint32_t> drag_source;  // what a drag starting on the chart would carry
 };
 
 // The tree of the current scan; null when none is current.

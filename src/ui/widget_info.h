@@ -11,7 +11,7 @@
 
 namespace qf {
 
-enum class WidgetRole : std::uint8_t { Switch, ListItem };
+enum class WidgetRole : std::uint8_t { Switch, ListItem, Chart };
 
 struct WidgetInfo {
     WidgetRole role = WidgetRole::ListItem;

@@ -1,0 +1,39 @@
+#include "app/rings_page.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/notice.h"
+#include "app/rings_view.h"
+#include "app/shell_panels.h"
+#include "ui/panels.h"
+
+namespace qf {
+
+void draw_rings_page(App& app, const PanelRect& central, double now) {
+    // Before anything reads sizes this frame: the page's shortcuts, the side panel and the chart.
+    refilter_sizes(app.view, app.home.scans, app.settings, app.filter, now);
+    // The rings-page shortcuts go here, then the side panel, whose left edge ends `central`.
+    PanelRect chart = central;
+    if (begin_panel("##central", central)) {
+        const std::optional<std::size_t> shown = app.view.current_scan;
+        if (shown && *shown < app.home.scans.size()) {
+            const ScanRecord& record = app.home.scans[*shown];
+            if (record.disconnected_name && disconnected_banner(app, *record.disconnected_name)) {
+                // The banner's rescan button: request_rescan of the scan's root (node 0), once
+                // folder rescans are wired.
+            }
+        }
+        // The filter bar goes here, with its before-and-after comparison of the filter.
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const ImVec2 room = ImGui::GetContentRegionAvail();
+        chart = {at.x, at.y, std::max(room.x, 0.0f), std::max(room.y, 0.0f)};
+        rings_view(app, chart, now);
+    }
+    end_panel();
+    draw_notice_box(app, chart);
+}
+
+}  // namespace qf
