@@ -130,7 +130,7 @@ void rings_view(App& app, const PanelRect& area, double now) {
     draw->PopClipRect();
 
     // Drag: the node under the pointer when the drag began, if it is a real item on disk.
-    if (view.drag_source && node_path(tree->nodes, *view.drag_source) &&
+    if (view.drag_source && *view.drag_source < tree->nodes.size() && node_path(tree->nodes, *view.drag_source) &&
         ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
         const std::uint32_t node = *view.drag_source;
         ImGui::SetDragDropPayload(CHART_NODE_PAYLOAD, &node, sizeof node, ImGuiCond_Once);

@@ -298,3 +298,42 @@ TEST(ScanDisk, TheDeepestListedMountHoldingTheRootGivesTheTotal) {
 
 }  // namespace
 }  // namespace qf
+
+namespace qf {
+namespace {
+
+// Vertices the chart draws in the weak text colour: only the empty-state text uses it.
+int weak_text_vertices(const App& app) {
+    const ImDrawList* list = test::HeadlessFrame::window_draw_list("##central");
+    const ImU32 weak = to_imgui(app.ui.theme.text_weak);
+    int n = 0;
+    for (const ImDrawVert& v : list->VtxBuffer) n += v.col == weak;
+    return n;
+}
+
+int glyphs(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c != ' ';
+    return n;
+}
+
+TEST(RingsView, AnEmptyFolderSaysEmptyAndAFilterThatHidesEverythingSaysSo) {
+    test::TempDir empty;
+    test::HeadlessFrame frame;
+    auto app = test::headless_app({empty.path.string()});
+    ASSERT_TRUE(test::frames_until(*app, [&] { return !app->home.scan_job; }));
+    ASSERT_TRUE(app->view.showing_rings);
+    test::app_frame(*app, 50.0);
+    EXPECT_EQ(weak_text_vertices(*app), 4 * glyphs(tr_current("rings.empty")));
+
+    ShownScan shown(50.0);
+    test::app_frame(*shown.app, 51.0);
+    EXPECT_EQ(weak_text_vertices(*shown.app), 0) << "a chart with something to show";
+    shown.app->filter.min_size = 1'000'000'000;
+    shown.app->view.sizes_dirty = true;
+    test::app_frame(*shown.app, 52.0);
+    EXPECT_EQ(weak_text_vertices(*shown.app), 4 * glyphs(tr_current("rings.no_match")));
+}
+
+}  // namespace
+}  // namespace qf
