@@ -268,6 +268,16 @@ TEST(RingsView, AScanFinishingInTheBackgroundWhileTheChartShows) {
     EXPECT_EQ(app.view.layout_cache.segments->front().node, child_named(fresh, 0, "new")) << "largest first";
 }
 
+TEST(RingsView, TheChartGrowsInOverNineTenthsOfASecondAndThenAsksForNoFrames) {
+    ShownScan shown(0.0);
+    App& app = *shown.app;
+    const double reset = app.view.view_reset_time;
+    EXPECT_EQ(app_frame(app, reset + 0.45).repaint_in, 0.0);
+    EXPECT_EQ(app_frame(app, reset + 0.89).repaint_in, 0.0);
+    EXPECT_FALSE(app_frame(app, reset + 0.91).repaint_in);
+    EXPECT_FALSE(app_frame(app, reset + 5.0).repaint_in);
+}
+
 TEST(RingsView, StartingAScanLeavesTheRingsPage) {
     ShownScan shown(50.0);
     App& app = *shown.app;
