@@ -1,6 +1,7 @@
 // The chart's work on a synthetic tree of about a million nodes: recomputing the filtered
 // sizes, laying out the rings from the root and from a deep focus, the pose of a deep
-// folder, and one painted frame on a Dear ImGui context without a renderer.
+// folder, and one painted frame on a Dear ImGui context without a renderer, also with
+// labels along the arcs and largest-items bands on a tree whose sizes are skewed.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -12,6 +13,9 @@
 #include "core/filter.h"
 #include "core/scan_record.h"
 #include "core/tree.h"
+#include "core/filtered_sizes.h"
+#include "rings/largest_band.h"
+#include "rings/segment_label.h"
 #include "rings/sunburst_painter.h"
 #include "rings/view_layout.h"
 #include "rings/view_state.h"
@@ -58,6 +62,41 @@ World& world() {
         const auto& tree = *w->scans[0].tree;
         for (std::uint32_t i = 0; i < tree.nodes.size(); ++i)
             if (std::string_view(tree.nodes[i].name) == "deep-0") w->deep = i;
+        return w;
+    }();
+    return *w;
+}
+
+// The same million nodes with skewed sizes: at every level the first six children weigh
+// 64, 32, 16, 8, 4 and 2 times the others, so a few segments per ring are wide enough for
+// labels and the outer ring's folders carry largest-items bands, as on a real disk.
+struct VariedWorld {
+    std::shared_ptr<const qf::ScanTree> tree;
+    std::vector<std::uint64_t> sizes;
+};
+
+std::uint64_t weight(std::size_t i) { return i < 6 ? std::uint64_t{1} << (6 - i) : 1; }
+
+VariedWorld& varied_world() {
+    static VariedWorld* w = [] {
+        std::uint64_t nodes = 0;
+        std::vector<qf::ScanEntry> top = bench::synthetic_folders(nodes, 101);
+        for (std::size_t a = 0; a < top.size(); ++a) {
+            for (std::size_t b = 0; b < top[a].children.size(); ++b) {
+                qf::ScanEntry& folder = top[a].children[b];
+                for (std::size_t f = 0; f < folder.children.size(); ++f)
+                    folder.children[f].size *= weight(a) * weight(b) * weight(f);
+                folder.size = qf::children_size(folder);
+                qf::sort_children(folder.children);
+            }
+            top[a].size = qf::children_size(top[a]);
+            qf::sort_children(top[a].children);
+        }
+        qf::sort_children(top);
+        auto* w = new VariedWorld;
+        w->tree = std::make_shared<qf::ScanTree>(
+            qf::build_tree(qf::make_folder_entry("/bench/varied", std::move(top)), nodes + 1));
+        w->sizes = qf::compute_filtered_sizes(w->tree->nodes, qf::Filter{}, {}, true);
         return w;
     }();
     return *w;
@@ -116,13 +155,8 @@ void BM_ViewTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewTarget)->Unit(benchmark::kMicrosecond);
 
-// One frame: NewFrame, the chart painted from the root's cached layout, Render.
-void BM_PaintFrame(benchmark::State& state) {
-    World& w = world();
-    qf::Settings settings = w.settings;
-    settings.min_angle_deg = static_cast<float>(state.range(0)) / 10.0f;
-    const auto& tree = *w.scans[0].tree;
-    const auto segments = qf::build_view_layout(tree.nodes, w.view.filtered_sizes, 0, 0, settings);
+// A context of the window's size with a built font atlas and no renderer.
+ImGuiContext* headless_context() {
     ImGuiContext* context = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
@@ -132,6 +166,20 @@ void BM_PaintFrame(benchmark::State& state) {
     unsigned char* pixels = nullptr;
     int tw = 0, th = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
+    return context;
+}
+
+// One frame: NewFrame, the chart painted from the root's cached layout, Render. The second
+// argument switches the labels along the arcs and the largest-items band on (1) or off (0).
+void BM_PaintFrame(benchmark::State& state) {
+    World& w = world();
+    qf::Settings settings = w.settings;
+    settings.min_angle_deg = static_cast<float>(state.range(0)) / 10.0f;
+    settings.show_labels = state.range(1) != 0;
+    settings.show_top = state.range(1) != 0;
+    const auto& tree = *w.scans[0].tree;
+    const auto segments = qf::build_view_layout(tree.nodes, w.view.filtered_sizes, 0, 0, settings);
+    ImGuiContext* context = headless_context();
     qf::SunburstInput in;
     in.tree = &tree;
     in.sizes = w.view.filtered_sizes;
@@ -151,7 +199,57 @@ void BM_PaintFrame(benchmark::State& state) {
     state.counters["segments"] = static_cast<double>(segments.size());
     state.counters["vertices"] = vertices;
 }
-BENCHMARK(BM_PaintFrame)->Arg(5)->Arg(0)->ArgName("min_angle_tenths")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintFrame)
+    ->ArgsProduct({{5, 0}, {0, 1}})
+    ->ArgNames({"min_angle_tenths", "labels_and_band"})
+    ->Unit(benchmark::kMillisecond);
+
+// One frame of the skewed tree with labels and bands, against the same frame without them.
+// Arguments: the ring count (5 is the default; at 2 the outer ring's folders carry bands),
+// the smallest angle in tenths of a degree, labels and band on or off.
+void BM_PaintDetailFrame(benchmark::State& state) {
+    VariedWorld& w = varied_world();
+    qf::Settings settings;
+    settings.rings = static_cast<std::uint32_t>(state.range(0));
+    settings.min_angle_deg = static_cast<float>(state.range(1)) / 10.0f;
+    settings.show_labels = state.range(2) != 0;
+    settings.show_top = state.range(2) != 0;
+    const auto segments = qf::build_view_layout(w.tree->nodes, w.sizes, 0, 0, settings);
+    ImGuiContext* context = headless_context();
+    qf::SunburstInput in;
+    in.tree = w.tree.get();
+    in.sizes = w.sizes;
+    in.segments = segments;
+    in.settings = &settings;
+    in.pointer = qf::Point2{700, 300};
+    const qf::ChartRect rect{40, 40, 1320, 820};
+    int vertices = 0;
+    for (auto _ : state) {
+        ImGui::NewFrame();
+        ImDrawList* dl = ImGui::GetBackgroundDrawList();
+        benchmark::DoNotOptimize(qf::paint_sunburst(dl, rect, in, qf::rgb(20, 22, 26), qf::rgb(230, 230, 230)));
+        vertices = dl->VtxBuffer.Size;
+        ImGui::Render();
+    }
+    ImGui::DestroyContext(context);
+    // What the frame held: labelled segments and band items, counted outside the loop.
+    const qf::ChartGeometry geo = qf::chart_geometry(rect, settings.rings);
+    std::vector<qf::SectorItem> items = qf::sector_items(segments, {}, geo, settings.rings, 1.0f, settings.palette);
+    std::vector<qf::BandItem> bands;
+    qf::build_bands(items, segments, *w.tree, w.sizes, settings, bands);
+    int labelled = 0;
+    for (const qf::SectorItem& it : items)
+        labelled += qf::segment_gets_label(settings.show_labels, it.inner, it.outer,
+                                           it.band_count ? it.band_inner : it.outer, it.start_angle, it.end_angle);
+    state.counters["segments"] = static_cast<double>(segments.size());
+    state.counters["vertices"] = vertices;
+    state.counters["labels"] = labelled;
+    state.counters["band_items"] = static_cast<double>(bands.size());
+}
+BENCHMARK(BM_PaintDetailFrame)
+    ->ArgsProduct({{5, 2}, {5, 0}, {0, 1}})
+    ->ArgNames({"rings", "min_angle_tenths", "labels_and_band"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

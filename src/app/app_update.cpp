@@ -4,9 +4,12 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "app/cleanup_actions.h"
 #include "app/shell_panels.h"
 #include "app/show_finished_scans.h"
 #include "app/worker_results.h"
+#include "home/folder_rescan.h"
+#include "home/pending_scans.h"
 #include "settings/format.h"
 #include "settings/system_language.h"
 #include "settings/text_lookup.h"
@@ -77,8 +80,10 @@ FrameOutcome app_update(App& app, double now) {
     if (take_ctrl_key(app.ui.keys, io, SDL_SCANCODE_Q)) outcome.close = true;
 
     // Worker results, in their fixed order (the other channels come with their jobs).
-    receive_disk_list(app);
+    receive_rescan_result(app);
+    receive_disk_list(app, now);
     show_finished_scans(app, receive_scan_results(app), now);
+    poll_cleanup_jobs(app);
 
     draw_shell_panels(app, now);
     outcome.repaint_in = app.ui.repaint_in;

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/app_update.h"
+#include "app/cleanup_actions.h"
 #include "app/create_app.h"
 #include "app/icon.h"
 #include "ui/window.h"
@@ -37,8 +38,10 @@ int run_window_mode(const std::vector<std::string>& args) {
     hooks.keys = [&]() -> KeyInput& { return app->ui.keys; };
     hooks.before_frame = [&] { return app_prepare_frame(*app); };
     hooks.frame = [&] { return app_update(*app, ImGui::GetTime()); };
-    // The final save goes here with the stored state.
-    hooks.closing = [] {};
+    // The final save goes here with the stored state, after the cleanup has wound down.
+    hooks.closing = [&] {
+        if (app) finish_cleanup_at_close(*app);
+    };
     const auto result = run_window(options, repaint, hooks);
     if (!result) {
         std::fprintf(stderr, "Error: %s\n", result.error().c_str());

@@ -5,7 +5,6 @@
 #include "app/app.h"
 #include "app/display_path.h"
 #include "app/notice.h"
-#include "core/path_compare.h"
 #include "home/scan_records.h"
 #include "settings/text_lookup.h"
 
@@ -36,23 +35,6 @@ std::vector<MergedScan> merge_all(App& app, std::vector<ScanResult>& results, Re
 }
 
 }  // namespace
-
-void receive_disk_list(App& app) {
-    auto& job = app.home.disk_list_job;
-    if (!job) return;  // a listing for waiting scan requests starts here once they exist
-    auto message = job->receiver.try_recv();
-    if (!message && message.error() == RecvError::Empty) return;
-    job.reset();
-    if (!message) return;
-    std::vector<DiskInfo> fresh = std::move(*message);
-    for (DiskInfo& disk : fresh) {
-        disk.ticked = false;
-        for (const DiskInfo& old : app.home.disks) {
-            if (old.ticked && paths_equal(old.mount_path, disk.mount_path)) disk.ticked = true;
-        }
-    }
-    app.home.disks = std::move(fresh);
-}
 
 ReceivedScans receive_scan_results(App& app) {
     ReceivedScans received;

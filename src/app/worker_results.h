@@ -9,10 +9,6 @@ namespace qf {
 
 struct App;
 
-// A new disk list replaces `disks`, carrying each tick over to the disk with the same
-// mount path; a listing that ends without a list just ends.
-void receive_disk_list(App& app);
-
 // Background scans, then the foreground scan: finished roots become open scans, errors and
 // disconnected disks become the notice, a cancelled job is dropped 2 s after its cancel, and
 // a job whose thread ended without sending is a failed scan (dropped, with a notice).

@@ -31,7 +31,8 @@ std::optional<ScanEntry> reread_folder(const std::filesystem::path& path, const 
     target.root = path;
     ScanProgress progress;  // this thread's alone: nobody watches or cancels it
     ScanTree tree = scan_target(target, progress);
-    if (tree.disconnected) return std::nullopt;
+    // A folder that no longer opens (deleted, permission taken away) keeps its old entry.
+    if (tree.disconnected || tree.nodes.empty() || tree.nodes[0].category == UNREADABLE_MARK) return std::nullopt;
     NodeSlots slots = node_slots(std::move(tree.nodes));
     ScanEntry entry = take_node_entry(slots, 0);
     entry.name = name;
@@ -76,22 +77,26 @@ void scanner_thread_body(std::vector<ScanTarget> targets, std::shared_ptr<ScanPr
 }
 
 RescanOutcome rescan_folder_now(const RescanJob& job) {
-    if (job.names.empty() || !job.tree) return std::nullopt;
+    const auto failed = std::unexpected(RescanFailure::Failed);
+    if (job.names.empty() || !job.tree) return failed;
     const std::vector<TreeNode>& nodes = job.tree->nodes;
-    if (nodes.empty()) return std::nullopt;
-    if (const auto root = node_path(nodes, 0); root && !opens_as_folder(*root)) return std::nullopt;
+    if (nodes.empty()) return failed;
+    const auto root = node_path(nodes, 0);
+    const auto disk_gone = [&] { return root && !opens_as_folder(*root); };
+    if (disk_gone()) return std::unexpected(RescanFailure::DiskGone);
 
     bool folder = !job.add_missing;
     if (job.add_missing) {
         struct stat st {};
-        if (::lstat(job.path.c_str(), &st) != 0) return std::nullopt;
+        if (::lstat(job.path.c_str(), &st) != 0) return failed;
         folder = S_ISDIR(st.st_mode);  // a symbolic link is examined as itself, like a file
     }
     auto entry = folder ? reread_folder(job.path, job.names.back()) : reread_file(job.path, job.names.back());
-    if (!entry) return std::nullopt;
+    // The disk may have gone while the item was read: then that is the reason.
+    if (!entry) return disk_gone() ? std::unexpected(RescanFailure::DiskGone) : failed;
 
     ScanEntry whole = node_to_entry(nodes, job.removed, 0);
-    if (!graft_entry(whole, job.names, std::move(*entry), job.add_missing)) return std::nullopt;
+    if (!graft_entry(whole, job.names, std::move(*entry), job.add_missing)) return failed;
     ScanTree rebuilt = build_tree(std::move(whole), nodes.size() + 1024);
     rebuilt.unreadable = job.tree->unreadable;
     rebuilt.secs = job.tree->secs;

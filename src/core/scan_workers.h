@@ -29,8 +29,15 @@ struct ScanResult {
 // and some root could not be opened, the text that says so.
 using ScanOutcome = std::expected<std::vector<ScanResult>, std::string>;
 
-// The whole scan's new tree, or nothing when the rescan failed (the receiver works out why).
-using RescanOutcome = std::optional<ScanTree>;
+// Why a folder rescan gave no tree. The worker tells, so the receiver touches no file: a disk
+// that went away may block whoever asks it.
+enum class RescanFailure : std::uint8_t {
+    DiskGone,  // the scan's root no longer opens, for a reason other than a refused permission
+    Failed,    // the item could not be read again (gone, unreadable) or has no place in the tree
+};
+
+// The whole scan's new tree, or why there is none.
+using RescanOutcome = std::expected<ScanTree, RescanFailure>;
 
 // Words the failed roots (joined by ", ") in the language current when it is called; the
 // spawner fills it from the text lookup (key "scan.open_failed", placeholder "{names}").

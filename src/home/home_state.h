@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +47,29 @@ struct DiskListJob {
     double started = 0;  // GUI time
 };
 
+// One queued folder rescan. It names its scan by id: positions in `scans` change.
+struct RescanRequest {
+    std::filesystem::path path;
+    std::string name;           // shown in the rescan notices
+    std::uint64_t scan_id = 0;
+    bool add_missing = false;   // a silent refresh after a put-back: the item may be missing
+};
+
+// The folder rescan in flight. Its outcome counts only while the scan still holds `tree`.
+struct RescanInFlight {
+    Receiver<RescanOutcome> receiver;
+    std::string name;
+    RescanRequest request;
+    std::vector<std::uint8_t> flags_at_start;  // the scan's removed marks when it started
+    std::shared_ptr<const ScanTree> tree;
+};
+
+// A disk scan waiting for a fresh disk listing, so it starts with the disk's current figures.
+struct PendingScan {
+    ScanTarget target;
+    std::string label;
+};
+
 struct HomeState {
     std::vector<DiskInfo> disks;
     std::optional<DiskListJob> disk_list_job;
@@ -54,9 +79,17 @@ struct HomeState {
     std::string scan_label;
     std::vector<TargetRow> target_rows;
     std::vector<BackgroundScan> background_scans;
+    std::deque<RescanRequest> rescan_queue;
+    std::optional<RescanInFlight> rescan_job;
+    std::vector<PendingScan> pending_scans;
+    double pending_since = 0;  // GUI time the first waiting request was queued
 };
 
 // A cancelled job is dropped once this long has passed without its outcome.
 inline constexpr double CANCEL_GRACE_SECS = 2.0;
+
+// The longest a disk scan request waits for a fresh listing; the wait is checked this often.
+inline constexpr double PENDING_SCAN_MAX_WAIT_SECS = 3.0;
+inline constexpr double PENDING_SCAN_POLL_SECS = 0.2;
 
 }  // namespace qf

@@ -4,8 +4,10 @@
 
 #include "app/app.h"
 #include "app/display_path.h"
+#include "cleanup/replaced_scan.h"
 #include "core/path_compare.h"
 #include "core/tree_query.h"
+#include "core/unicode_text.h"
 #include "home/recent_folders.h"
 #include "settings/text_lookup.h"
 #include "settings/utf8.h"
@@ -31,13 +33,6 @@ bool all_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-std::string root_display_name(const App& app, const ScanTarget& target) {
-    for (const DiskInfo& disk : app.home.disks) {
-        if (paths_equal(disk.mount_path, target.root)) return disk.name;
-    }
-    return display_path(target.root);
-}
-
 // Non-ASCII characters of the names, so the font atlas can bake what the scan shows.
 void note_name_glyphs(App& app, std::string_view name) {
     std::vector<char32_t> code_points;
@@ -47,7 +42,44 @@ void note_name_glyphs(App& app, std::string_view name) {
     }
 }
 
+// A scan of the same root under a new id: folder rescans of the old id follow it when they
+// are silent refreshes (an item put back must reappear), user rescans go.
+void follow_replaced_scan_rescans(HomeState& home, std::uint64_t old_id, std::uint64_t new_id) {
+    if (home.rescan_job && home.rescan_job->request.scan_id == old_id) {
+        // Abandoned: dropping its receiver means its outcome is never applied.
+        RescanRequest request = std::move(home.rescan_job->request);
+        home.rescan_job.reset();
+        if (request.add_missing) {
+            request.scan_id = new_id;
+            home.rescan_queue.push_back(std::move(request));
+        }
+    }
+    std::erase_if(home.rescan_queue, [&](const RescanRequest& r) { return r.scan_id == old_id && !r.add_missing; });
+    for (RescanRequest& request : home.rescan_queue) {
+        if (request.scan_id == old_id) request.scan_id = new_id;
+    }
+}
+
+// The prefix of `relative` down to its first part that `nodes` lack (all of it when none is
+// missing).
+std::filesystem::path shortest_missing_prefix(const std::vector<TreeNode>& nodes,
+                                              const std::filesystem::path& relative) {
+    std::filesystem::path prefix;
+    for (const std::string& part : path_parts(relative)) {
+        prefix /= part;
+        if (!find_node_by_path(nodes, prefix)) break;
+    }
+    return prefix;
+}
+
 }  // namespace
+
+std::string root_display_name(const App& app, const ScanTarget& target) {
+    for (const DiskInfo& disk : app.home.disks) {
+        if (paths_equal(disk.mount_path, target.root)) return disk.name;
+    }
+    return display_path(target.root);
+}
 
 std::uint8_t script_bits_of_name(std::string_view name) {
     if (all_ascii(name)) return 0;
@@ -92,9 +124,9 @@ MergedScan merge_scan_result(App& app, ScanTarget target, ScanTree tree) {
     const auto match = std::find_if(home.scans.begin(), home.scans.end(), same_root);
     record.target = std::move(target);
     if (match != home.scans.end()) {
-        // The undo entries and folder rescans of the old id are re-pointed or dropped here
-        // once cleanup and folder rescans exist.
         ScanRecord old = std::exchange(*match, std::move(record));
+        follow_replaced_scan(app.cleanup, old.scan_id, scan_id);
+        follow_replaced_scan_rescans(home, old.scan_id, scan_id);
         free_in_background(std::move(old));
         return {static_cast<std::size_t>(match - home.scans.begin()), true};
     }
@@ -126,12 +158,26 @@ void refresh_path_in_scan(App& app, std::uint64_t scan_id, const std::filesystem
     if (record == scans.end() || !record->tree) return;
     const auto relative = path_below(path, record->target.root);
     if (!relative) return;
-    const auto node = find_node_by_path(record->tree->nodes, *relative);
-    if (!node) return;  // queuing a silent rescan of the missing part comes with folder rescans
-    if (*node < record->removed.size() && record->removed[*node] != 0) {
-        record->removed[*node] = 0;
-        ++record->generation;
+    const auto& nodes = record->tree->nodes;
+    if (const auto node = find_node_by_path(nodes, *relative)) {
+        if (*node < record->removed.size() && record->removed[*node] != 0) {
+            record->removed[*node] = 0;
+            ++record->generation;
+        }
+        return;
     }
+    // The tree lacks the item: read again the shallowest part of its path it lacks.
+    const std::filesystem::path missing = shortest_missing_prefix(nodes, *relative);
+    const std::vector<std::string> parts = path_parts(missing);
+    RescanRequest request{record->target.root / missing, parts.empty() ? std::string() : lossy_utf8(parts.back()),
+                          scan_id, true};
+    HomeState& home = app.home;
+    const auto same = [&](const RescanRequest& r) {
+        return r.add_missing && r.scan_id == request.scan_id && r.name == request.name && paths_equal(r.path, request.path);
+    };
+    if (home.rescan_job && same(home.rescan_job->request)) return;
+    if (std::any_of(home.rescan_queue.begin(), home.rescan_queue.end(), same)) return;
+    home.rescan_queue.push_back(std::move(request));
 }
 
 }  // namespace qf

@@ -28,6 +28,10 @@ struct MergedScan {
 // same index, so the rings page never loses its scan.
 MergedScan merge_scan_result(App& app, ScanTarget target, ScanTree tree);
 
+// The name a scan's root goes by: the listed disk's name when the root is a disk's mount
+// path, else the root's display path.
+std::string root_display_name(const App& app, const ScanTarget& target);
+
 // The script bits (1 Hangul, 2 Arabic, 4 Hebrew, 8 Thai, 16 Devanagari) of one name; an
 // all-ASCII name gives 0 without being decoded.
 std::uint8_t script_bits_of_name(std::string_view name);
@@ -40,8 +44,9 @@ std::vector<std::string> disconnected_root_names(const App& app, const std::vect
 std::optional<std::string> disconnected_notice(const std::vector<std::string>& names);
 
 // After an item came back from the Trash: clears the removed mark of its node (raising the
-// scan's generation, so caches keyed on it refresh). Nothing for an unknown scan id or a
-// path outside the scan's root.
+// scan's generation, so caches keyed on it refresh); when the tree lacks the item, queues a
+// silent folder rescan of the shallowest part of its path the tree lacks (not twice). Nothing
+// for an unknown scan id or a path outside the scan's root.
 void refresh_path_in_scan(App& app, std::uint64_t scan_id, const std::filesystem::path& path);
 
 }  // namespace qf

@@ -10,6 +10,14 @@ ChartClick click_action(const HoverTarget& hover, std::span<const RingSegment> s
     ChartClick click;
     if (hover.kind == HoverKind::Centre) {
         click.up = true;
+    } else if (hover.kind == HoverKind::Band) {
+        // A band item stands for a tree node wherever it lies below the segment.
+        if (is_container(nodes[hover.node].kind)) {
+            click.zoom = hover.node;
+        } else {
+            click.zoom = nodes[hover.node].parent;
+            click.select = hover.node;
+        }
     } else if (hover.kind == HoverKind::Segment) {
         const RingSegment& s = segments[hover.segment];
         if (s.kind != SegmentKind::Node) {
@@ -27,6 +35,7 @@ ChartClick click_action(const HoverTarget& hover, std::span<const RingSegment> s
 std::optional<std::uint32_t> menu_target_of(const HoverTarget& hover, std::span<const RingSegment> segments,
                                             std::uint32_t layout_focus) {
     if (hover.kind == HoverKind::Centre) return layout_focus;
+    if (hover.kind == HoverKind::Band) return hover.node;
     if (hover.kind != HoverKind::Segment) return std::nullopt;
     const RingSegment& s = segments[hover.segment];
     return s.kind == SegmentKind::Node ? s.node : s.parent;
@@ -35,6 +44,7 @@ std::optional<std::uint32_t> menu_target_of(const HoverTarget& hover, std::span<
 std::optional<std::uint32_t> drag_source_of(const HoverTarget& hover, std::span<const RingSegment> segments,
                                             std::uint32_t layout_focus) {
     if (hover.kind == HoverKind::Centre) return layout_focus;
+    if (hover.kind == HoverKind::Band) return hover.node;
     if (hover.kind != HoverKind::Segment) return std::nullopt;
     const RingSegment& s = segments[hover.segment];
     if (s.kind != SegmentKind::Node) return std::nullopt;

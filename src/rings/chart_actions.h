@@ -21,16 +21,19 @@ struct ChartClick {
 };
 
 // A folder segment zooms to it; a file, lump or space segment zooms to its folder and
-// selects it; a files or small-items segment zooms to its folder; the centre goes up.
+// selects it; a files or small-items segment zooms to its folder; the centre goes up. A band
+// item acts like a segment of its node: a folder zooms to it, anything else zooms to its
+// parent in the tree and selects it.
 ChartClick click_action(const HoverTarget& hover, std::span<const RingSegment> segments,
                         const std::vector<TreeNode>& nodes);
 
 // The node a context menu opened there refers to: the centre is the layout's focus, a
-// grouped segment its folder.
+// grouped segment its folder, a band item its node.
 std::optional<std::uint32_t> menu_target_of(const HoverTarget& hover, std::span<const RingSegment> segments,
                                             std::uint32_t layout_focus);
 
-// The node a drag started there would carry; grouped segments carry nothing.
+// The node a drag started there would carry; grouped segments carry nothing, a band item
+// its node.
 std::optional<std::uint32_t> drag_source_of(const HoverTarget& hover, std::span<const RingSegment> segments,
                                             std::uint32_t layout_focus);
 

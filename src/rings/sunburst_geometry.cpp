@@ -57,7 +57,7 @@ std::vector<SectorItem> sector_items(std::span<const RingSegment> segments, cons
 }
 
 HoverTarget hit_test(std::span<const SectorItem> items, const ChartGeometry& geo, ChartRect rect,
-                     std::optional<Point2> pointer) {
+                     std::optional<Point2> pointer, std::span<const BandItem> bands) {
     if (!pointer) return {};
     const Point2 p = *pointer;
     if (!(p.x >= rect.x0 && p.x <= rect.x1 && p.y >= rect.y0 && p.y <= rect.y1)) return {};
@@ -68,8 +68,12 @@ HoverTarget hit_test(std::span<const SectorItem> items, const ChartGeometry& geo
     while (theta < -PI / 2.0f) theta += TAU;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const SectorItem& it = items[i];
-        if (it.inner <= r && r <= it.outer + 1.0f && it.start_angle <= theta && theta < it.end_angle)
-            return {HoverKind::Segment, it.segment, i};
+        if (!(it.inner <= r && r <= it.outer + 1.0f && it.start_angle <= theta && theta < it.end_angle)) continue;
+        if (it.band_count > 0 && r >= it.band_inner) {
+            for (const BandItem& b : bands.subspan(it.band_first, it.band_count))
+                if (b.start_angle <= theta && theta < b.end_angle) return {HoverKind::Band, it.segment, i, b.node};
+        }
+        return {HoverKind::Segment, it.segment, i};
     }
     return {};
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "core/tree.h"
 #include "rings/ring_layout.h"
 #include "rings/view_pose.h"
 #include "settings/settings_enums.h"
@@ -39,6 +40,17 @@ struct SectorItem {
     float alpha = 1;      // rings past the limit fade
     float hue_arg = 0;    // hue argument of the segment's colour position
     float depth = 0;      // ring depth counted from the view (1 = innermost)
+    // The largest-items band along the outer edge: `band_count` entries of the frame's band
+    // list from `band_first`, in a strip from `band_inner` to `outer`. No band when 0.
+    float band_inner = 0;
+    std::uint32_t band_first = 0;
+    std::uint32_t band_count = 0;
+};
+
+// One item of a largest-items band: a tree node and the angles it takes in the strip.
+struct BandItem {
+    float start_angle = 0, end_angle = 0;
+    std::uint32_t node = NO_NODE;
 };
 
 // The drawn items of `segments` under `pose`, in layout order; `rings` is the clamped ring
@@ -46,20 +58,22 @@ struct SectorItem {
 std::vector<SectorItem> sector_items(std::span<const RingSegment> segments, const ViewPose& pose,
                                      const ChartGeometry& geo, std::uint32_t rings, float intro, Palette palette);
 
-enum class HoverKind : std::uint8_t { Nothing, Centre, Segment };
+enum class HoverKind : std::uint8_t { Nothing, Centre, Segment, Band };
 
 struct HoverTarget {
     HoverKind kind = HoverKind::Nothing;
-    std::uint32_t segment = 0;  // Segment: index into the layout's segments
-    std::size_t item = 0;       // Segment: index into the items
+    std::uint32_t segment = 0;  // Segment, Band: index into the layout's segments
+    std::size_t item = 0;       // Segment, Band: index into the items
+    std::uint32_t node = NO_NODE;  // Band: the band item's node
     friend bool operator==(const HoverTarget&, const HoverTarget&) = default;
 };
 
 // What `pointer` is over: the centre hole, the first item (layout order, so the inner ring
-// wins on a shared edge) whose ring and angles hold it, or nothing. Outside the rectangle,
-// or without a pointer, nothing.
+// wins on a shared edge) whose ring and angles hold it, or nothing. Inside an item's band
+// strip the first band item (of `bands`) holding the angle wins over the segment. Outside
+// the rectangle, or without a pointer, nothing.
 HoverTarget hit_test(std::span<const SectorItem> items, const ChartGeometry& geo, ChartRect rect,
-                     std::optional<Point2> pointer);
+                     std::optional<Point2> pointer, std::span<const BandItem> bands = {});
 
 // The angular step of one frame's arcs: chords of about 3 points on the outer edge, at most
 // 720 steps around the circle. Every sector takes its vertices from this one grid, so

@@ -8,11 +8,13 @@
 #include <utility>
 
 #include "rings/ring_layout.h"
+#include "rings/segment_label.h"
 #include "rings/sunburst_geometry.h"
 #include "rings/view_pose.h"
 #include "ui/color32.h"
 
 struct ImDrawList;
+struct ImFont;
 
 namespace qf {
 
@@ -34,10 +36,15 @@ struct SunburstInput {
     ViewPose pose;
     std::optional<Point2> pointer;  // absent while the view animates or a drag runs
     float intro = 1.0f;             // grow-in progress; scales every angle
+    // The labels' fonts, and the proportional font of the centre disc's texts (null: ImGui's
+    // current font). The window's font setup supplies its "arc_label" family here.
+    LabelFonts label_fonts;
+    const ImFont* text_font = nullptr;
 };
 
-// Draws the flat segments (one mesh), their outlines, the highlight outlines, the raised
-// segments with shadow and glow, and the centre disc. Returns what the pointer is over.
+// Draws the flat segments with their largest-items bands (one mesh), their outlines, the
+// highlight outlines, the flat labels, the raised segments with shadow, glow and label, and
+// the centre disc with its texts. Returns what the pointer is over.
 HoverTarget paint_sunburst(ImDrawList* draw_list, ChartRect rect, const SunburstInput& input, Color32 background,
                            Color32 text_color);
 

@@ -43,8 +43,10 @@ TEST(AppFrames, FoldersOnTheCommandLineScanInTheBackgroundAndBecomeOpenScans) {
     EXPECT_EQ(app->recent_folders[1], dir.path / "b");
 
     ASSERT_TRUE(frames_until(*app, [&] { return app->home.background_scans.empty(); }));
-    const auto roots = roots_of(*app);
+    // Background scans are merged in the order they finish, which is the machine's to choose.
+    auto roots = roots_of(*app);
     ASSERT_EQ(roots.size(), 2u);
+    if (paths_equal(roots[0], dir.path / "b")) std::swap(roots[0], roots[1]);
     EXPECT_TRUE(paths_equal(roots[0], dir.path / "a"));
     EXPECT_TRUE(paths_equal(roots[1], dir.path / "b"));
     for (const ScanRecord& r : app->home.scans) {

@@ -113,8 +113,21 @@ TEST(FolderRescan, FailsWhenTheScanRootIsGone) {
     auto [tx, rx] = make_channel<RescanOutcome>();
     RepaintCounter repaint;
     folder_rescan_thread_body(RescanJob{root / "a", {"a"}, {}, old, false}, std::move(tx), repaint.handle);
-    EXPECT_FALSE(receive(rx));
+    const RescanOutcome outcome = receive(rx);
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(), RescanFailure::DiskGone) << "the worker says why, so the receiver touches no file";
     EXPECT_EQ(repaint.count->load(), 1);
+}
+
+TEST(FolderRescan, AFolderThatNoLongerOpensFailsInsteadOfComingBackEmpty) {
+    const test::TempDir dir;
+    dir.write_file("a/inner/f", std::string(4000, 'f'));
+    dir.write_file("b", "b");
+    auto old = std::make_shared<const ScanTree>(fresh_scan(dir.path));
+    fs::remove_all(dir.path / "a/inner");
+    const RescanOutcome outcome = rescan_folder_now(RescanJob{dir.path / "a/inner", {"a", "inner"}, {}, old, false});
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(), RescanFailure::Failed);
 }
 
 OpenFailedText english() {

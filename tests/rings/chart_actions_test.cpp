@@ -45,6 +45,23 @@ TEST(ChartActions, ClicksMenusAndDragsFollowTheHoverTarget) {
     }
 }
 
+TEST(ChartActions, BandItemsActLikeTheirNodes) {
+    const ScanRecord rec = test::record_of(make_folder_entry(
+        "/root", {make_folder_entry("dir", {make_folder_entry("sub", {test::file("x", 3)}), test::file("in.txt", 5)})}));
+    const ScanTree& tree = *rec.tree;
+    const std::uint32_t dir = test::node_named(tree, {"dir"}), sub = test::node_named(tree, {"dir", "sub"}),
+                        in = test::node_named(tree, {"dir", "in.txt"});
+    const std::vector<RingSegment> segs = {{SegmentKind::Node, dir, 0, 0, 1, 8, 0, 1}};
+    // A folder in the band zooms to it; a file zooms to its folder and is selected.
+    const HoverTarget on_sub{HoverKind::Band, 0, 0, sub}, on_file{HoverKind::Band, 0, 0, in};
+    EXPECT_EQ(click_action(on_sub, segs, tree.nodes).zoom, sub);
+    EXPECT_FALSE(click_action(on_sub, segs, tree.nodes).select);
+    EXPECT_EQ(click_action(on_file, segs, tree.nodes).zoom, dir);
+    EXPECT_EQ(click_action(on_file, segs, tree.nodes).select, in);
+    EXPECT_EQ(menu_target_of(on_sub, segs, 0), sub);
+    EXPECT_EQ(drag_source_of(on_file, segs, 0), in);
+}
+
 TEST(ChartActions, TheLayoutRootReturnsToTheFocusWhenEverythingHasSettled) {
     std::vector<ScanRecord> scans;
     scans.push_back(test::record_of(make_folder_entry(

@@ -8,6 +8,7 @@
 #include "chart_fixture.h"
 #include "headless_imgui.h"
 #include "rings/palette.h"
+#include "rings/segment_label.h"
 #include "settings/settings.h"
 
 namespace qf {
@@ -155,6 +156,76 @@ TEST(PaintSunburst, AHugeChartSpreadsOverVertexOffsets) {
         }
     }
     EXPECT_GT(offsets, 0u);
+}
+
+int vertices_of(const ImDrawList* dl, Color32 color, int from = 0) {
+    int n = 0;
+    for (int i = from; i < dl->VtxBuffer.Size; ++i) n += dl->VtxBuffer[i].col == to_imgui(color);
+    return n;
+}
+
+TEST(PaintSunburst, SegmentsCarryTheirNamesAlongTheArc) {
+    Chart chart(three_folders());
+    {
+        test::HeadlessImGui imgui;
+        paint_sunburst(imgui.list(), {0, 0, 600, 600}, chart.input(), DARK_BG, TEXT);
+        // "large", "mid" and "small" on the first ring, "l", "m" and "s" too narrow or short
+        // on the second: glyph quads of four vertices in the labels' black.
+        const int glyphs = vertices_of(imgui.list(), label_color(1.0f)) / 4;
+        EXPECT_GE(glyphs, static_cast<int>(std::string("largemid").size()));
+    }
+    {
+        chart.rec.cleanup_queue = {test::node_named(*chart.rec.tree, {"large"})};
+        test::HeadlessImGui imgui;
+        paint_sunburst(imgui.list(), {0, 0, 600, 600}, chart.input(), DARK_BG, TEXT);
+        EXPECT_GE(vertices_of(imgui.list(), label_color(0.55f)) / 4, 5);  // "large", queued
+        chart.rec.cleanup_queue.clear();
+    }
+    chart.settings.show_labels = false;
+    test::HeadlessImGui imgui;
+    paint_sunburst(imgui.list(), {0, 0, 600, 600}, chart.input(), DARK_BG, TEXT);
+    EXPECT_EQ(vertices_of(imgui.list(), label_color(1.0f)), 0);
+}
+
+TEST(PaintSunburst, TheCentreNamesTheFocusItsShareAndTheWayUp) {
+    const Chart chart(three_folders());
+    const std::uint32_t large = test::node_named(*chart.rec.tree, {"large"});
+    const ChartRect rect{0, 0, 600, 600};
+    struct Case {
+        std::uint32_t focus;
+        bool hovered;
+        std::optional<std::uint64_t> disk;
+        bool share, up;
+    };
+    const Case cases[] = {
+        {0, true, std::nullopt, false, false},  // the root has no way up
+        {large, true, 10'000, true, true},
+        {large, false, 10'000, true, false},
+        {large, true, 0, false, true},  // a disk of 0 bytes hides the share
+    };
+    for (const Case& c : cases) {
+        const std::vector<RingSegment> segs = build_view_layout(chart.rec.tree->nodes, chart.sizes, c.focus, c.focus, chart.settings);
+        SunburstInput in = chart.input();
+        in.segments = segs;
+        in.layout_focus = c.focus;
+        in.disk_total = c.disk;
+        if (c.hovered) in.pointer = Point2{300, 300};
+        test::HeadlessImGui imgui;
+        paint_sunburst(imgui.list(), rect, in, DARK_BG, TEXT);
+        EXPECT_GT(vertices_of(imgui.list(), TEXT), 0);                    // the name
+        EXPECT_GT(vertices_of(imgui.list(), at_factor(TEXT, 0.85f)), 0);  // the size
+        EXPECT_EQ(vertices_of(imgui.list(), at_factor(TEXT, 0.6f)) > 0, c.share) << c.focus;
+        EXPECT_EQ(vertices_of(imgui.list(), at_factor(TEXT, 0.7f)) > 0, c.up) << c.focus;
+    }
+}
+
+TEST(PaintSunburst, AQueuedFocusHasWhiteTexts) {
+    Chart chart(three_folders());
+    chart.rec.cleanup_queue = {0};
+    test::HeadlessImGui imgui;
+    paint_sunburst(imgui.list(), {0, 0, 600, 600}, chart.input(), DARK_BG, TEXT);
+    EXPECT_GT(vertices_of(imgui.list(), WHITE), 0);
+    EXPECT_EQ(vertices_of(imgui.list(), TEXT), 0);
 }
 
 TEST(SectorMesh, WritesTwoVerticesPerStepInOneColour) {

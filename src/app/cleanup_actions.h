@@ -1,0 +1,34 @@
+// The application's side of the cleanup engine: the per-frame polls of the move to the Trash
+// and of the put-back, the user's queue edits and undo, and applying what each step asks
+// of the window afterwards (notice, size tables, repaint, refreshing items put back).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "cleanup/cleanup_state.h"
+
+namespace qf {
+
+struct App;
+
+// How long closing the window waits for a running move or put-back to finish its item.
+inline constexpr std::chrono::milliseconds CLEANUP_EXIT_WAIT{2000};
+
+void apply_cleanup_effects(App& app, CleanupEffects effects);
+
+// Once per frame, among the worker results: a finished move or put-back is applied. A
+// confirmation state of a scan that is no longer the shown one is forgotten.
+void poll_cleanup_jobs(App& app);
+
+// Queues `node` of the shown scan; a refusal says why in the notice (silent only when no
+// scan is shown). True when it was queued.
+bool queue_node_for_cleanup(App& app, std::uint32_t node);
+
+// Takes back the last cleanup step.
+void undo_last_step(App& app);
+
+// The window closes: a running move or put-back stops after its current item.
+void finish_cleanup_at_close(App& app);
+
+}  // namespace qf

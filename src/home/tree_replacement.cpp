@@ -1,0 +1,112 @@
+#include "home/tree_replacement.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "app/app.h"
+#include "cleanup/undo_entry.h"
+#include "core/scan_lookup.h"
+#include "core/tree_query.h"
+#include "home/recent_folders.h"
+#include "home/scan_records.h"
+
+namespace qf {
+namespace {
+
+// The node of the new tree that stands for `old_node` of the old one.
+struct Counterparts {
+    const std::vector<TreeNode>& old_nodes;
+    const std::vector<TreeNode>& new_nodes;
+    const std::filesystem::path& root;
+
+    std::optional<std::uint32_t> operator()(std::uint32_t old_node) const {
+        return find_node_for_path(old_nodes, new_nodes, root, old_node);
+    }
+};
+
+bool is_shown_folder(const std::vector<TreeNode>& nodes, std::uint32_t node) {
+    return node < nodes.size() && is_container(nodes[node].kind);
+}
+
+void carry_view_over(ViewState& view, const Counterparts& counterpart) {
+    const auto focus = counterpart(view.focus);
+    view.focus = focus && is_shown_folder(counterpart.new_nodes, *focus) ? *focus : 0;
+    view.layout_root = view.focus;
+    if (view.chart_selection) view.chart_selection = counterpart(*view.chart_selection);
+
+    std::vector<std::uint32_t> history;
+    for (const std::uint32_t old : view.view_history) {
+        const auto now = counterpart(old);
+        if (!now) continue;
+        if (!history.empty() && history.back() == *now) continue;
+        history.push_back(*now);
+    }
+    view.view_history = std::move(history);
+
+    // Every cache keyed by node index describes the old tree; the view's transition goes on.
+    view.color_positions.clear();
+    clear(view.layout_cache);
+    view.raise_anims.clear();
+    view.chart_hover.reset();
+    view.menu_target.reset();
+    view.drag_source.reset();
+    view.sizes_dirty = true;
+    // A dragged node index would name another node of the new tree.
+    if (ImGui::GetCurrentContext() != nullptr) ImGui::ClearDragDrop();
+}
+
+}  // namespace
+
+void replace_scan_tree(App& app, std::size_t index, ScanTree tree, const std::vector<std::uint8_t>& flags_at_start) {
+    ScanRecord& record = app.home.scans.at(index);
+    std::shared_ptr<const ScanTree> old_tree =
+        std::exchange(record.tree, std::make_shared<const ScanTree>(std::move(tree)));
+    const std::filesystem::path root = record.target.root;
+    const std::uint64_t scan_id = record.scan_id;
+    const std::vector<TreeNode>& old_nodes = old_tree->nodes;
+    const std::vector<TreeNode>& new_nodes = record.tree->nodes;
+    const Counterparts counterpart{old_nodes, new_nodes, root};
+
+    // Marks that changed while the job ran: the worker saw the marks at its start only.
+    std::vector<std::uint8_t> marks = std::exchange(record.removed, std::vector<std::uint8_t>(new_nodes.size(), 0));
+    std::vector<std::filesystem::path> put_back_meanwhile;
+    const std::size_t compared = std::min({marks.size(), flags_at_start.size(), old_nodes.size()});
+    for (std::size_t i = 0; i < compared; ++i) {
+        const auto old = static_cast<std::uint32_t>(i);
+        const bool now_set = marks[i] != 0;
+        const bool was_set = flags_at_start[i] != 0;
+        if (now_set == was_set) continue;
+        const auto now = counterpart(old);
+        if (now_set && now) {
+            record.removed[*now] = 1;  // moved away while the job ran: the worker kept it
+        } else if (!now_set && !now) {
+            // Put back while the job ran: the worker left it out of the new tree.
+            if (auto path = node_path(old_nodes, old)) put_back_meanwhile.push_back(std::move(*path));
+        }
+    }
+    record.generation += 1;
+
+    std::vector<std::uint32_t> queue;
+    for (const std::uint32_t old : record.cleanup_queue) {
+        if (old >= old_nodes.size()) continue;
+        const auto now = counterpart(old);
+        if (!now || record.removed[*now] != 0) continue;
+        if (std::find(queue.begin(), queue.end(), *now) == queue.end()) queue.push_back(*now);
+    }
+    record.cleanup_queue = std::move(queue);
+
+    remap_undo_for_new_tree(app.cleanup.undo_stack, scan_id, old_nodes, new_nodes, root);
+
+    if (app.view.current_scan == index) carry_view_over(app.view, counterpart);
+
+    release_tree_in_background(std::move(old_tree));
+    for (const std::filesystem::path& path : put_back_meanwhile) refresh_path_in_scan(app, scan_id, path);
+}
+
+}  // namespace qf
