@@ -112,6 +112,9 @@ WindowRun run_window(const std::filesystem::path& folder, const std::string& lan
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (grab(run.screen, raw) && ready(run.screen)) break;
     }
+    // The chart grows in over 0.9 s; the picture is taken once it stands still.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    grab(run.screen, raw);
     run_command("import -display " + x.display + " -window root " + shell_quote(png.string()) + " 2>/dev/null");
     run.title = run_command("for w in $(xwininfo -display " + x.display +
                             " -root -children | grep -o '0x[0-9a-f]*'); do xprop -display " + x.display +
@@ -150,7 +153,8 @@ FirstRing first_ring_of_largest_child(const ScanTree& tree) {
     const std::uint32_t largest = tree.nodes[0].first_child;
     const float share = static_cast<float>(static_cast<double>(tree.nodes[largest].size) /
                                            static_cast<double>(tree.nodes[0].size));
-    const float angle = share * 3.14159265f - 3.14159265f / 2;  // the middle of its span, from 12 o'clock
+    // A quarter into its span from 12 o'clock: the segment's name is written across its middle.
+    const float angle = share * 3.14159265f / 2 - 3.14159265f / 2;
     const float r = geo.hole + geo.thickness / 2;
     FirstRing ring;
     ring.x = (SCREEN_W - 1360) / 2 + static_cast<int>(std::lround(geo.cx + r * std::cos(angle)));
