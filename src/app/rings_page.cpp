@@ -8,6 +8,7 @@
 #include "app/notice.h"
 #include "app/rings_view.h"
 #include "app/shell_panels.h"
+#include "home/folder_rescan.h"
 #include "ui/panels.h"
 
 namespace qf {
@@ -21,10 +22,8 @@ void draw_rings_page(App& app, const PanelRect& central, double now) {
         const std::optional<std::size_t> shown = app.view.current_scan;
         if (shown && *shown < app.home.scans.size()) {
             const ScanRecord& record = app.home.scans[*shown];
-            if (record.disconnected_name && disconnected_banner(app, *record.disconnected_name)) {
-                // The banner's rescan button: request_rescan of the scan's root (node 0), once
-                // folder rescans are wired.
-            }
+            if (record.disconnected_name && disconnected_banner(app, *record.disconnected_name))
+                request_rescan(app, 0, now);
         }
         // The filter bar goes here, with its before-and-after comparison of the filter.
         const ImVec2 at = ImGui::GetCursorScreenPos();

@@ -6,10 +6,17 @@
 
 #include "app/app.h"
 #include "app/chart_response.h"
+#include "app/cleanup_actions.h"
 #include "app/scan_disk.h"
+#include "app/shell_actions.h"
+#include "cleanup/protection.h"
+#include "home/folder_rescan.h"
 #include "core/tree_query.h"
 #include "rings/chart_actions.h"
 #include "rings/chart_settings.h"
+#include "rings/context_menu.h"
+#include "rings/drag_payload.h"
+#include "rings/rings_tooltip.h"
 #include "rings/sunburst_painter.h"
 #include "rings/view_layout.h"
 #include "settings/format.h"
@@ -46,11 +53,38 @@ void draw_empty_state(const App& app, ImDrawList* draw, ChartRect rect) {
     draw->AddText(font, size, at, to_imgui(app.ui.theme.text_weak), text.c_str(), text.c_str() + text.size());
 }
 
+// A fixed floating area at `at` in the popup frame, above every panel, for one frame.
+template <class Content>
+void floating_area(const char* id, ImVec2 at, Content content) {
+    ImGui::SetNextWindowPos(at);
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_NoDecoration |
+                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing |
+                                       ImGuiWindowFlags_AlwaysAutoResize;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, ImGui::GetStyle().PopupRounding);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::GetStyleColorVec4(ImGuiCol_PopupBg));
+    if (ImGui::Begin(id, nullptr, flags)) content();
+    ImGui::End();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+}
+
+// Reveal, open or copy the path of the menu's node.
+void carry_out_shell_request(ShellRequest request, const MenuFacts& facts) {
+    if (request == ShellRequest::None || !facts.path) return;
+    switch (request) {
+    case ShellRequest::Reveal: spawn_reveal(*facts.path); break;
+    case ShellRequest::Open: spawn_open(*facts.path); break;
+    case ShellRequest::CopyPath: ImGui::SetClipboardText(facts.path->string().c_str()); break;
+    case ShellRequest::None: break;
+    }
+}
+
 void dispatch(App& app, const ChartActions& actions, double now) {
     ViewState& view = app.view;
     const std::vector<ScanRecord>& scans = app.home.scans;
-    // queue_target (queue_for_cleanup) and rescan_target (request_rescan) are carried out
-    // here first, in that order, once the cleanup queue and folder rescans are wired.
+    if (actions.queue_target) queue_node_for_cleanup(app, *actions.queue_target);
+    if (actions.rescan_target) request_rescan(app, *actions.rescan_target, now);
     if (actions.back) {
         navigate_back(view, scans, app.settings, now);
     } else if (actions.up) {
@@ -123,6 +157,12 @@ void rings_view(App& app, const PanelRect& area, double now) {
     input.pose = animated.pose;
     input.pointer = pointer;
     input.intro = intro;
+    const FontSet& fonts = app.ui.fonts;
+    const float ppp = app.ui.pixels_per_point;
+    // Sharp rotated glyphs come from the unhinted face on ordinary displays; on dense ones the
+    // proportional face is sharp enough.
+    input.label_fonts = {fonts.body, 11.0f * ppp, ppp < 1.75f ? fonts.arc_label : fonts.body, 11.0f * ppp};
+    input.text_font = fonts.body;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), true);
     const HoverTarget hover = paint_sunburst(draw, rect, input, app.ui.theme.panel_bg, app.ui.theme.text);
@@ -132,8 +172,8 @@ void rings_view(App& app, const PanelRect& area, double now) {
     // Drag: the node under the pointer when the drag began, if it is a real item on disk.
     if (view.drag_source && *view.drag_source < tree->nodes.size() && node_path(tree->nodes, *view.drag_source) &&
         ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
-        const std::uint32_t node = *view.drag_source;
-        ImGui::SetDragDropPayload(CHART_NODE_PAYLOAD, &node, sizeof node, ImGuiCond_Once);
+        const ChartDragPayload carried = chart_drag_payload(record, *view.drag_source);
+        ImGui::SetDragDropPayload(CHART_DRAG_PAYLOAD, &carried, sizeof carried, ImGuiCond_Once);
         ImGui::EndDragDropSource();
     }
     if (!response.dragging) view.drag_source = drag_source_of(hover, segments, cache.layout_focus);
@@ -142,8 +182,9 @@ void rings_view(App& app, const PanelRect& area, double now) {
     if (pointer && hover.kind != HoverKind::Nothing) {
         const bool at_tree_root = hover.kind == HoverKind::Centre && tree->nodes[cache.layout_focus].parent == NO_NODE;
         if (!at_tree_root) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        // The tooltip goes here: a fixed floating area at the pointer + (16, 16) in the popup
-        // frame, holding rings_tooltip(tree, filtered sizes, segments, layout_focus, hover).
+        floating_area("##chart_tooltip", ImVec2(pointer->x + 16.0f, pointer->y + 16.0f), [&] {
+            rings_tooltip(*tree, view.filtered_sizes, segments, cache.layout_focus, hover, TipFonts{fonts.small, nullptr});
+        });
     }
 
     ChartActions actions;
@@ -154,17 +195,38 @@ void rings_view(App& app, const PanelRect& area, double now) {
         actions.select = click.select;
     }
     if (response.secondary_clicked) view.menu_target = menu_target_of(hover, segments, cache.layout_focus);
-    // While `menu_target` is set the chart item's context menu goes here (the chart must still
-    // be ImGui's last item), holding rings_context_menu and filling zoom_target,
-    // rescan_target and queue_target of `actions`.
+    // The chart is still ImGui's last item here, so the menu opens on it at the pointer.
+    if (view.menu_target && *view.menu_target < tree->nodes.size() && ImGui::BeginPopupContextItem("##chart_menu")) {
+        const std::uint32_t node = *view.menu_target;
+        // Asked once per opening: the answers may wait on the disk.
+        if (!view.menu_facts || view.menu_facts->node != node)
+            view.menu_facts = open_menu_facts(*tree, node, MenuJudges{is_launchable, protected_reason});
+        MenuSlots slots;
+        rings_context_menu(*tree, view.filtered_sizes, cache.layout_focus, *view.menu_facts,
+                           app.home.rescan_job.has_value(), slots, fonts.small);
+        ImGui::EndPopup();
+        actions.zoom_target = slots.zoom_target;
+        actions.rescan_target = slots.rescan_target;
+        actions.queue_target = slots.queue_target;
+        carry_out_shell_request(slots.shell, *view.menu_facts);
+    } else {
+        view.menu_facts.reset();
+    }
 
-    // Overlays, in order: the navigation buttons (setting back, up or rescan_target), the drag
-    // label, the cleanup panel. The notice box follows the chart in the rings page.
+    // Overlays, in order: the navigation buttons (setting back, up or rescan_target; in
+    // windows of their own so they win the hover over the chart), the drag label, the cleanup
+    // panel. The notice box follows the chart in the rings page.
     if (payload && response.pointer) {
         // ImGui has no grabbing hand; the pointing hand stands for it.
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        // The drag label goes here: a fixed floating area at the pointer + (14, 10) with
-        // drag_label_body of the payload node's label, "  ·  " and its unfiltered size.
+        const ImGuiPayload* held = ImGui::GetDragDropPayload();
+        const auto carried = held && held->IsDataType(CHART_DRAG_PAYLOAD) ? read_chart_payload(held->Data, held->DataSize)
+                                                                          : std::nullopt;
+        if (const auto node = carried ? dropped_node(*carried, &record) : std::nullopt) {
+            const std::string label = drag_label_text(*tree, *node, view.total_sizes);
+            floating_area("##chart_drag_label", ImVec2(response.pointer->x + 14.0f, response.pointer->y + 10.0f),
+                          [&] { drag_label_body(label); });
+        }
     }
 
     dispatch(app, actions, now);

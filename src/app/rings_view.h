@@ -18,9 +18,6 @@ struct ScanTree;
 // chart, and carries out this frame's clicks after painting (up, zoom, select, back).
 void rings_view(App& app, const PanelRect& area, double now);
 
-// The type name of the chart's drag-and-drop payload: a node of the shown scan.
-inline constexpr const char* CHART_NODE_PAYLOAD = "quenfarl.node";
-
 // What assistive technology hears for the chart: the focus's name and unfiltered size, and
 // the selection's when it is another node.
 std::string chart_label(const ScanTree& tree, std::span<const std::uint64_t> total_sizes, std::uint32_t focus,

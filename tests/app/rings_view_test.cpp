@@ -13,6 +13,7 @@
 #include "core/scan_workers.h"
 #include "home/scan_jobs.h"
 #include "rings/chart_settings.h"
+#include "rings/drag_payload.h"
 #include "rings/sunburst_geometry.h"
 #include "rings/view_layout.h"
 #include "settings/format.h"
@@ -210,8 +211,10 @@ TEST(RingsView, ADragIsNeverAClickAndCarriesTheNodeItStartedOn) {
     frame_with_mouse(app, now += 0.01, {at.x + 40, at.y + 40}, true);
     const ImGuiPayload* payload = ImGui::GetDragDropPayload();
     ASSERT_NE(payload, nullptr);
-    ASSERT_TRUE(payload->IsDataType(CHART_NODE_PAYLOAD));
-    EXPECT_EQ(*static_cast<const std::uint32_t*>(payload->Data), big);
+    ASSERT_TRUE(payload->IsDataType(CHART_DRAG_PAYLOAD));
+    const auto carried = read_chart_payload(payload->Data, payload->DataSize);
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(dropped_node(*carried, &app.home.scans[0]), big);
     frame_with_mouse(app, now += 0.01, {at.x + 40, at.y + 40}, false);
     EXPECT_EQ(app.view.focus, 0u) << "the release after a drag is no click";
     app_frame(app, now += 0.01);
@@ -343,6 +346,58 @@ TEST(RingsView, AnEmptyFolderSaysEmptyAndAFilterThatHidesEverythingSaysSo) {
     shown.app->view.sizes_dirty = true;
     test::app_frame(*shown.app, 52.0);
     EXPECT_EQ(weak_text_vertices(*shown.app), 4 * glyphs(tr_current("rings.no_match")));
+}
+
+}  // namespace
+}  // namespace qf
+
+namespace qf {
+namespace {
+
+void right_click(App& app, ImVec2 pos, double now) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = pos;
+    io.MouseDown[1] = true;
+    test::app_frame(app, now - 0.01);
+    io.MouseDown[1] = false;
+    test::app_frame(app, now);
+}
+
+bool window_shown(const char* name) {
+    const ImGuiWindow* w = ImGui::FindWindowByName(name);
+    return w && w->Active;
+}
+
+TEST(RingsView, HoverExplainsASegmentAndASecondaryClickOpensItsMenuButNotOnEmptySpace) {
+    double now = 50.0;
+    ShownScan shown(now);
+    App& app = *shown.app;
+    const std::uint32_t big = child_named(shown_tree(app), 0, "big");
+    now += 0.1;
+    frame_with_mouse(app, now, segment_point(app, big, now), false);
+    EXPECT_TRUE(window_shown("##chart_tooltip"));
+    EXPECT_EQ(app.view.chart_hover, big);
+    frame_with_mouse(app, now += 0.1, {3, 3}, false);
+    EXPECT_FALSE(window_shown("##chart_tooltip"));
+    EXPECT_FALSE(app.view.chart_hover);
+
+    now += 0.1;
+    right_click(app, segment_point(app, big, now), now);
+    EXPECT_EQ(app.view.menu_target, big);
+    ASSERT_TRUE(app.view.menu_facts);
+    EXPECT_EQ(app.view.menu_facts->node, big);
+    // A click outside the open menu only closes it; then a secondary click on empty space
+    // inside the chart's rectangle, beyond its outer ring, opens none.
+    const ChartRect rect = chart_rect();
+    const ImVec2 empty(rect.x0 + 5, rect.y0 + 5);
+    now += 0.1;
+    click(app, empty, now);
+    EXPECT_EQ(app.view.focus, 0u);
+    now += 0.1;
+    right_click(app, empty, now);
+    EXPECT_FALSE(app.view.menu_target);
+    app_frame(app, now += 0.1);
+    EXPECT_FALSE(app.view.menu_facts) << "no menu open";
 }
 
 }  // namespace
