@@ -1,7 +1,9 @@
-// Start to first frame of the window with the full font chain, on an empty folder given as
-// the command-line folder. Run under an X server (xvfb-run bench_startup). Each run is a
-// fresh process, timed from just before it is started to the end of its first drawn frame
-// on the system-wide monotonic clock; prints every run and the median.
+// Start to first frame of the window with the full font chain, and to the first frame that
+// shows the folder's rings, on an empty folder given as the command-line folder. Run under an
+// X server (xvfb-run bench_startup). Each run is a fresh process, timed from just before it
+// is started on the system-wide monotonic clock: to the end of its first frame's interface
+// code, and to the end of the drawn frame in which the rings page first shows (the window
+// closes then); prints every run and the medians.
 #include <imgui.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -50,12 +52,16 @@ int child(const std::string& folder) {
     hooks.create = [&](float scale) { app = qf::create_app({{folder}, std::nullopt, scale, repaint}); };
     hooks.keys = [&]() -> qf::KeyInput& { return app->ui.keys; };
     hooks.before_frame = [&] { return qf::app_prepare_frame(*app); };
+    // The first frame shows the scan starting; the folder's (empty) rings follow once the
+    // scanner's message wakes the window.
+    double first_frame = 0;
     hooks.frame = [&] {
         qf::FrameOutcome outcome = qf::app_update(*app, ImGui::GetTime());
-        outcome.close = true;
+        if (first_frame == 0) first_frame = mono_secs();
+        outcome.close = app->view.showing_rings;
         return outcome;
     };
-    hooks.closing = [] { std::printf("%.6f\n", mono_secs()); };
+    hooks.closing = [&] { std::printf("%.6f %.6f\n", first_frame, mono_secs()); };
     if (!qf::run_window(options, repaint, hooks)) return 1;
     std::fflush(stdout);
     std::_Exit(0);
@@ -67,7 +73,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--child") return child(argv[2]);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quenfarl-bench-empty";
     std::filesystem::create_directories(folder);
-    std::vector<double> times;
+    std::vector<double> times, rings_times;
     for (int run = 0; run < 7; ++run) {
         int pipe_fds[2];
         if (pipe(pipe_fds) != 0) return 1;
@@ -92,10 +98,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the window did not start (is there an X server?)\n");
             return 1;
         }
-        times.push_back(std::strtod(out.c_str(), nullptr) - start);
-        std::printf("run %d: start to first frame %.0f ms\n", run + 1, times.back() * 1000);
+        char* rest = nullptr;
+        times.push_back(std::strtod(out.c_str(), &rest) - start);
+        rings_times.push_back(std::strtod(rest, nullptr) - start);
+        std::printf("run %d: start to first frame %.0f ms, to the rings %.0f ms\n", run + 1, times.back() * 1000,
+                    rings_times.back() * 1000);
     }
     std::sort(times.begin(), times.end());
+    std::sort(rings_times.begin(), rings_times.end());
     std::printf("median start to first frame: %.0f ms (goal 500 ms)\n", times[times.size() / 2] * 1000);
+    std::printf("median start to the rings of the empty folder: %.0f ms\n", rings_times[rings_times.size() / 2] * 1000);
     return 0;
 }

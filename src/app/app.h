@@ -10,6 +10,7 @@
 
 #include "app/save_schedule.h"
 #include "cleanup/cleanup_state.h"
+#include "core/filter.h"
 #include "home/home_state.h"
 #include "platform/clock.h"
 #include "platform/repaint.h"
@@ -57,6 +58,7 @@ struct App {
     UiState ui;
     HomeState home;
     ViewState view;        // what the rings page shows and how it moves
+    Filter filter;         // the chart filter, empty at start and never stored
     CleanupState cleanup;  // queues, the move to the Trash, undo
     UpdateState update;
 };

@@ -11,6 +11,7 @@
 #include "app/notice.h"
 #include "app/page_shortcuts.h"
 #include "app/shell_panels.h"
+#include "app/show_finished_scans.h"
 #include "app/theme_choice.h"
 #include "app/worker_results.h"
 #include "core/filter.h"
@@ -79,18 +80,8 @@ FrameOutcome app_update(App& app, double now) {
     poll_update_check(app.update, wall_now_secs());
     receive_rescan_result(app);
     receive_disk_list(app, now);
-    const ReceivedScans received = receive_scan_results(app);
-    // A single-result foreground scan shows its rings page in this frame. (The filter bar's
-    // filter replaces the empty one when it lands; a view showing one of `received.replaced`
-    // then shows the new record at that index.)
-    if (received.show) select_scan(app.view, app.home.scans, app.settings, Filter{}, *received.show, 0, now);
+    show_finished_scans(app, receive_scan_results(app), now);
     poll_cleanup_jobs(app);
-
-    // The rings page's shortcuts, once its sizes are refreshed, while no modal window is open.
-    if (app.view.showing_rings && !app.settings_open && !app.cleanup.confirm_open) {
-        const PageShortcutRequests requests = rings_page_shortcuts(app, now);
-        if (requests.queue_node) queue_node_for_cleanup(app, *requests.queue_node);
-    }
 
     draw_shell_panels(app, now);
     draw_modal_layers(app, now);

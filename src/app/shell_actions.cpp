@@ -87,6 +87,10 @@ void spawn_reveal(const std::filesystem::path& path) {
 
 void reveal_in_explorer_body(std::filesystem::path path) { (void)show_in_file_manager(path); }
 
+void spawn_open(const std::filesystem::path& path) {
+    start_unnamed_thread([target = path.string()]() mutable { shell_open_thread_body(std::move(target)); });
+}
+
 void open_url(std::string_view link) {
     auto checked = checked_link(link);
     if (!checked) return;

@@ -42,6 +42,10 @@ void spawn_reveal(const std::filesystem::path& path);
 // The body of that thread.
 void reveal_in_explorer_body(std::filesystem::path path);
 
+// Starts an unnamed thread that opens `path` with its default application (never a
+// launchable item); returns at once.
+void spawn_open(const std::filesystem::path& path);
+
 // Opens `link` on an unnamed thread when `checked_link` accepts it; drops it silently otherwise.
 void open_url(std::string_view link);
 

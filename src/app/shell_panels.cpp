@@ -7,7 +7,7 @@
 
 #include "app/app.h"
 #include "app/notice.h"
-#include "app/side_panel_slot.h"
+#include "app/rings_page.h"
 #include "app/top_bar.h"
 #include "settings/text_lookup.h"
 #include "ui/screen_text.h"
@@ -28,15 +28,14 @@ void draw_shell_panels(App& app, double now) {
     end_panel();
     ImGui::PopStyleVar();
     ImGui::PopStyleColor();
-    // The rings page's side panel comes before the central panel, which takes what it leaves.
     if (app.view.showing_rings) {
-        const float left = draw_side_panel(app, layout.central.y, now);
-        layout.central.w = std::max(0.0f, left - layout.central.x);
+        draw_rings_page(app, layout.central, now);
+    } else {
+        // The home screen or the progress screen fill this area; the notice shows as their
+        // first line.
+        if (begin_panel("##central", layout.central)) draw_notice_line(app);
+        end_panel();
     }
-    // The home screen or the progress screen (and, once the view state lands, the rings page)
-    // fill this area; the notice shows as their first line.
-    if (begin_panel("##central", layout.central)) draw_notice_line(app);
-    end_panel();
 }
 
 bool disconnected_banner(const App& app, std::string_view disk_name) {

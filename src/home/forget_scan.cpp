@@ -30,6 +30,7 @@ void let_go_of_scan(App& app) {
     view.chart_selection.reset();
     view.chart_hover.reset();
     view.menu_target.reset();
+    view.drag_source.reset();
     app.cleanup.confirm_open = false;
 }
 

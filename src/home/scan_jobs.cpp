@@ -72,7 +72,8 @@ void start_scan(App& app, std::vector<ScanTarget> targets, std::string label) {
         return;
     }
     app.toast.reset();
-    // The rings page gives way to the home or progress screen here once the view state lands.
+    // The rings page gives way to the home or progress screen.
+    app.view.showing_rings = false;
     HomeState& home = app.home;
     if (targets.size() == 1 && home.background_scans.empty()) {
         if (home.scan_job) {

@@ -55,6 +55,7 @@ void carry_view_over(ViewState& view, const Counterparts& counterpart) {
     view.raise_anims.clear();
     view.chart_hover.reset();
     view.menu_target.reset();
+    view.drag_source.reset();
     view.sizes_dirty = true;
     // A dragged node index would name another node of the new tree.
     if (ImGui::GetCurrentContext() != nullptr) ImGui::ClearDragDrop();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rings/layout_cache.h"
+#include "rings/menu_facts.h"
 #include "rings/raise_anim.h"
 #include "rings/view_pose.h"
 
@@ -46,6 +47,8 @@ struct ViewState {
     std::optional<std::uint32_t> chart_selection;
     std::optional<std::uint32_t> chart_hover;
     std::optional<std::uint32_t> menu_target;
+    std::optional<std::uint32_t> drag_source;  // what a drag starting on the chart would carry
+    std::optional<MenuFacts> menu_facts;       // decided once when the context menu opened
 };
 
 // The tree of the current scan; null when none is current.

@@ -24,6 +24,8 @@ struct HeadlessFrame {
         io.DisplaySize = ImVec2(width, height);
         io.DeltaTime = 1.0f / 60.0f;
         set_key_map(io);
+        // As the OpenGL 3 back end does: the chart writes more than 65,536 vertices per list.
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
         if (default_font) {
             io.Fonts->AddFontDefault();
             build_atlas();

@@ -1,0 +1,235 @@
+#include "app/rings_view.h"
+
+#include <imgui.h>
+
+#include <cfloat>
+
+#include "app/app.h"
+#include "app/chart_response.h"
+#include "app/cleanup_actions.h"
+#include "app/scan_disk.h"
+#include "app/shell_actions.h"
+#include "cleanup/protection.h"
+#include "core/tree_query.h"
+#include "home/folder_rescan.h"
+#include "rings/chart_actions.h"
+#include "rings/chart_settings.h"
+#include "rings/context_menu.h"
+#include "rings/drag_payload.h"
+#include "rings/rings_tooltip.h"
+#include "rings/sunburst_painter.h"
+#include "rings/view_layout.h"
+#include "settings/format.h"
+#include "settings/node_label.h"
+#include "settings/text_lookup.h"
+#include "ui/panels.h"
+#include "ui/widget_info.h"
+
+namespace qf {
+namespace {
+
+// What this frame asks of the view. Collected while the chart and its overlays are drawn and
+// carried out at the end, so a click sees the layout it was made on.
+struct ChartActions {
+    bool back = false;  // the back button
+    bool up = false;    // the centre disc, the up button
+    std::optional<std::uint32_t> zoom;    // a click on a segment
+    std::optional<std::uint32_t> select;  // a click on a file-like segment
+    // The context menu's choices; the refresh button also asks for a rescan.
+    std::optional<std::uint32_t> zoom_target, rescan_target, queue_target;
+};
+
+std::uint64_t size_or_own(std::span<const std::uint64_t> sizes, const ScanTree& tree, std::uint32_t node) {
+    return node < sizes.size() ? sizes[node] : tree.nodes[node].size;
+}
+
+// "Empty" for an empty folder, "Nothing matches the filter" when the filter hides everything.
+void draw_empty_state(const App& app, ImDrawList* draw, ChartRect rect) {
+    const std::string text = tr_current(is_active(app.filter) ? "rings.no_match" : "rings.empty");
+    ImFont* font = app.ui.fonts.body ? app.ui.fonts.body : ImGui::GetFont();
+    const float size = 15.0f * app.ui.pixels_per_point;
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str(), text.c_str() + text.size());
+    const ImVec2 at((rect.x0 + rect.x1 - extent.x) * 0.5f, (rect.y0 + rect.y1 - extent.y) * 0.5f + 40.0f);
+    draw->AddText(font, size, at, to_imgui(app.ui.theme.text_weak), text.c_str(), text.c_str() + text.size());
+}
+
+// A fixed floating area at `at` in the popup frame, above every panel, for one frame.
+template <class Content>
+void floating_area(const char* id, ImVec2 at, Content content) {
+    ImGui::SetNextWindowPos(at);
+    constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_NoDecoration |
+                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                       ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoFocusOnAppearing |
+                                       ImGuiWindowFlags_AlwaysAutoResize;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, ImGui::GetStyle().PopupRounding);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::GetStyleColorVec4(ImGuiCol_PopupBg));
+    if (ImGui::Begin(id, nullptr, flags)) content();
+    ImGui::End();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+}
+
+// Reveal, open or copy the path of the menu's node.
+void carry_out_shell_request(ShellRequest request, const MenuFacts& facts) {
+    if (request == ShellRequest::None || !facts.path) return;
+    switch (request) {
+    case ShellRequest::Reveal: spawn_reveal(*facts.path); break;
+    case ShellRequest::Open: spawn_open(*facts.path); break;
+    case ShellRequest::CopyPath: ImGui::SetClipboardText(facts.path->string().c_str()); break;
+    case ShellRequest::None: break;
+    }
+}
+
+void dispatch(App& app, const ChartActions& actions, double now) {
+    ViewState& view = app.view;
+    const std::vector<ScanRecord>& scans = app.home.scans;
+    if (actions.queue_target) queue_node_for_cleanup(app, *actions.queue_target);
+    if (actions.rescan_target) request_rescan(app, *actions.rescan_target, now);
+    if (actions.back) {
+        navigate_back(view, scans, app.settings, now);
+    } else if (actions.up) {
+        navigate_up(view, scans, app.settings, now);
+    } else if (actions.zoom || actions.zoom_target) {
+        navigate_to(view, scans, app.settings, actions.zoom ? *actions.zoom : *actions.zoom_target, now, true);
+    }
+    // After the zoom, so a clicked file stays selected (and raised) in its folder.
+    if (actions.select) view.chart_selection = *actions.select;
+}
+
+}  // namespace
+
+std::string chart_label(const ScanTree& tree, std::span<const std::uint64_t> total_sizes, std::uint32_t focus,
+                        std::optional<std::uint32_t> selection) {
+    const std::string size = format_size(size_or_own(total_sizes, tree, focus));
+    const std::string name = node_label(tree.nodes, focus);
+    if (selection && *selection != focus && *selection < tree.nodes.size()) {
+        const std::string selected_size = format_size(size_or_own(total_sizes, tree, *selection));
+        const std::string selected = node_label(tree.nodes, *selection);
+        // Names last: a name is filled in as typed, never read for placeholders.
+        return tr_args(current_language(), "a11y.chart_selected",
+                       {{"size", size}, {"selected_size", selected_size}, {"name", name}, {"selected", selected}});
+    }
+    return tr_args(current_language(), "a11y.chart", {{"size", size}, {"name", name}});
+}
+
+void rings_view(App& app, const PanelRect& area, double now) {
+    ViewState& view = app.view;
+    const std::vector<ScanRecord>& scans = app.home.scans;
+    const Settings& settings = app.settings;
+    const ChartRect rect{area.x, area.y, area.x + area.w, area.y + area.h};
+
+    const ChartResponse response = chart_interaction(rect);
+    const ScanTree* tree = current_tree(view, scans);
+    if (tree) {
+        record_widget_info({WidgetRole::Chart, true, std::nullopt, std::nullopt,
+                            chart_label(*tree, view.total_sizes, view.focus, view.chart_selection)});
+        refresh_layout_cache(view, scans, settings);
+    }
+
+    // The three animations, evaluated from the clock; frames are asked for only while one moves.
+    const AnimatedPose animated = animate_view(view.view_transition, now, is_cyclic(settings.palette));
+    const RaiseFrame raise = step_raise_anims(view.raise_anims, view.chart_selection, now, settings.anim_secs);
+    const float intro = intro_progress(now, view.view_reset_time);
+    if (animated.running || raise.moving || intro < INTRO_DONE) request_repaint(app.ui, 0);
+    settle_layout_root(view, intro, animated.running);
+
+    if (!tree || !view.layout_cache.segments) return;
+    const ScanRecord& record = scans[*view.current_scan];
+    const LayoutCache& cache = view.layout_cache;
+    const std::span<const RingSegment> segments(*cache.segments);
+
+    // No pointer for the painter during a zoom or a drag: nothing is highlighted, clicked or
+    // explained then.
+    const bool payload = ImGui::GetDragDropPayload() != nullptr;
+    std::optional<Point2> pointer;
+    if (!payload && !animated.running && response.hovered) pointer = response.pointer;
+
+    SunburstInput input;
+    input.disk_total = scan_disk_total(app.home.disks, record.target.root);
+    input.chart_selection = view.chart_selection;
+    input.tree = tree;
+    input.sizes = view.filtered_sizes;
+    input.cleanup_queue = record.cleanup_queue;
+    input.segments = segments;
+    input.layout_focus = cache.layout_focus;
+    input.settings = &settings;
+    input.raised = raise.raised;
+    input.pose = animated.pose;
+    input.pointer = pointer;
+    input.intro = intro;
+    const FontSet& fonts = app.ui.fonts;
+    const float ppp = app.ui.pixels_per_point;
+    // Sharp rotated glyphs come from the unhinted face on ordinary displays; on dense ones the
+    // proportional face is sharp enough.
+    input.label_fonts = {fonts.body, 11.0f * ppp, ppp < 1.75f ? fonts.arc_label : fonts.body, 11.0f * ppp};
+    input.text_font = fonts.body;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->PushClipRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), true);
+    const HoverTarget hover = paint_sunburst(draw, rect, input, app.ui.theme.panel_bg, app.ui.theme.text);
+    if (view.focus >= view.filtered_sizes.size() || view.filtered_sizes[view.focus] == 0) draw_empty_state(app, draw, rect);
+    draw->PopClipRect();
+
+    // Drag: the node under the pointer when the drag began, if it is a real item on disk.
+    if (view.drag_source && *view.drag_source < tree->nodes.size() && node_path(tree->nodes, *view.drag_source) &&
+        ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
+        const ChartDragPayload carried = chart_drag_payload(record, *view.drag_source);
+        ImGui::SetDragDropPayload(CHART_DRAG_PAYLOAD, &carried, sizeof carried, ImGuiCond_Once);
+        ImGui::EndDragDropSource();
+    }
+    if (!response.dragging) view.drag_source = drag_source_of(hover, segments, cache.layout_focus);
+    view.chart_hover = drag_source_of(hover, segments, cache.layout_focus);
+
+    if (pointer && hover.kind != HoverKind::Nothing) {
+        const bool at_tree_root = hover.kind == HoverKind::Centre && tree->nodes[cache.layout_focus].parent == NO_NODE;
+        if (!at_tree_root) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        floating_area("##chart_tooltip", ImVec2(pointer->x + 16.0f, pointer->y + 16.0f), [&] {
+            rings_tooltip(*tree, view.filtered_sizes, segments, cache.layout_focus, hover, TipFonts{fonts.small, nullptr});
+        });
+    }
+
+    ChartActions actions;
+    if (response.clicked) {
+        const ChartClick click = click_action(hover, segments, tree->nodes);
+        actions.up = click.up;
+        actions.zoom = click.zoom;
+        actions.select = click.select;
+    }
+    if (response.secondary_clicked) view.menu_target = menu_target_of(hover, segments, cache.layout_focus);
+    // The chart is still ImGui's last item here, so the menu opens on it at the pointer.
+    if (view.menu_target && *view.menu_target < tree->nodes.size() && ImGui::BeginPopupContextItem("##chart_menu")) {
+        const std::uint32_t node = *view.menu_target;
+        // Asked once per opening: the answers may wait on the disk.
+        if (!view.menu_facts || view.menu_facts->node != node)
+            view.menu_facts = open_menu_facts(*tree, node, MenuJudges{is_launchable, protected_reason});
+        MenuSlots slots;
+        rings_context_menu(*tree, view.filtered_sizes, cache.layout_focus, *view.menu_facts,
+                           app.home.rescan_job.has_value(), slots, fonts.small);
+        ImGui::EndPopup();
+        actions.zoom_target = slots.zoom_target;
+        actions.rescan_target = slots.rescan_target;
+        actions.queue_target = slots.queue_target;
+        carry_out_shell_request(slots.shell, *view.menu_facts);
+    } else {
+        view.menu_facts.reset();
+    }
+
+    // Overlays, in order: the navigation buttons (setting back, up or rescan_target; in
+    // windows of their own so they win the hover over the chart), the drag label, the cleanup
+    // panel. The notice box follows the chart in the rings page.
+    if (payload && response.pointer) {
+        // ImGui has no grabbing hand; the pointing hand stands for it.
+        ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+        const ImGuiPayload* held = ImGui::GetDragDropPayload();
+        const auto carried = held && held->IsDataType(CHART_DRAG_PAYLOAD) ? read_chart_payload(held->Data, held->DataSize)
+                                                                          : std::nullopt;
+        if (const auto node = carried ? dropped_node(*carried, &record) : std::nullopt) {
+            const std::string label = drag_label_text(*tree, *node, view.total_sizes);
+            floating_area("##chart_drag_label", ImVec2(response.pointer->x + 14.0f, response.pointer->y + 10.0f),
+                          [&] { drag_label_body(label); });
+        }
+    }
+
+    dispatch(app, actions, now);
+}
+
+}  // namespace qf
