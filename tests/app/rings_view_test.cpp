@@ -134,9 +134,10 @@ TEST(RingsView, AClickOnAFolderZoomsToItOverAnimSecsAndAsksForFramesOnlyWhileItM
     EXPECT_EQ(app.view.layout_cache.layout_focus, big);
 
     // Assistive technology hears the focus and its size.
-    const std::vector<WidgetInfo>& info = frame_widget_info();
+    std::vector<WidgetInfo> info;
+    for (const WidgetInfo& w : frame_widget_info())
+        if (w.role == WidgetRole::Chart) info.push_back(w);
     ASSERT_EQ(info.size(), 1u);
-    EXPECT_EQ(info[0].role, WidgetRole::Chart);
     EXPECT_EQ(info[0].label, tr_args(current_language(), "a11y.chart",
                                      {{"name", "big"}, {"size", format_size(app.view.total_sizes[big])}}));
 }

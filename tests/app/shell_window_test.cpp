@@ -101,9 +101,10 @@ void keep_screenshot(const Screen& screen, const std::string& name) {
 }
 
 // The side panel's edge on row `y`: a pixel in the outline colour with the panel background on
-// both sides, searched between `from` and `to`.
+// both sides, searched from `to` leftwards down to `from`, so the chart's own thin outlines to
+// the left of the panel are never taken for it.
 std::optional<int> panel_edge(const Screen& s, int y, int from, int to) {
-    for (int x = std::max(1, from); x < std::min(to, s.width - 1); ++x)
+    for (int x = std::min(to, s.width - 1) - 1; x >= std::max(1, from); --x)
         if (Screen::near(s.at(x, y), PANEL_EDGE, 4) && Screen::near(s.at(x - 1, y), PANEL_BG, 4) &&
             Screen::near(s.at(x + 1, y), PANEL_BG, 4))
             return x;
