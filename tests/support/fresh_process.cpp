@@ -21,7 +21,7 @@ constexpr const char* MARKER = "QUENFARL_TEST_FRESH_PROCESS";
 
 }  // namespace
 
-int rerun_in_fresh_process() {
+int rerun_in_fresh_process(const std::vector<std::string>& extra_environment) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     if (!info) return -1;
     std::string exe(4096, '\0');
@@ -32,7 +32,9 @@ int rerun_in_fresh_process() {
     std::vector<char*> argv{exe.data(), filter.data(), nullptr};
 
     std::string marker = std::string(MARKER) + "=1";
+    std::vector<std::string> extra = extra_environment;
     std::vector<char*> envp;
+    for (std::string& entry : extra) envp.push_back(entry.data());
     for (char** entry = environ; *entry; ++entry)
         if (std::strncmp(*entry, MARKER, std::strlen(MARKER)) != 0) envp.push_back(*entry);
     envp.push_back(marker.data());

@@ -7,12 +7,16 @@
 // threads and no such locks, so tests that start threads in a child use this instead.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace qf::test {
 
 // Starts this executable filtered to the current test, with the environment of this process
-// plus a marker that in_fresh_process() sees, and waits for it. Returns its exit status, or
-// -1 when it could not be started or did not exit normally.
-int rerun_in_fresh_process();
+// plus `extra_environment` ("NAME=value" entries) and a marker that in_fresh_process() sees,
+// and waits for it. Returns its exit status, or -1 when it could not be started or did not
+// exit normally (a signal ended it).
+int rerun_in_fresh_process(const std::vector<std::string>& extra_environment = {});
 
 // True in the process rerun_in_fresh_process() started.
 bool in_fresh_process();
