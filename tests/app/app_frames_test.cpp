@@ -43,10 +43,13 @@ TEST(AppFrames, FoldersOnTheCommandLineScanInTheBackgroundAndBecomeOpenScans) {
     EXPECT_EQ(app->recent_folders[1], dir.path / "b");
 
     ASSERT_TRUE(frames_until(*app, [&] { return app->home.background_scans.empty(); }));
+    // Each background scan becomes an open scan when it finishes; which of the two finishes
+    // first is the machine's business, so each folder is looked for in either place.
     const auto roots = roots_of(*app);
     ASSERT_EQ(roots.size(), 2u);
-    EXPECT_TRUE(paths_equal(roots[0], dir.path / "a"));
-    EXPECT_TRUE(paths_equal(roots[1], dir.path / "b"));
+    const std::size_t a = paths_equal(roots[0], dir.path / "a") ? 0 : 1;
+    EXPECT_TRUE(paths_equal(roots[a], dir.path / "a"));
+    EXPECT_TRUE(paths_equal(roots[1 - a], dir.path / "b"));
     for (const ScanRecord& r : app->home.scans) {
         EXPECT_EQ(r.removed.size(), r.tree->nodes.size());
         EXPECT_EQ(r.generation, 0u);
