@@ -169,7 +169,8 @@ CleanupEffects poll_cleanup_job(CleanupState& state, std::vector<ScanRecord>& sc
 void forget_confirm_state(CleanupState& state) { state.confirm_state.reset(); }
 
 ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
-                                 std::optional<std::size_t> current_scan, const TrashSetup& setup) {
+                                 std::optional<std::size_t> current_scan, const TrashSetup& setup,
+                                 std::chrono::milliseconds risk_limit) {
     const auto drop = [&] {
         state.confirm_open = false;
         state.confirm_state.reset();
@@ -184,7 +185,7 @@ ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanReco
         return drop();
     }
     if (!state.confirm_state || state.confirm_state->queue_snapshot != scan.cleanup_queue) {
-        state.confirm_state = ConfirmState{scan.cleanup_queue, trash_risk(scan.cleanup_queue, scan, setup),
+        state.confirm_state = ConfirmState{scan.cleanup_queue, trash_risk(scan.cleanup_queue, scan, setup, risk_limit),
                                            scan.scan_id, false};
     }
     return &*state.confirm_state;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cleanup/cleanup_state.h"
+#include "cleanup/trash_risk.h"
 #include "core/scan_record.h"
 #include "platform/repaint.h"
 #include "platform/trash.h"
@@ -44,9 +45,10 @@ CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>&
 
 // While the dialog is asked for: the state to show this frame, made afresh (risks included)
 // when the shown scan or its queue changed; nullptr when no dialog is shown (the request
-// and the state are then dropped as the rules say).
+// and the state are then dropped as the rules say). The risk check waits at most `risk_limit`.
 ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
-                                 std::optional<std::size_t> current_scan, const TrashSetup& setup);
+                                 std::optional<std::size_t> current_scan, const TrashSetup& setup,
+                                 std::chrono::milliseconds risk_limit = RISK_CHECK_LIMIT);
 
 // Applies what one frame of the dialog answered; `closed` when the dialog was closed in it.
 CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>& scans,

@@ -24,8 +24,10 @@ std::vector<RiskyItem> trash_risk_with(std::span<const std::uint32_t> queue, con
             paths.push_back(std::move(*path));
         }
     }
-    // Unanswered items count as on a file system without a usable Trash.
-    std::vector<std::optional<TrashUnavailable>> answers(paths.size(), TrashUnavailable::Network);
+    // An item not answered for before the limit has no Trash anyone confirmed, so it is risky
+    // too; its reason says so rather than guessing why the file system was silent.
+    std::vector<bool> answered(paths.size(), false);
+    std::vector<std::optional<TrashUnavailable>> answers(paths.size());
     auto [sender, receiver] = make_channel<Answer>();
     auto body = [paths, check, sender = std::move(sender)]() {
         for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -37,16 +39,22 @@ std::vector<RiskyItem> trash_risk_with(std::span<const std::uint32_t> queue, con
         for (std::size_t got = 0; got < paths.size(); ++got) {
             auto answer = receiver.recv_until(deadline);
             if (!answer) break;
+            answered[answer->first] = true;
             answers[answer->first] = answer->second;
         }
     } else {
-        for (std::size_t i = 0; i < paths.size(); ++i) answers[i] = check(paths[i]);
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            answered[i] = true;
+            answers[i] = check(paths[i]);
+        }
     }
 
     std::vector<RiskyItem> out;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (!answers[i]) continue;
-        const char* key = *answers[i] == TrashUnavailable::Network ? "risk.network" : "risk.off_drive";
+        if (answered[i] && !answers[i]) continue;
+        const char* key = !answered[i]                             ? "risk.unanswered"
+                          : *answers[i] == TrashUnavailable::Network ? "risk.network"
+                                                                     : "risk.off_drive";
         out.push_back(RiskyItem{nodes[i], tr(current_language(), key)});
     }
     return out;

@@ -16,8 +16,9 @@
 
 namespace qf {
 
-// How long the dialog waits for the file systems to answer; a file system that has not
-// answered by then (a dead network mount) offers no usable Trash.
+// How long the dialog waits for the file systems to answer. An item whose file system has
+// not answered by then (a dead network mount, or a machine too busy to run the check) has
+// no Trash anyone confirmed: it is named as risky, with a reason that says it went unanswered.
 inline constexpr std::chrono::milliseconds RISK_CHECK_LIMIT{3000};
 
 // One RiskyItem per queued node, in queue order, whose file system offers no usable Trash;

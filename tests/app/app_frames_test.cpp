@@ -43,12 +43,13 @@ TEST(AppFrames, FoldersOnTheCommandLineScanInTheBackgroundAndBecomeOpenScans) {
     EXPECT_EQ(app->recent_folders[1], dir.path / "b");
 
     ASSERT_TRUE(frames_until(*app, [&] { return app->home.background_scans.empty(); }));
-    // Background scans are merged in the order they finish, which is the machine's to choose.
-    auto roots = roots_of(*app);
+    // Each background scan becomes an open scan when it finishes; which of the two finishes
+    // first is the machine's business, so each folder is looked for in either place.
+    const auto roots = roots_of(*app);
     ASSERT_EQ(roots.size(), 2u);
-    if (paths_equal(roots[0], dir.path / "b")) std::swap(roots[0], roots[1]);
-    EXPECT_TRUE(paths_equal(roots[0], dir.path / "a"));
-    EXPECT_TRUE(paths_equal(roots[1], dir.path / "b"));
+    const std::size_t a = paths_equal(roots[0], dir.path / "a") ? 0 : 1;
+    EXPECT_TRUE(paths_equal(roots[a], dir.path / "a"));
+    EXPECT_TRUE(paths_equal(roots[1 - a], dir.path / "b"));
     for (const ScanRecord& r : app->home.scans) {
         EXPECT_EQ(r.removed.size(), r.tree->nodes.size());
         EXPECT_EQ(r.generation, 0u);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +40,10 @@ inline bool exists_no_follow(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
 }
+
+// How long tests let the Trash risk check take: long enough that a busy machine never makes a
+// file system look silent; the check's own limit is tested with a file system that hangs.
+inline constexpr std::chrono::milliseconds PATIENT_RISK_CHECK = std::chrono::minutes(5);
 
 struct CleanupFixture {
     CurrentLanguageGuard language{Language::En};

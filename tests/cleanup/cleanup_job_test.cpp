@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "cleanup/cleanup_queue.h"
@@ -15,6 +16,7 @@
 #include "cleanup/undo.h"
 #include "cleanup_fixture.h"
 #include "settings/format.h"
+#include "support/fresh_process.h"
 
 namespace qf {
 namespace {
@@ -160,38 +162,38 @@ TEST(ConfirmDialog, StateIsKeptPerScanAndQueueAndDroppedWhenEitherGoes) {
     f.scans.push_back(f.scan(8));
     f.scans[0].cleanup_queue = {f.node("a.txt"), f.node("b.txt")};
     f.state.confirm_open = true;
-    ConfirmState* shown = hold_confirm_state(f.state, f.scans, 0, f.setup);
+    ConfirmState* shown = hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK);
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->risky.empty());
     shown->acknowledged = true;
-    EXPECT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup)->acknowledged);  // kept
+    EXPECT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK)->acknowledged);  // kept
 
     // Removing one row changes the queue: made afresh, acknowledgement cleared.
     (void)apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{0, false}, false, {});
-    ConfirmState* again = hold_confirm_state(f.state, f.scans, 0, f.setup);
+    ConfirmState* again = hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK);
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->acknowledged);
     EXPECT_EQ(again->queue_snapshot, f.scans[0].cleanup_queue);
 
     // The shown scan changes: the state of the other scan is not carried over.
     f.scans[1].cleanup_queue = {f.node("c.txt", 1)};
-    EXPECT_FALSE(hold_confirm_state(f.state, f.scans, 1, f.setup));
+    EXPECT_FALSE(hold_confirm_state(f.state, f.scans, 1, f.setup, test::PATIENT_RISK_CHECK));
     EXPECT_FALSE(f.state.confirm_state);
     EXPECT_FALSE(f.state.confirm_open);
 
     // Removing the last row closes the dialog in the same frame.
     f.state.confirm_open = true;
-    ASSERT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup));
+    ASSERT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK));
     (void)apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{0, false}, false, {});
     EXPECT_FALSE(f.state.confirm_open);
-    EXPECT_FALSE(hold_confirm_state(f.state, f.scans, 0, f.setup));
+    EXPECT_FALSE(hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK));
 }
 
 TEST(ConfirmDialog, TheDuplicateGuardRefusesTheStart) {
     CleanupFixture f;
     f.scans[0].cleanup_queue = {f.node("a.txt")};
     f.state.confirm_open = true;
-    ASSERT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup));
+    ASSERT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK));
     CleanupStart start{f.setup, {}, [](const ScanRecord&) { return std::optional<std::string>("every copy queued"); }};
     const auto effects = apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{std::nullopt, true}, false, start);
     EXPECT_EQ(effects.notice, "every copy queued");
@@ -220,7 +222,7 @@ TEST(CleanupRoundTrip, MoveThenUndoPutsEverythingBackExactly) {
     for (const auto& name : names) ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node(name)));
     const auto before_a = fs::last_write_time(f.root / "a.txt");
     f.state.confirm_open = true;
-    ASSERT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup));
+    ASSERT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK));
     auto effects = apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{std::nullopt, true}, false,
                                         CleanupStart{f.setup, {}, {}});
     ASSERT_TRUE(f.state.cleanup_job);
@@ -291,23 +293,28 @@ TEST(CleanupRoundTrip, ClosingWaitsBrieflyForTheRunningMove) {
     EXPECT_EQ(in_place, trash_list(f.setup)->empty());
 }
 
-// The scenario runs in a child with a mount namespace of its own, so the read-only file
-// system it mounts is seen by nobody else. 77: the machine does not allow it.
-int no_trash_scenario(void* arg) {
-    auto& f = *static_cast<CleanupFixture*>(arg);
+// The scenario needs a mount namespace of its own, so that the read-only file system it mounts
+// is seen by nobody else. It runs in a fresh process of this executable that leaves the shared
+// namespace before it starts any thread: a namespace left later would not be the one of the
+// threads already running (a scan's worker pool), and a bare fork of this multi-threaded process
+// could leave the workers the scenario starts waiting for ever on a lock held at the fork.
+constexpr int NOT_ALLOWED = 77;  // the machine does not allow it
+
+int no_trash_scenario(CleanupFixture& f) {
     const fs::path other = f.dir.make_dir("other");
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", other.c_str(), "tmpfs", 0, "mode=755") != 0)
-        return 77;
+    if (::mount("tmpfs", other.c_str(), "tmpfs", 0, "mode=755") != 0) return NOT_ALLOWED;
     fs::create_directories(other / "cache");
     std::ofstream(other / "cache/blob.bin") << "blob";
-    if (::mount(nullptr, other.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return 77;
+    if (::mount(nullptr, other.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        ::umount2(other.c_str(), MNT_DETACH);
+        return NOT_ALLOWED;
+    }
     f.root = other;
     f.scans[0] = f.scan(7);
 
     EXPECT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("cache")));
     f.state.confirm_open = true;
-    const ConfirmState* shown = hold_confirm_state(f.state, f.scans, 0, f.setup);
+    const ConfirmState* shown = hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK);
     EXPECT_TRUE(shown && shown->risky.size() == 1u);
     if (shown && !shown->risky.empty()) {
         EXPECT_EQ(shown->risky[0].node, f.node("cache"));
@@ -325,14 +332,27 @@ int no_trash_scenario(void* arg) {
     }
     EXPECT_EQ(read_file(other / "cache/blob.bin"), "blob");
     EXPECT_EQ(f.scans[0].cleanup_queue, std::vector<std::uint32_t>{f.node("cache")});
-    return ::testing::Test::HasFailure() ? 1 : 0;
+    // Gone again, so that the temporary folder below it can be removed.
+    ::umount2(other.c_str(), MNT_DETACH);
+    return 0;
 }
 
 TEST(CleanupRoundTrip, AnItemNoTrashCanTakeIsNamedBeforehandAndStaysWhereItIs) {
-    CleanupFixture f;
-    const int status = test::run_in_child(no_trash_scenario, &f);
-    if (status == 77) GTEST_SKIP() << "this machine allows no private mount namespace with a read-only file system";
-    EXPECT_EQ(status, 0) << "see the child's failures above";
+    if (!test::in_fresh_process()) {
+        const int status = test::rerun_in_fresh_process();
+        if (status == NOT_ALLOWED)
+            GTEST_SKIP() << "this machine allows no private mount namespace with a read-only file system";
+        EXPECT_EQ(status, 0) << "see the fresh process's failures above";
+        return;
+    }
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        std::exit(NOT_ALLOWED);
+    int status = 0;
+    {
+        CleanupFixture f;
+        status = no_trash_scenario(f);
+    }
+    if (status == NOT_ALLOWED) std::exit(NOT_ALLOWED);
 }
 
 }  // namespace

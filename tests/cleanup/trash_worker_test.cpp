@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "cleanup_fixture.h"
+#include "support/fresh_process.h"
 
 namespace qf {
 
@@ -35,10 +39,11 @@ TrashWorkerInput input_for(CleanupFixture& f, std::vector<TrashJobItem> items) {
                             std::make_shared<std::atomic<bool>>(false), {}, {}, f.setup};
 }
 
+constexpr const char* FIVE_NAMES[] = {"a.txt", "b.txt", "c.txt", "docs", "sub"};
+
 std::vector<TrashJobItem> five_items(CleanupFixture& f) {
     std::vector<TrashJobItem> items;
-    for (const char* name : {"a.txt", "b.txt", "c.txt", "docs", "sub"})
-        items.push_back(TrashJobItem{f.root / name, name, f.node(name)});
+    for (const char* name : FIVE_NAMES) items.push_back(TrashJobItem{f.root / name, name, f.node(name)});
     return items;
 }
 
@@ -135,12 +140,6 @@ TEST(TrashWorker, ClosingStopsTheWorkerAfterItsCurrentItem) {
     EXPECT_TRUE(exists_no_follow(f.root / "b.txt"));
 }
 
-struct KilledJob {
-    CleanupFixture* fixture;
-    std::vector<TrashJobItem> items;
-    TrashStep step;
-    int at;
-};
 
 // Every item is either where it was or wholly in the Trash (its file and its info file).
 void expect_each_item_in_one_place(CleanupFixture& f, const std::vector<TrashJobItem>& items,
@@ -162,7 +161,39 @@ void expect_each_item_in_one_place(CleanupFixture& f, const std::vector<TrashJob
     EXPECT_EQ(in_trash, want_in_trash);
 }
 
+// The job to kill runs in a fresh process of this executable, not in a bare fork: the
+// fixture's scan leaves oneTBB's workers running in this one, and a fork could copy a lock
+// one of them holds at that moment (see support/fresh_process.h). The environment tells the
+// fresh process the fixture's folders and where to die.
+constexpr const char* KILL_ROOT = "QUENFARL_TEST_KILL_ROOT";
+constexpr const char* KILL_TRASH = "QUENFARL_TEST_KILL_TRASH";
+constexpr const char* KILL_STEP = "QUENFARL_TEST_KILL_STEP";
+constexpr const char* KILL_AT = "QUENFARL_TEST_KILL_AT";
+
+// In the fresh process: the five items' job, killed at the `at`-th `step`.
+void run_job_that_dies() {
+    const char* root = std::getenv(KILL_ROOT);
+    const char* trash = std::getenv(KILL_TRASH);
+    const char* step = std::getenv(KILL_STEP);
+    const char* at = std::getenv(KILL_AT);
+    ASSERT_TRUE(root && trash && step && at);
+    std::vector<TrashJobItem> items;
+    std::uint32_t node = 0;
+    for (const char* name : FIVE_NAMES) items.push_back(TrashJobItem{fs::path(root) / name, name, node++});
+    int seen = 0;
+    const auto kill_step = static_cast<TrashStep>(std::atoi(step));
+    const int kill_at = std::atoi(at);
+    StepHookGuard hook([&](TrashStep s) {
+        if (s == kill_step && ++seen == kill_at) ::kill(::getpid(), SIGKILL);
+    });
+    TrashWorkerInput input{root, std::move(items), std::make_shared<std::atomic<std::uint64_t>>(0),
+                           std::make_shared<std::atomic<bool>>(false), {}, {},
+                           TrashSetup{trash, static_cast<std::uint32_t>(::getuid())}};
+    (void)run_trash_job(input);
+}
+
 TEST(TrashWorker, KilledBetweenItemsOrHalfwayThroughOneNothingIsLost) {
+    if (test::in_fresh_process()) return run_job_that_dies();  // returning at all fails the test
     struct Case {
         TrashStep step;
         int at;
@@ -170,21 +201,13 @@ TEST(TrashWorker, KilledBetweenItemsOrHalfwayThroughOneNothingIsLost) {
     };
     for (const Case c : {Case{TrashStep::Moved, 2, 2}, Case{TrashStep::InfoWritten, 3, 2}}) {
         CleanupFixture f;
-        KilledJob job{&f, five_items(f), c.step, c.at};
-        const int status = test::run_in_child(
-            [](void* arg) {
-                auto* j = static_cast<KilledJob*>(arg);
-                int seen = 0;
-                test::on_trash_step = [&](TrashStep step) {
-                    if (step == j->step && ++seen == j->at) ::kill(::getpid(), SIGKILL);
-                };
-                auto input = input_for(*j->fixture, j->items);
-                (void)run_trash_job(input);
-                return 0;
-            },
-            &job);
-        EXPECT_EQ(status, -1);
-        expect_each_item_in_one_place(f, job.items, c.in_trash);
+        const auto items = five_items(f);
+        const int status = test::rerun_in_fresh_process(
+            {std::string(KILL_ROOT) + "=" + f.root.string(), std::string(KILL_TRASH) + "=" + f.setup.home_trash.string(),
+             std::string(KILL_STEP) + "=" + std::to_string(static_cast<int>(c.step)),
+             std::string(KILL_AT) + "=" + std::to_string(c.at)});
+        EXPECT_EQ(status, -1);  // it died
+        expect_each_item_in_one_place(f, items, c.in_trash);
     }
 }
 

@@ -19,6 +19,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A slice or probe wait no test run reaches, however busy the machine: tests that count
+// probes use it so that only the event they are about (an answer, an error, a vanished
+// reader) can start a probe, never a thread that was merely slow to run.
+constexpr std::chrono::milliseconds UNREACHED_WAIT = 24h;
+
 // Shared with detached reader and probe threads, which may outlive a test's locals.
 struct NetScript {
     std::atomic<int> probes{0};
@@ -33,7 +38,7 @@ std::unique_ptr<ScanContext> network_context(ScanProgress& progress, const std::
     context->root = root;
     context->root_identity = FolderIdentity{1, 2};
     context->network_slice = 20ms;
-    context->probe_timeout = 5000ms;
+    context->probe_timeout = UNREACHED_WAIT;
     context->base_depth = path_depth(root);
     return context;
 }
@@ -159,6 +164,8 @@ TEST(NetworkReading, VanishedReaderMakesTheFolderUnreadable) {
         return true;
     };
     context->net_reader = [](NetReadRequest, Sender<Result<StdListing>>) {};  // ends without a word
+    // Whenever the reader thread gets to run, its end is what the read waits for.
+    context->network_slice = UNREACHED_WAIT;
     std::vector<ScanEntry> files;
     std::vector<PendingFolder> pending;
     std::uint64_t bytes = 0;
@@ -212,7 +219,7 @@ TEST(NetworkReading, EntryErrorsAreCountedAndEndTheReadOnlyWhenTheDiskIsGone) {
 TEST(NetworkReading, CancelDuringALargeWalkStopsItAndStillGivesATree) {
     ScanProgress progress;
     auto context = network_context(progress, "/net/share");
-    context->network_slice = 5000ms;
+    context->network_slice = UNREACHED_WAIT;  // no probe of the made-up share between answers
     auto reads = std::make_shared<std::atomic<int>>(0);
     ScanProgress* watched = &progress;
     context->net_reader = [reads, watched](NetReadRequest request, Sender<Result<StdListing>> answer) {

@@ -148,7 +148,7 @@ TEST(ProbeWithTimeout, NetworkRootAnsweringRunsOnAScanIoThread) {
     ScanContext ctx;
     set_root(ctx, tmp.path, progress);
     ctx.network_slice = 20ms;
-    ctx.probe_timeout = 5s;
+    ctx.probe_timeout = 24h;  // a probe that answers is waited for, however busy the machine
     auto thread_name = std::make_shared<std::string>();
     ctx.probe = [thread_name](const FolderIdentity& id, const fs::path& p) {
         char name[16] = {};

@@ -227,8 +227,9 @@ TEST(FolderRescan, AMoveToTheTrashRunningDuringARescanLandsInTheNewTree) {
     apply_cleanup_effects(app, start_cleanup_move(app.cleanup, app.home.scans, app.view.current_scan, {},
                                                   CleanupStart{f.setup, app.repaint, {}}));
     ASSERT_TRUE(app.cleanup.cleanup_job);
-    request_rescan(app, f.node("keep"), 0);
+    // The new file exists before the rescan starts, whose worker reads the folder at once.
     f.write("keep/new.txt", 100);
+    request_rescan(app, f.node("keep"), 0);
     test::finish_rescans(app);  // the move's outcome waits in its channel meanwhile
     ASSERT_TRUE(find_node_by_path(f.nodes(), "keep/new.txt"));
 

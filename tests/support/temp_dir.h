@@ -44,7 +44,9 @@ std::filesystem::path write_stand_in_program(const std::filesystem::path& dir, c
                                              std::string_view script_body);
 
 // Runs `body` in a forked child (so whatever it does to the process stays there) and returns
-// the child's exit status, or -1 when it could not run or did not exit normally.
+// the child's exit status, or -1 when it could not run or did not exit normally. Only for a
+// test that has started no thread before (a scan's worker pool counts): a lock another thread
+// holds at the fork stays held in the child. Such tests use rerun_in_fresh_process instead.
 int run_in_child(int (*body)(void*), void* arg);
 
 // The same, with the child first dropped to an unprivileged user (nobody), so that
