@@ -10,6 +10,7 @@
 
 #include "app/save_schedule.h"
 #include "cleanup/cleanup_state.h"
+#include "dupes/dupes_state.h"
 #include "core/filter.h"
 #include "home/home_state.h"
 #include "platform/clock.h"
@@ -60,6 +61,7 @@ struct App {
     ViewState view;        // what the rings page shows and how it moves
     Filter filter;         // the chart filter, empty at start and never stored
     CleanupState cleanup;  // queues, the move to the Trash, undo
+    DupesFinder dupes;     // the duplicate search and its results
     UpdateState update;
 };
 

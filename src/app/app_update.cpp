@@ -7,6 +7,7 @@
 #include "app/app_save.h"
 #include "app/cleanup_actions.h"
 #include "app/dropped_folders.h"
+#include "app/duplicate_results.h"
 #include "app/modal_layers.h"
 #include "app/notice.h"
 #include "app/page_shortcuts.h"
@@ -79,6 +80,7 @@ FrameOutcome app_update(App& app, double now) {
     poll_update_install(app.update, install_shell(app, outcome));
     poll_update_check(app.update, wall_now_secs());
     receive_rescan_result(app);
+    receive_duplicate_search(app);
     receive_disk_list(app, now);
     show_finished_scans(app, receive_scan_results(app), now);
     poll_cleanup_jobs(app);
