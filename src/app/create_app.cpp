@@ -11,6 +11,8 @@
 #include "core/disks.h"
 #include "home/recent_folders.h"
 #include "home/scan_jobs.h"
+#include "platform/read_file.h"
+#include "platform/unreadable_copy.h"
 #include "settings/format.h"
 #include "settings/persisted_writer.h"
 #include "settings/persisted_reader.h"
@@ -26,16 +28,29 @@ std::unique_ptr<App> create_app(CreateAppInput input) {
     app->ui.display_scale = input.display_scale;
 
     std::optional<std::string_view> stored = input.stored;
+    bool stored_from_file = false;
     if (input.storage_path) {
-        // A storage file that does not load is replaced by the first save.
-        app->storage = load_storage(*input.storage_path).value_or(empty_storage(*input.storage_path));
-        if (const std::string* text = storage_get(*app->storage, STORAGE_KEY); text && !stored) stored = *text;
+        // A storage file that does not load is replaced by the first save; what it held is kept
+        // beside it first, so a hand-edited typo costs no setting for good.
+        auto loaded = load_storage(*input.storage_path);
+        if (!loaded) {
+            if (auto raw = read_whole_file(*input.storage_path))
+                (void)keep_unreadable_copy(*input.storage_path, *raw);
+        }
+        app->storage = loaded ? std::move(*loaded) : empty_storage(*input.storage_path);
+        if (const std::string* text = storage_get(*app->storage, STORAGE_KEY); text && !stored) {
+            stored = *text;
+            stored_from_file = true;
+        }
         // Panel sizes (the side panel's width) are ImGui's own settings text.
         if (const std::string* ini = storage_get(*app->storage, IMGUI_SETTINGS_KEY))
             ImGui::LoadIniSettingsFromMemory(ini->data(), ini->size());
     }
     app->save_schedule = start_save_schedule(save_clock_now());
-    Persisted persisted = load_persisted(stored);
+    LoadedPersisted loaded_record = load_persisted_keeping_unreadable(stored);
+    if (loaded_record.unreadable_text && stored_from_file)
+        (void)keep_unreadable_copy(*input.storage_path, *loaded_record.unreadable_text);
+    Persisted persisted = std::move(loaded_record.record);
     app->settings = persisted.settings;
     app->update.last_update_check = persisted.last_update_check;
     app->update.dismissed_update_version = std::move(persisted.dismissed_update_version);

@@ -95,6 +95,30 @@ TEST(ShellWiring, ABadStorageFileIsReplacedByTheFirstSave) {
     const auto stored = load_storage(path);
     ASSERT_TRUE(stored);
     EXPECT_TRUE(storage_get(*stored, STORAGE_KEY));
+    // What the file held is kept beside it, untouched by the save.
+    std::ifstream kept(dir.path / "storage.bad", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a storage file");
+}
+
+TEST(ShellWiring, AStoredTextThatCannotBeReadIsKeptBesideTheStorageBeforeTheDefaultsReplaceIt) {
+    TempDir dir;
+    const std::filesystem::path path = dir.path / "storage";
+    const std::string typo = R"({"settings":{"rings":7,,}})";
+    std::ofstream(path, std::ios::binary) << encode_storage({{std::string(STORAGE_KEY), typo}});
+    HeadlessFrame frame;
+    auto app = headless_app({}, path);
+    EXPECT_EQ(app->settings, Settings{});
+    app_save(*app);
+    std::ifstream kept(dir.path / "storage.bad", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), typo);
+    const auto stored = load_storage(path);
+    ASSERT_TRUE(stored && storage_get(*stored, STORAGE_KEY));
+    EXPECT_NE(*storage_get(*stored, STORAGE_KEY), typo);
+
+    // A readable text leaves no copy behind.
+    std::filesystem::remove(dir.path / "storage.bad");
+    auto again = headless_app({}, path);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "storage.bad"));
 }
 
 // Two frames: `key` (an SDL scancode) pressed, then released.
