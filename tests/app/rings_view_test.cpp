@@ -355,13 +355,14 @@ TEST(RingsView, AnEmptyFolderSaysEmptyAndAFilterThatHidesEverythingSaysSo) {
 namespace qf {
 namespace {
 
-void right_click(App& app, ImVec2 pos, double now) {
+// The outcome of the release frame.
+FrameOutcome right_click(App& app, ImVec2 pos, double now) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = pos;
     io.MouseDown[1] = true;
     test::app_frame(app, now - 0.01);
     io.MouseDown[1] = false;
-    test::app_frame(app, now);
+    return test::app_frame(app, now);
 }
 
 bool window_shown(const char* name) {
@@ -383,8 +384,11 @@ TEST(RingsView, HoverExplainsASegmentAndASecondaryClickOpensItsMenuButNotOnEmpty
     EXPECT_FALSE(app.view.chart_hover);
 
     now += 0.1;
-    right_click(app, segment_point(app, big, now), now);
+    const FrameOutcome opened = right_click(app, segment_point(app, big, now), now);
     EXPECT_EQ(app.view.menu_target, big);
+    // A new menu is measured in its first frame and shown in the next, which nothing else
+    // would ask for once the pointer rests.
+    EXPECT_EQ(opened.repaint_in, 0.0) << "the frame that shows the menu";
     ASSERT_TRUE(app.view.menu_facts);
     EXPECT_EQ(app.view.menu_facts->node, big);
     // A click outside the open menu only closes it; then a secondary click on empty space
