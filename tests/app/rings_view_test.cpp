@@ -142,6 +142,28 @@ TEST(RingsView, AClickOnAFolderZoomsToItOverAnimSecsAndAsksForFramesOnlyWhileItM
                                      {{"name", "big"}, {"size", format_size(app.view.total_sizes[big])}}));
 }
 
+// The round buttons over the chart's top corners act through the view's dispatch.
+TEST(RingsView, TheNavigationButtonsGoUpAndBack) {
+    double now = 50.0;
+    ShownScan shown(now);
+    App& app = *shown.app;
+    const std::uint32_t big = child_named(shown_tree(app), 0, "big");
+    now += 0.1;
+    click(app, segment_point(app, big, now), now);
+    ASSERT_EQ(app.view.focus, big);
+    app_frame(app, now += 1.0);
+
+    const ChartRect rect = chart_rect();
+    const float ppp = app.ui.pixels_per_point;
+    const ImVec2 back(rect.x0 + 26 * ppp, rect.y0 + 26 * ppp), up(rect.x0 + 68 * ppp, rect.y0 + 26 * ppp);
+    click(app, up, now += 1.0);
+    EXPECT_EQ(app.view.focus, 0u) << "up one level";
+    EXPECT_EQ(app.view.view_history, (std::vector<std::uint32_t>{0, big}));
+    app_frame(app, now += 1.0);
+    click(app, back, now += 1.0);
+    EXPECT_EQ(app.view.focus, big) << "back to the previous folder";
+}
+
 TEST(RingsView, AClickOnAFileZoomsToItsFolderAndSelectsAndRaisesIt) {
     double now = 50.0;
     ShownScan shown(now);
