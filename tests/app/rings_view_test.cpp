@@ -148,9 +148,7 @@ TEST(RingsView, TheNavigationButtonsGoUpAndBack) {
     ShownScan shown(now);
     App& app = *shown.app;
     const std::uint32_t big = child_named(shown_tree(app), 0, "big");
-    now += 0.1;
-    click(app, segment_point(app, big, now), now);
-    ASSERT_EQ(app.view.focus, big);
+    navigate_to(app.view, app.home.scans, app.settings, big, now, true);
     app_frame(app, now += 1.0);
 
     const ChartRect rect = chart_rect();
