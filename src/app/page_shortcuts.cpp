@@ -92,10 +92,18 @@ PageShortcutRequests rings_page_shortcuts(App& app, double now) {
     const std::vector<ScanRecord>& scans = app.home.scans;
     PageShortcutRequests requests;
 
-    // Ctrl+F (search) and Ctrl+Z (undo) come before this row, Ctrl+R (rescan) after it,
-    // each with its owner.
+    // Ctrl+F (search) comes first once the search box lands with its owner.
+    if (take_ctrl_key(keys, io, SDL_SCANCODE_Z)) {
+        requests.undo = true;
+        return requests;
+    }
     if (take_ctrl_key(keys, io, SDL_SCANCODE_LEFTBRACKET)) {
         navigate_back(view, scans, app.settings, now);
+        return requests;
+    }
+    if (take_ctrl_key(keys, io, SDL_SCANCODE_R)) {
+        // While a rescan runs the keys are still taken, so a held Ctrl+R queues nothing.
+        if (!app.home.rescan_job) requests.rescan_node = view.focus;
         return requests;
     }
     if (delete_shortcut_pressed(keys, io)) {

@@ -1,5 +1,6 @@
-// The rings page's keyboard shortcuts: Ctrl+[ goes back, the cleanup shortcut hands the chart's
-// selection to the cleanup queue, and plain arrows, Enter, Escape and Backspace move the
+// The rings page's keyboard shortcuts: Ctrl+Z takes back the last cleanup step, Ctrl+[ goes
+// back, Ctrl+R rescans the focus, the cleanup shortcut hands the chart's selection to the
+// cleanup queue, and plain arrows, Enter, Escape and Backspace move the
 // chart's highlight and the folder levels. Only while the rings page shows and no modal
 // window is open; the first row whose key was pressed acts, the rest wait for a later frame.
 #pragma once
@@ -17,6 +18,8 @@ struct App;
 // What the table asks of actions it does not own.
 struct PageShortcutRequests {
     std::optional<std::uint32_t> queue_node;  // the cleanup shortcut with a selection: queue this node
+    bool undo = false;                         // Ctrl+Z: take back the last cleanup step
+    std::optional<std::uint32_t> rescan_node;  // Ctrl+R with no rescan running: rescan this folder
 };
 
 // The node of every entry of kind Node, in order; Files entries are skipped.

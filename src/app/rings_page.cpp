@@ -22,6 +22,8 @@ void draw_rings_page(App& app, const PanelRect& central, double now) {
     // The page's shortcuts act on fresh sizes, and never while a modal window is open.
     if (!app.settings_open && !app.cleanup.confirm_open) {
         const PageShortcutRequests requests = rings_page_shortcuts(app, now);
+        if (requests.undo) undo_last_step(app);
+        if (requests.rescan_node) request_rescan(app, *requests.rescan_node, now);
         if (requests.queue_node) queue_node_for_cleanup(app, *requests.queue_node);
     }
     // The side panel comes before the central area, which takes what it leaves.

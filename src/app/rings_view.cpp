@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/chart_response.h"
+#include "app/nav_buttons.h"
 #include "app/cleanup_actions.h"
 #include "app/scan_disk.h"
 #include "app/shell_actions.h"
@@ -199,8 +200,12 @@ void rings_view(App& app, const PanelRect& area, double now) {
     if (view.menu_target && *view.menu_target < tree->nodes.size() && ImGui::BeginPopupContextItem("##chart_menu")) {
         const std::uint32_t node = *view.menu_target;
         // Asked once per opening: the answers may wait on the disk.
-        if (!view.menu_facts || view.menu_facts->node != node)
+        if (!view.menu_facts || view.menu_facts->node != node) {
             view.menu_facts = open_menu_facts(*tree, node, MenuJudges{is_launchable, protected_reason});
+            // A new popup is measured in its first frame and shown in the next; once the
+            // pointer rests nothing else would ask for that frame.
+            request_repaint(app.ui, 0);
+        }
         MenuSlots slots;
         rings_context_menu(*tree, view.filtered_sizes, cache.layout_focus, *view.menu_facts,
                            app.home.rescan_job.has_value(), slots, fonts.small);
@@ -213,9 +218,14 @@ void rings_view(App& app, const PanelRect& area, double now) {
         view.menu_facts.reset();
     }
 
-    // Overlays, in order: the navigation buttons (setting back, up or rescan_target; in
-    // windows of their own so they win the hover over the chart), the drag label, the cleanup
-    // panel. The notice box follows the chart in the rings page.
+    // Overlays, in order: the navigation buttons, the drag label, the cleanup panel. The
+    // buttons sit in windows of their own above the chart, so they win the hover over it. The
+    // notice box follows the chart in the rings page.
+    NavActions nav;
+    nav_buttons(app, area, app.home.rescan_job.has_value(), nav);
+    actions.back = nav.back;
+    actions.up = actions.up || nav.up;
+    if (nav.rescan_target) actions.rescan_target = nav.rescan_target;
     if (payload && response.pointer) {
         // ImGui has no grabbing hand; the pointing hand stands for it.
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);

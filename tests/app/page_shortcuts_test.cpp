@@ -51,6 +51,25 @@ struct Page : ::testing::Test {
         tap(key, mods);
         test::app_frame(*app, now += 1.0);
     }
+    // One frame that runs only the table, twice, and then asks for a plain Backspace.
+    struct ShortcutCalls {
+        PageShortcutRequests first, again;
+        std::uint32_t focus_after_first;
+        bool plain_backspace;
+    };
+    ShortcutCalls shortcuts_frame() {
+        ImGuiIO& io = ImGui::GetIO();
+        hide_consumed_keys(app->ui.keys, io);
+        ImGui::NewFrame();
+        ShortcutCalls calls;
+        calls.first = rings_page_shortcuts(*app, now);
+        calls.focus_after_first = app->view.focus;
+        calls.again = rings_page_shortcuts(*app, now);
+        calls.plain_backspace = plain_key_pressed(app->ui.keys, io, SDL_SCANCODE_BACKSPACE);
+        ImGui::Render();
+        begin_key_frame(app->ui.keys, io);
+        return calls;
+    }
 };
 
 TEST_F(Page, ArrowsWrapEnterOpensEscapeClearsThenGoesUp) {
@@ -119,22 +138,11 @@ TEST_F(Page, KeysDoNothingWithTheSettingsOpenOrOffTheRingsPageOrInATextField) {
 }
 
 TEST_F(Page, TheCleanupShortcutPressedTwiceInAFrameIsTakenOnceAndHidesThePlainKeys) {
-    ImGuiIO& io = ImGui::GetIO();
-    const auto shortcuts_frame = [&] {
-        hide_consumed_keys(app->ui.keys, io);
-        ImGui::NewFrame();
-        const PageShortcutRequests first = rings_page_shortcuts(*app, now);
-        const PageShortcutRequests again = rings_page_shortcuts(*app, now);
-        const bool plain_backspace = plain_key_pressed(app->ui.keys, io, SDL_SCANCODE_BACKSPACE);
-        ImGui::Render();
-        begin_key_frame(app->ui.keys, io);
-        return std::tuple{first, again, plain_backspace};
-    };
     const std::uint32_t b = node({"b"});
     app->view.chart_selection = b;
     tap(SDL_SCANCODE_BACKSPACE, CTRL);
     tap(SDL_SCANCODE_BACKSPACE, CTRL);
-    auto [first, again, plain] = shortcuts_frame();
+    auto [first, again, focus, plain] = shortcuts_frame();
     EXPECT_EQ(first.queue_node, b);
     EXPECT_FALSE(again.queue_node) << "both presses were taken by the first";
     EXPECT_FALSE(plain) << "a consumed Backspace is not a plain one";
@@ -146,6 +154,49 @@ TEST_F(Page, TheCleanupShortcutPressedTwiceInAFrameIsTakenOnceAndHidesThePlainKe
     tap(SDL_SCANCODE_RIGHT, NONE);
     test::app_frame(*app, now += 1.0);
     EXPECT_FALSE(app->view.chart_selection) << "the arrow is not looked at in that frame";
+}
+
+// The Ctrl rows in their order: the first pressed row acts and the rest of the table waits.
+TEST_F(Page, CtrlRowsActInTableOrderAndRescanWaitsForTheRunningOne) {
+    const std::uint32_t a = node({"a"}), b = node({"b"});
+    struct Case {
+        std::vector<int> ctrl_keys;
+        bool rescan_running;
+        bool undo;
+        std::optional<std::uint32_t> rescan;
+        std::optional<std::uint32_t> queue;
+        std::uint32_t focus;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{SDL_SCANCODE_Z}, false, true, std::nullopt, std::nullopt, a, "Ctrl+Z undoes"},
+        {{SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_Z}, false, true, std::nullopt, std::nullopt, a,
+         "with Ctrl+[ in the same frame only the undo happens"},
+        {{SDL_SCANCODE_R}, false, false, a, std::nullopt, a, "Ctrl+R rescans the focus"},
+        {{SDL_SCANCODE_R}, true, false, std::nullopt, std::nullopt, a, "not while a rescan runs"},
+        {{SDL_SCANCODE_R, SDL_SCANCODE_LEFTBRACKET}, false, false, std::nullopt, std::nullopt, 0,
+         "Ctrl+[ comes before Ctrl+R"},
+        {{SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_R}, true, false, std::nullopt, std::nullopt, a,
+         "a refused Ctrl+R still keeps the cleanup row from acting"},
+        {{SDL_SCANCODE_BACKSPACE}, false, false, std::nullopt, b, a, "the cleanup row after them"},
+    };
+    for (const Case& c : cases) {
+        app->view.view_history.clear();
+        app->view.focus = 0;
+        navigate_to(app->view, app->home.scans, app->settings, a, now, true);
+        app->view.chart_selection = b;
+        if (c.rescan_running) app->home.rescan_job.emplace();
+        else app->home.rescan_job.reset();
+        for (int key : c.ctrl_keys) tap(key, CTRL);
+        const ShortcutCalls calls = shortcuts_frame();
+        EXPECT_EQ(calls.first.undo, c.undo) << c.what;
+        EXPECT_EQ(calls.first.rescan_node, c.rescan) << c.what;
+        EXPECT_EQ(calls.first.queue_node, c.queue) << c.what;
+        EXPECT_EQ(calls.focus_after_first, c.focus) << c.what;
+        // The keys left for the next frame are taken there; nothing waits beyond it.
+        shortcuts_frame();
+    }
+    app->home.rescan_job.reset();
 }
 
 TEST(CollectChildIds, KeepsNodeEntriesInOrderAndSkipsGroupedFiles) {

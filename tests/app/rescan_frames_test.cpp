@@ -1,5 +1,6 @@
 // Folder rescans, moves to the Trash and put-backs reaching the application through its
 // frames: each channel is read at its place in the frame and its outcome applied.
+#include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,18 +17,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(RescanFrames, RescansMovesAndPutBacksAreAppliedByTheFrames) {
+// A scan of a/x.txt and b.txt in a private home with its own Trash, shown in the application.
+struct ShownRescan {
     test::RescanFixture f;
-    f.write("a/x.txt", 5000);
-    f.write("b.txt", 3000);
     test::HeadlessFrame frame;
-    auto owned = test::headless_app();
+    std::unique_ptr<App> owned = test::headless_app();
     App& app = *owned;
-    ScanTarget target;
-    target.root = f.root;
-    merge_scan_result(app, target, test::fresh_scan(f.root));
-    app.view.current_scan = 0;
-    const auto node = [&](const char* relative) { return *find_node_by_path(app.home.scans[0].tree->nodes, relative); };
+    ShownRescan() {
+        f.write("a/x.txt", 5000);
+        f.write("b.txt", 3000);
+        ScanTarget target;
+        target.root = f.root;
+        merge_scan_result(app, target, test::fresh_scan(f.root));
+        app.view.current_scan = 0;
+    }
+    std::uint32_t node(const char* relative) const { return *find_node_by_path(app.home.scans[0].tree->nodes, relative); }
+};
+
+TEST(RescanFrames, RescansMovesAndPutBacksAreAppliedByTheFrames) {
+    ShownRescan shown;
+    test::RescanFixture& f = shown.f;
+    App& app = shown.app;
+    const auto node = [&](const char* relative) { return shown.node(relative); };
 
     f.write("a/new.txt", 100);
     request_rescan(app, node("a"), 0);
@@ -49,6 +60,38 @@ TEST(RescanFrames, RescansMovesAndPutBacksAreAppliedByTheFrames) {
     EXPECT_TRUE(fs::exists(f.root / "b.txt"));
     EXPECT_EQ(app.home.scans[0].removed[node("b.txt")], 0);
     EXPECT_EQ(app.toast->message, "Put back from the Trash.");
+}
+
+// Ctrl+R and Ctrl+Z on the rings page reach the folder rescan and the cleanup undo.
+TEST(RescanFrames, TheRescanAndUndoKeysReachTheirOwners) {
+    ShownRescan shown;
+    test::RescanFixture& f = shown.f;
+    App& app = shown.app;
+    const auto node = [&](const char* relative) { return shown.node(relative); };
+    select_scan(app.view, app.home.scans, app.settings, app.filter, 0, 0, 0);
+    app.view.showing_rings = true;
+    const auto ctrl_tap = [&](int key) {
+        constexpr KeyMods CTRL{true, false, false, false};
+        feed_key(app.ui.keys, ImGui::GetIO(), key, true, CTRL);
+        feed_key(app.ui.keys, ImGui::GetIO(), key, false, CTRL);
+        test::app_frame(app, 1.0);
+    };
+
+    navigate_to(app.view, app.home.scans, app.settings, node("a"), 0, true);
+    f.write("a/new.txt", 100);
+    ctrl_tap(SDL_SCANCODE_R);
+    EXPECT_TRUE(app.home.rescan_job) << "the focus is being rescanned";
+    ASSERT_TRUE(test::frames_until(app, [&] { return !app.home.rescan_job; }));
+    EXPECT_TRUE(find_node_by_path(app.home.scans[0].tree->nodes, "a/new.txt"));
+
+    ASSERT_TRUE(queue_node_for_cleanup(app, node("b.txt")));
+    apply_cleanup_effects(app, start_cleanup_move(app.cleanup, app.home.scans, app.view.current_scan, {},
+                                                  CleanupStart{f.setup, app.repaint, {}}));
+    ASSERT_TRUE(test::frames_until(app, [&] { return !app.cleanup.cleanup_job; }));
+    ASSERT_FALSE(fs::exists(f.root / "b.txt"));
+    ctrl_tap(SDL_SCANCODE_Z);
+    ASSERT_TRUE(test::frames_until(app, [&] { return !app.cleanup.put_back_job; }));
+    EXPECT_TRUE(fs::exists(f.root / "b.txt"));
 }
 
 }  // namespace

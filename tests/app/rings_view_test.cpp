@@ -142,6 +142,26 @@ TEST(RingsView, AClickOnAFolderZoomsToItOverAnimSecsAndAsksForFramesOnlyWhileItM
                                      {{"name", "big"}, {"size", format_size(app.view.total_sizes[big])}}));
 }
 
+// The round buttons over the chart's top corners act through the view's dispatch.
+TEST(RingsView, TheNavigationButtonsGoUpAndBack) {
+    double now = 50.0;
+    ShownScan shown(now);
+    App& app = *shown.app;
+    const std::uint32_t big = child_named(shown_tree(app), 0, "big");
+    navigate_to(app.view, app.home.scans, app.settings, big, now, true);
+    app_frame(app, now += 1.0);
+
+    const ChartRect rect = chart_rect();
+    const float ppp = app.ui.pixels_per_point;
+    const ImVec2 back(rect.x0 + 26 * ppp, rect.y0 + 26 * ppp), up(rect.x0 + 68 * ppp, rect.y0 + 26 * ppp);
+    click(app, up, now += 1.0);
+    EXPECT_EQ(app.view.focus, 0u) << "up one level";
+    EXPECT_EQ(app.view.view_history, (std::vector<std::uint32_t>{0, big}));
+    app_frame(app, now += 1.0);
+    click(app, back, now += 1.0);
+    EXPECT_EQ(app.view.focus, big) << "back to the previous folder";
+}
+
 TEST(RingsView, AClickOnAFileZoomsToItsFolderAndSelectsAndRaisesIt) {
     double now = 50.0;
     ShownScan shown(now);
@@ -355,13 +375,14 @@ TEST(RingsView, AnEmptyFolderSaysEmptyAndAFilterThatHidesEverythingSaysSo) {
 namespace qf {
 namespace {
 
-void right_click(App& app, ImVec2 pos, double now) {
+// The outcome of the release frame.
+FrameOutcome right_click(App& app, ImVec2 pos, double now) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = pos;
     io.MouseDown[1] = true;
     test::app_frame(app, now - 0.01);
     io.MouseDown[1] = false;
-    test::app_frame(app, now);
+    return test::app_frame(app, now);
 }
 
 bool window_shown(const char* name) {
@@ -383,8 +404,11 @@ TEST(RingsView, HoverExplainsASegmentAndASecondaryClickOpensItsMenuButNotOnEmpty
     EXPECT_FALSE(app.view.chart_hover);
 
     now += 0.1;
-    right_click(app, segment_point(app, big, now), now);
+    const FrameOutcome opened = right_click(app, segment_point(app, big, now), now);
     EXPECT_EQ(app.view.menu_target, big);
+    // A new menu is measured in its first frame and shown in the next, which nothing else
+    // would ask for once the pointer rests.
+    EXPECT_EQ(opened.repaint_in, 0.0) << "the frame that shows the menu";
     ASSERT_TRUE(app.view.menu_facts);
     EXPECT_EQ(app.view.menu_facts->node, big);
     // A click outside the open menu only closes it; then a secondary click on empty space

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -316,6 +317,129 @@ TEST(ShellWindow, On144DpiTheTextIsHalfAsTallAgain) {
     const double ratio = static_cast<double>(high) / normal;
     std::printf("drag hint text: %d px at 96 dpi, %d px at 144 dpi\n", normal, high);
     EXPECT_NEAR(ratio, 1.5, 0.12) << normal << " px at 96 dpi, " << high << " px at 144 dpi";
+}
+
+// The chart on a screenshot: centred in the central area, which runs from the window's left
+// edge to the side panel's; its centre row and outer radius come from the extent of what is
+// not in the panel colour along the middle column between `top` and `bottom` (the centre
+// disc is only a shade off the panel colour).
+struct ChartCircle {
+    int cx = 0, cy = 0, radius = 0;
+};
+std::optional<ChartCircle> find_chart(const Screen& s, int left, int right, int top, int bottom) {
+    const int cx = (left + right) / 2;
+    int first = -1, last = -1;
+    for (int y = top + 4; y < bottom - 4; ++y)
+        if (!Screen::near(s.at(cx, y), PANEL_BG, 3)) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    if (first < 0 || last - first < 200) return std::nullopt;
+    return ChartCircle{cx, (first + last) / 2, (last - first) / 2};
+}
+
+int brightness(Rgb c) { return c.r + c.g + c.b; }
+
+// Pixels in the panel colour inside the rectangle [x0, x1) x [y0, y1).
+int panel_pixels(const Screen& s, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += Screen::near(s.at(x, y), PANEL_BG, 4);
+    return n;
+}
+
+// Light glyph pixels (the dark theme's text) inside the rectangle.
+int text_pixels(const Screen& s, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += brightness(s.at(x, y)) > 3 * 170;
+    return n;
+}
+
+TEST(ShellWindow, TheChartShowsLabelsAndTheBandAndExplainsASegmentOnHoverAndOpensItsMenu) {
+    TempDir work;
+    TempDir fixture;
+    // projects/media/video fills three rings on its own, so the video folder sits on the
+    // outermost ring with its files in its band; docs beside it is large enough for a label.
+    fixture.write_file("projects/media/video/holiday.mkv", std::string(360000, 'v'));
+    fixture.write_file("projects/media/video/concert.mp4", std::string(240000, 'c'));
+    fixture.write_file("projects/media/video/trailer.mov", std::string(120000, 't'));
+    fixture.write_file("docs/report.txt", std::string(200000, 'r'));
+    fixture.write_file("docs/notes.txt", std::string(80000, 'n'));
+    const std::filesystem::path config = work.path / "config";
+    Persisted seeded;
+    seeded.settings.ui_scale = UiScale::Normal;
+    seeded.settings.rings = 3;
+    seed_storage(config, seeded);
+    VirtualDisplay x(work.path);
+    ASSERT_FALSE(x.display.empty());
+    Screen screen = x.screen();
+
+    Program program(x.display, work.path, config, {fixture.path.string()});
+    const unsigned long window = program.window();
+    ASSERT_NE(window, 0u);
+    const auto [ox, oy] = window_origin(x.display, window);
+    // The pointer starts in the middle of the screen, over the chart: off to the side panel.
+    run_command("DISPLAY=" + x.display + " xdotool mousemove " + std::to_string(ox + 1300) + " " + std::to_string(oy + 700));
+    const std::string geometry = run_command("DISPLAY=" + x.display + " xdotool getwindowgeometry --shell " +
+                                             std::to_string(window) + " | sed -n 's/^HEIGHT=//p'");
+    const int height = std::atoi(geometry.c_str());
+    ASSERT_GT(height, 500);
+    const int row = oy + 500, right = ox + 1360;
+    // Once the page shows, wait out the grow-in animation before measuring.
+    std::optional<int> edge;
+    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return (edge = panel_edge(s, row, ox, right)).has_value(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(grab(screen, work.path / "screen.rgb"));
+    const std::optional<ChartCircle> chart = find_chart(screen, ox, *edge, oy + 46, oy + height);
+    ASSERT_TRUE(chart);
+    const ChartCircle c = *chart;
+    const double hole = 0.2 * c.radius, ring = (c.radius - hole) / 3;
+
+    // Labels: dark glyphs in the middle of each first-ring segment, which is otherwise one
+    // light colour. The rings start at the top and run clockwise: projects holds 72 % of the
+    // scan, docs the rest.
+    const auto dark_near = [&](const Screen& s, double degrees) {
+        const double a = degrees * 3.14159265358979 / 180, r = hole + 0.5 * ring;
+        const int x = c.cx + static_cast<int>(r * std::cos(a)), y = c.cy + static_cast<int>(r * std::sin(a));
+        int n = 0;
+        for (int yy = y - 20; yy <= y + 20; ++yy)
+            for (int xx = x - 20; xx <= x + 20; ++xx) n += brightness(s.at(xx, yy)) < 3 * 120;
+        return n;
+    };
+    EXPECT_GT(dark_near(screen, -90 + 0.72 * 180), 8) << "the label \"projects\"";
+    EXPECT_GT(dark_near(screen, -90 + 0.72 * 360 + 0.28 * 180), 8) << "the label \"docs\"";
+    EXPECT_EQ(dark_near(screen, -90 + 0.72 * 90), 0) << "no glyphs away from the labels";
+    // The band: along the bottom of the outermost ring (the video folder) the strip at its
+    // outer edge is darker than the ring.
+    int darker = 0;
+    for (int dx = -20; dx <= 20; dx += 10) {
+        const Rgb middle = screen.at(c.cx + dx, c.cy + static_cast<int>(hole + 2.3 * ring));
+        const Rgb strip = screen.at(c.cx + dx, c.cy + c.radius - 4);
+        darker += brightness(strip) + 30 < brightness(middle);
+    }
+    EXPECT_GE(darker, 4) << "the band's strip along the outer edge";
+    keep_screenshot(screen, "chart_window_labels_band.png");
+
+    // The tooltip: a panel-coloured frame with text, to the lower right of the pointer over a
+    // segment of the first ring (the projects folder, below the centre).
+    const int px = c.cx, py = c.cy + static_cast<int>(hole + 0.5 * ring);
+    ASSERT_LT(panel_pixels(screen, px + 20, py + 20, px + 80, py + 40), 100) << "a segment there before";
+    run_command("DISPLAY=" + x.display + " xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) +
+                " sleep 0.2 mousemove " + std::to_string(px + 1) + " " + std::to_string(py));
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        return panel_pixels(s, px + 20, py + 20, px + 80, py + 40) > 900 && text_pixels(s, px + 16, py + 16, px + 260, py + 100) > 30;
+    }));
+    keep_screenshot(screen, "chart_window_tooltip.png");
+
+    // The context menu: a right click there opens the panel-coloured menu at the pointer, with
+    // its entries, and the tooltip gives way.
+    run_command("DISPLAY=" + x.display + " xdotool click 3");
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        return panel_pixels(s, px + 4, py + 4, px + 64, py + 14) > 500 && text_pixels(s, px, py, px + 200, py + 140) > 60;
+    }));
+    keep_screenshot(screen, "chart_window_menu.png");
+    EXPECT_EQ(program.close(), "0");
 }
 
 }  // namespace
