@@ -21,13 +21,6 @@ StorageKind storage_of(const VolumeEntry& volume, std::string_view mount) {
 
 }  // namespace
 
-bool is_system_mount(std::string_view mount, std::string_view fs_name) {
-    if (mount == "/run" || (mount.starts_with("/run/") && !mount.starts_with("/run/media/"))) return true;
-    for (std::string_view prefix : SYSTEM_MOUNT_PREFIXES)
-        if (mount.starts_with(prefix)) return true;
-    return std::find(std::begin(SYSTEM_FS_NAMES), std::end(SYSTEM_FS_NAMES), fs_name) != std::end(SYSTEM_FS_NAMES);
-}
-
 std::pair<int, std::string> disk_sort_key(const DiskInfo& disk) {
     return {paths_equal(disk.mount_path, "/") ? 0 : 1, lower_full(disk.name)};
 }
@@ -39,8 +32,6 @@ std::vector<DiskInfo> list_drives_from(const std::vector<VolumeEntry>& volumes) 
     for (const VolumeEntry& volume : volumes) {
         const std::string mount = lossy_utf8(volume.mount_path.native());
         const std::string fs_text = lossy_utf8(volume.fs_name);
-        const bool root = paths_equal(volume.mount_path, "/");
-        if ((!root && is_system_mount(mount, fs_text)) || volume.total_bytes == 0) continue;
         if (std::any_of(disks.begin(), disks.end(),
                         [&](const DiskInfo& kept) { return paths_equal(kept.mount_path, volume.mount_path); }))
             continue;

@@ -30,20 +30,12 @@ struct DiskInfo {
     StorageKind storage = StorageKind::Internal;
 };
 
-inline constexpr std::string_view SYSTEM_MOUNT_PREFIXES[] = {
-    "/System/Volumes", "/private/var/vm", "/Library/Developer/CoreSimulator", "/snap/", "/boot/efi", "/proc", "/sys",
-    "/dev"};
-inline constexpr std::string_view SYSTEM_FS_NAMES[] = {"tmpfs",   "devfs",    "autofs",  "nullfs",
-                                                       "overlay", "squashfs", "devtmpfs"};
-
-// True for a mount the disk list hides.
-bool is_system_mount(std::string_view mount, std::string_view fs_name);
-
 // (0 for "/", else 1; the name lower-cased in full Unicode).
 std::pair<int, std::string> disk_sort_key(const DiskInfo& disk);
 bool compare_disk_entries(const DiskInfo& a, const DiskInfo& b);
 
-// The disks of a volume list; the root "/" is listed even when its file system would hide it.
+// The disks of a volume list (which mounts count as disks is the volume listing's decision),
+// each mount path once.
 std::vector<DiskInfo> list_drives_from(const std::vector<VolumeEntry>& volumes);
 
 // The disks of this machine. May block on slow devices; a network volume's size is waited

@@ -22,7 +22,7 @@ bool opens_as_folder(const std::filesystem::path& path) {
 std::optional<ScanEntry> reread_file(const std::filesystem::path& path, const std::string& name) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
-    const std::uint64_t size = file_standard_info(path, static_cast<std::uint64_t>(st.st_size), 0);
+    const std::uint64_t size = file_standard_info(path.c_str(), static_cast<std::uint64_t>(st.st_size), 0);
     return category_of(name, size, clamp_unix_time(st.st_mtime));
 }
 

@@ -73,7 +73,7 @@ std::int64_t modified_secs_of(std::uint64_t modified_ns) {
 std::uint64_t reclaim_bytes_of(const DupeMember& m, const std::vector<DupeCandidate>& candidates) {
     const DupeCandidate& c = candidates[m.candidate];
     std::uint64_t bytes = c.alloc_size;
-    if (const auto meta = file_metadata_nofollow(c.path)) bytes = file_standard_info(std::filesystem::path(c.path), meta->size, 0);
+    if (const auto meta = file_metadata_nofollow(c.path)) bytes = file_standard_info(c.path.c_str(), meta->size, 0);
     if (m.link_count > 1 + m.other_names.size()) bytes = 0;
     return bytes;
 }

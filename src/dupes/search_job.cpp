@@ -65,7 +65,7 @@ std::optional<ScanTree> graft_listed_copies(const ScanTree& tree, std::span<cons
         const std::vector<std::string> parts = path_parts(*rel);
         const auto meta = file_metadata_nofollow(p->native());
         if (!meta || parts.empty()) continue;
-        const std::uint64_t size_on_disk = file_standard_info(*p, meta->size, 0);
+        const std::uint64_t size_on_disk = file_standard_info(p->c_str(), meta->size, 0);
         const auto modified = static_cast<std::uint32_t>(std::min<std::uint64_t>(meta->modified_ns / 1'000'000'000, 4'294'967'295u));
         ScanEntry file = category_of(parts.back(), size_on_disk, modified);
         if (take_from_lump(entry, parts, std::move(file))) ++added;

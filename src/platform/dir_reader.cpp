@@ -153,10 +153,10 @@ Result<StdListing> read_dir_std(const DirLocation& where, bool is_root) {
     return listing;
 }
 
-std::uint64_t file_standard_info(const std::filesystem::path& path, std::uint64_t fallback, std::uint32_t attributes) {
+std::uint64_t file_standard_info(const char* path, std::uint64_t fallback, std::uint32_t attributes) {
     if ((attributes & CLOUD_PLACEHOLDER_MASK) != 0) return 0;
     struct statx sx {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_BLOCKS, &sx) != 0 ||
+    if (::statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC, STATX_BLOCKS, &sx) != 0 ||
         (sx.stx_mask & STATX_BLOCKS) == 0)
         return fallback;
     return sx.stx_blocks * 512;

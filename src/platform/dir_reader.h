@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,9 +96,9 @@ struct StdListing {
 // that ends the list with one entry error.
 Result<StdListing> read_dir_std(const DirLocation& where, bool is_root);
 
-// The allocated size of one file by path: 0 for a cloud placeholder; `fallback` (the listed
-// length) when the file cannot be examined. Never fails.
-std::uint64_t file_standard_info(const std::filesystem::path& path, std::uint64_t fallback, std::uint32_t attributes);
+// The allocated size of one file by path (NUL-terminated, exact bytes): 0 for a cloud
+// placeholder; `fallback` (the listed length) when the file cannot be examined. Never fails.
+std::uint64_t file_standard_info(const char* path, std::uint64_t fallback, std::uint32_t attributes);
 
 // --- implementation of the batch reader (a template, so the per-entry step inlines) ---
 

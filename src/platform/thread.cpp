@@ -1,8 +1,8 @@
 #include "platform/thread.h"
+#include "platform/spawn_gate.h"
 
 #include <pthread.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,8 +10,6 @@
 
 namespace qf {
 namespace {
-
-std::atomic<bool> g_fail_spawns{false};
 
 struct ThreadStart {
     std::string name;
@@ -28,7 +26,7 @@ void* thread_main(void* arg) {
 }  // namespace
 
 bool spawn_detached(std::string_view name, std::function<void()> body) {
-    if (g_fail_spawns.load()) return false;
+    if (!thread_spawn_allowed()) return false;
     auto start = std::make_unique<ThreadStart>(ThreadStart{std::string(name.substr(0, 15)), std::move(body)});
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) return false;
@@ -46,7 +44,5 @@ void die(std::string_view message) {
     std::fflush(stderr);
     std::_Exit(101);
 }
-
-void fail_thread_spawns_for_tests(bool fail) { g_fail_spawns.store(fail); }
 
 }  // namespace qf

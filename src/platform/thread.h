@@ -15,7 +15,4 @@ namespace qf {
 // A broken invariant: prints `message` to standard error and ends the process at once.
 [[noreturn]] void die(std::string_view message);
 
-// Makes every following spawn_detached fail (true) or work again (false). Tests only.
-void fail_thread_spawns_for_tests(bool fail);
-
 }  // namespace qf

@@ -74,15 +74,6 @@ std::optional<VolumeUsage> statvfs_usage(const fs::path& mount, bool network, st
     return *usage;
 }
 
-bool worth_listing(const MountEntry& mount) {
-    if (mount.mount_point == "/") return true;
-    const bool network = is_network_fs_name(mount.fs_type);
-    if (!network && !mount.source.starts_with("/dev/")) return false;  // pseudo file systems
-    // A bind mount shows a folder of a file system, not a disk; btrfs subvolumes look the same
-    // and are kept here, the device rule below lists them once.
-    return mount.mount_root == "/" || mount.fs_type == "btrfs";
-}
-
 VolumeEntry describe(const MountEntry& mount, const VolumeSources& sources) {
     const std::string device_key = std::to_string(mount.major) + ":" + std::to_string(mount.minor);
     const fs::path sys_device = sources.system_root / "sys/dev/block" / device_key;
@@ -120,6 +111,23 @@ VolumeEntry describe(const MountEntry& mount, const VolumeSources& sources) {
 
 }  // namespace
 
+bool is_system_mount(std::string_view mount, std::string_view fs_name) {
+    if (mount == "/run" || (mount.starts_with("/run/") && !mount.starts_with("/run/media/"))) return true;
+    for (std::string_view prefix : SYSTEM_MOUNT_PREFIXES)
+        if (mount.starts_with(prefix)) return true;
+    return std::find(std::begin(SYSTEM_FS_NAMES), std::end(SYSTEM_FS_NAMES), fs_name) != std::end(SYSTEM_FS_NAMES);
+}
+
+bool listed_as_disk(const MountEntry& mount) {
+    if (mount.mount_point == "/") return true;
+    const bool network = is_network_fs_name(mount.fs_type);
+    if (!network && !mount.source.starts_with("/dev/")) return false;  // pseudo file systems
+    if (is_system_mount(mount.mount_point, mount.fs_type)) return false;
+    // A bind mount shows a folder of a file system, not a disk; btrfs subvolumes look the same
+    // and are kept here, the device rule in the listing keeps one of them.
+    return mount.mount_root == "/" || mount.fs_type == "btrfs";
+}
+
 std::vector<VolumeEntry> list_volumes_from(const std::vector<MountEntry>& mounts, const VolumeSources& sources) {
     std::vector<const MountEntry*> order;
     const auto root = std::find_if(mounts.rbegin(), mounts.rend(), [](const MountEntry& m) { return m.mount_point == "/"; });
@@ -130,8 +138,11 @@ std::vector<VolumeEntry> list_volumes_from(const std::vector<MountEntry>& mounts
     std::vector<VolumeEntry> volumes;
     std::set<std::pair<std::uint32_t, std::uint32_t>> devices;
     for (const MountEntry* mount : order) {
-        if (!worth_listing(*mount) || !devices.emplace(mount->major, mount->minor).second) continue;
-        volumes.push_back(describe(*mount, sources));
+        if (!listed_as_disk(*mount) || !devices.emplace(mount->major, mount->minor).second) continue;
+        VolumeEntry volume = describe(*mount, sources);
+        // A device without a size (an empty card reader, a server that does not answer) has
+        // nothing to scan or to show.
+        if (volume.total_bytes != 0) volumes.push_back(std::move(volume));
     }
     return volumes;
 }

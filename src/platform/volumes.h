@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/mounts.h"
@@ -40,9 +41,22 @@ struct VolumeSources {
     std::chrono::milliseconds network_limit{8000};
 };
 
-// One entry per mounted device worth listing, "/" first and always, then in table order:
-// block-device and network file systems; bind mounts of part of a file system and further
-// mounts of a device already listed (btrfs subvolumes) are left out.
+inline constexpr std::string_view SYSTEM_MOUNT_PREFIXES[] = {
+    "/System/Volumes", "/private/var/vm", "/Library/Developer/CoreSimulator", "/snap/", "/boot/efi", "/proc", "/sys",
+    "/dev"};
+inline constexpr std::string_view SYSTEM_FS_NAMES[] = {"tmpfs",   "devfs",    "autofs",  "nullfs",
+                                                       "overlay", "squashfs", "devtmpfs"};
+
+// True for a mount point or file system the disk list hides whatever its device.
+bool is_system_mount(std::string_view mount, std::string_view fs_name);
+
+// The one rule set for a single mount table line: "/" always; otherwise a block-device or
+// network file system, not a bind mount of part of one, and not a system mount.
+bool listed_as_disk(const MountEntry& mount);
+
+// One entry per mounted device worth listing, "/" first and always, then in table order: the
+// mounts `listed_as_disk` keeps, without further mounts of a device already listed (btrfs
+// subvolumes) and without volumes whose size could not be read.
 std::vector<VolumeEntry> list_volumes_from(const std::vector<MountEntry>& mounts, const VolumeSources& sources);
 
 // The same for this machine; empty when the mount table cannot be read.

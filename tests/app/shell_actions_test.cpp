@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/thread.h"
+#include "support/failing_spawns.h"
 #include "support/recording_program.h"
 #include "support/temp_dir.h"
 
@@ -142,13 +143,13 @@ TEST_F(ShellActions, OpenUrlStartsNothingForARefusedLink) {
     // With thread starts failing, any attempt to open would end the process with its message.
     EXPECT_DEATH(
         {
-            fail_thread_spawns_for_tests(true);
+            test::fail_thread_spawns(true);
             open_url("mailto:someone@example.org");
         },
         "failed to spawn thread");
     EXPECT_EXIT(
         {
-            fail_thread_spawns_for_tests(true);
+            test::fail_thread_spawns(true);
             for (const char* link : {"ftp://example.org", "file:///bin/sh", "https://a b", "", "/usr/bin/env"})
                 open_url(link);
             std::exit(0);

@@ -198,17 +198,6 @@ TEST(DiskListing, SameMountPathOnceAndEqualNamesKeepTheirOrder) {
     EXPECT_EQ(disks.back().storage, StorageKind::Network);
 }
 
-TEST(IsSystemMount, Table) {
-    const std::vector<std::tuple<const char*, const char*, bool>> cases = {
-        {"/run/user/1000", "tmpfs", true},  {"/run/media/usb", "vfat", false}, {"/run/media", "ext4", true},
-        {"/run", "ext4", true},             {"/snap/core/1", "ext4", true},    {"/snap", "ext4", false},
-        {"/boot/efi", "vfat", true},        {"/devices", "ext4", true},        {"/mnt/x", "tmpfs", true},
-        {"/mnt/x", "TMPFS", false},         {"/", "overlay", true},            {"/home", "ext4", false},
-        {"/system", "ext4", true},
-    };
-    for (const auto& [mount, fs_name, expected] : cases) EXPECT_EQ(is_system_mount(mount, fs_name), expected) << mount;
-}
-
 TEST(DiskListing, ThisMachineListsTheRoot) {
     const auto disks = list_drives();
     ASSERT_FALSE(disks.empty());

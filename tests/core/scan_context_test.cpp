@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/thread.h"
+#include "support/failing_spawns.h"
 #include "support/temp_dir.h"
 
 namespace qf {
@@ -169,9 +170,9 @@ TEST(ProbeWithTimeout, NetworkProbeRunsInlineWhenNoThreadStarts) {
     set_root(ctx, root, progress);
     ctx.network_slice = 20ms;
     fs::remove(root);
-    fail_thread_spawns_for_tests(true);
+    test::fail_thread_spawns(true);
     const bool gone = probe_folder_with_timeout(ctx);
-    fail_thread_spawns_for_tests(false);
+    test::fail_thread_spawns(false);
     EXPECT_TRUE(gone);
     EXPECT_TRUE(progress.disk_gone.load());
 }

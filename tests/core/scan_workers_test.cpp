@@ -7,6 +7,7 @@
 #include "core/root_scan.h"
 #include "core/tree_query.h"
 #include "platform/thread.h"
+#include "support/failing_spawns.h"
 #include "support/temp_dir.h"
 
 namespace qf {
@@ -222,19 +223,19 @@ TEST(Repaint, NothingHappensBeforeConnectOrAfterDisconnect) {
 TEST(SpawnWorkersDeathTest, ThreadsThatCannotStartEndTheProgram) {
     EXPECT_DEATH(
         {
-            fail_thread_spawns_for_tests(true);
+            test::fail_thread_spawns(true);
             spawn_scanner({}, std::make_shared<ScanProgress>(), make_channel<ScanOutcome>().first, {}, english());
         },
         "spawn scanner thread");
     EXPECT_DEATH(
         {
-            fail_thread_spawns_for_tests(true);
+            test::fail_thread_spawns(true);
             spawn_folder_rescan({}, make_channel<RescanOutcome>().first, {});
         },
         "spawn folder rescan thread");
-    fail_thread_spawns_for_tests(true);
+    test::fail_thread_spawns(true);
     EXPECT_FALSE(spawn_disk_list(make_channel<std::vector<DiskInfo>>().first, {}));
-    fail_thread_spawns_for_tests(false);
+    test::fail_thread_spawns(false);
 }
 
 TEST(SpawnWorkers, ScannerThreadAnswers) {

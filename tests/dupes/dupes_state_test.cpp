@@ -10,6 +10,7 @@
 #include "dupe_fixtures.h"
 #include "dupes/dupes_state.h"
 #include "platform/thread.h"
+#include "support/failing_spawns.h"
 #include "support/temp_dir.h"
 
 namespace qf {
@@ -97,9 +98,9 @@ TEST(DupesState, TheRecordGoesWhenItsScanIsForgottenOrTheThreadCannotStart) {
     EXPECT_FALSE(f.finder.dupes_state);
     EXPECT_FALSE(f.finder.dupes_page_open);
 
-    fail_thread_spawns_for_tests(true);
+    test::fail_thread_spawns(true);
     start_duplicate_search(f.finder, &f.scans[0], {}, 0, {});
-    fail_thread_spawns_for_tests(false);
+    test::fail_thread_spawns(false);
     ASSERT_TRUE(f.finder.dupes_state);  // stored all the same...
     poll_duplicate_search(f.finder, f.scans);
     EXPECT_FALSE(f.finder.dupes_state);  // ...and removed on the next frame

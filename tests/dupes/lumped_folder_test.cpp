@@ -14,6 +14,7 @@
 #include "dupes/search_job.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "support/failing_spawns.h"
 #include "support/temp_dir.h"
 
 namespace qf {
@@ -124,9 +125,9 @@ TEST(LumpedFolders, APoolThatCannotStartGivesNoOutcome) {
     inputs.tree = std::make_shared<const ScanTree>(std::move(f.tree));
     inputs.hash_cache = std::make_shared<DupeHashCache>();
     inputs.progress = std::make_shared<DupeProgress>();
-    fail_thread_spawns_for_tests(true);
+    test::fail_thread_spawns(true);
     run_duplicate_search(std::move(inputs));
-    fail_thread_spawns_for_tests(false);
+    test::fail_thread_spawns(false);
     auto result = receiver.try_recv();
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->outcome);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/channel.h"
+#include "support/failing_spawns.h"
 
 namespace qf {
 namespace {
@@ -32,10 +33,10 @@ TEST(Thread, LongNamesAreCutTo15Bytes) {
 }
 
 TEST(Thread, AFailedStartRunsNothingAndSaysSo) {
-    fail_thread_spawns_for_tests(true);
+    test::fail_thread_spawns(true);
     bool ran = false;
     const bool started = spawn_detached("scan-io", [&] { ran = true; });
-    fail_thread_spawns_for_tests(false);
+    test::fail_thread_spawns(false);
     EXPECT_FALSE(started);
     EXPECT_FALSE(ran);
 }

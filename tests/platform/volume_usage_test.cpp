@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/thread.h"
+#include "support/failing_spawns.h"
 
 namespace qf {
 namespace {
@@ -23,9 +24,9 @@ TEST(VolumeUsage, RootVolumeHasConsistentFigures) {
 TEST(VolumeUsage, MissingPathKeepsItsErrorKindWithOrWithoutAThread) {
     EXPECT_EQ(volume_usage("/no/such/place").error().kind, ErrorKind::NotFound);
     EXPECT_EQ(volume_usage_within("/no/such/place", 5000ms).error().kind, ErrorKind::NotFound);
-    fail_thread_spawns_for_tests(true);
+    test::fail_thread_spawns(true);
     const auto here = volume_usage_within("/", 5000ms);
-    fail_thread_spawns_for_tests(false);
+    test::fail_thread_spawns(false);
     EXPECT_TRUE(here.has_value());
 }
 

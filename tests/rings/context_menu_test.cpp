@@ -10,6 +10,7 @@
 #include "headless_imgui.h"
 #include "platform/thread.h"
 #include "rings/drag_payload.h"
+#include "support/failing_spawns.h"
 
 namespace qf {
 
@@ -189,9 +190,9 @@ TEST(MenuFacts, AnAnswerNotGivenInTimeStaysUnknown) {
                                           K::AddCleanup}));
 
     // No worker at all: nothing is decided, nothing blocks.
-    fail_thread_spawns_for_tests(true);
+    test::fail_thread_spawns(true);
     const MenuFacts none = open_menu_facts(*t.rec.tree, t.n({"run.sh"}), judges);
-    fail_thread_spawns_for_tests(false);
+    test::fail_thread_spawns(false);
     EXPECT_EQ(none.launch, Launch::Unknown);
 }
 
