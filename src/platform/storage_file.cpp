@@ -1,4 +1,5 @@
 #include "platform/storage_file.h"
+#include "platform/unique_fd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,20 +38,7 @@ std::optional<std::string_view> read_piece(std::string_view text, std::size_t& p
     return piece;
 }
 
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-    int release() {
-        const int f = fd;
-        fd = -1;
-        return f;
-    }
-};
+using Fd = UniqueFd;
 
 // Makes the folder and its missing parents, each with mode 0700 as the base directory
 // specification asks of folders it creates.

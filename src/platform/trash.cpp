@@ -15,6 +15,7 @@
 
 #include "platform/mounts.h"
 #include "platform/trash_step.h"
+#include "platform/unique_fd.h"
 
 namespace qf {
 namespace {
@@ -24,16 +25,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view INFO_SUFFIX = ".trashinfo";
 constexpr int MAX_NAME_TRIES = 10000;
 
-// A descriptor closed when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
+using Fd = UniqueFd;
 
 Error errno_error(const std::string& what) {
     Error error = error_from_errno(errno);
