@@ -278,11 +278,6 @@ void sector_mesh(ImDrawList* draw_list, float cx, float cy, float inner, float o
     write_sector(draw_list, cx, cy, inner, outer, s.angles, to_imgui(color));
 }
 
-void arc_outline(ImDrawList* draw_list, float cx, float cy, float inner, float outer, float a0, float a1,
-                 float width, Color32 color) {
-    stroke_outline(draw_list, cx, cy, inner, outer, a0, a1, 0.0f, width, color);
-}
-
 HoverTarget paint_sunburst(ImDrawList* dl, ChartRect rect, const SunburstInput& in, Color32 background,
                            Color32 text_color) {
     if (!in.tree || !in.settings) return {};

@@ -52,10 +52,6 @@ HoverTarget paint_sunburst(ImDrawList* draw_list, ChartRect rect, const Sunburst
 void sector_mesh(ImDrawList* draw_list, float cx, float cy, float inner, float outer, float a0, float a1,
                  Color32 color);
 
-// Strokes a sector's closed outline; no stroke for a width <= 0 or a transparent colour.
-void arc_outline(ImDrawList* draw_list, float cx, float cy, float inner, float outer, float a0, float a1,
-                 float width, Color32 color);
-
 // The most vertices one reservation of the painter asks for: a 16-bit index must reach them.
 inline constexpr std::size_t MAX_RESERVE_VERTICES = 65'535;
 
