@@ -5,25 +5,23 @@
 
 #include <cerrno>
 
+#include "platform/unique_fd.h"
+
 namespace qf {
 
-Result<std::string> read_whole_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(error_from_errno(errno));
+Result<std::string> read_whole_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.fd < 0) return std::unexpected(error_from_errno(errno));
     std::string text;
     char buffer[16384];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd.fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            return std::unexpected(error_from_errno(error));
-        }
+        if (got < 0) return std::unexpected(error_from_errno(errno));
         if (got == 0) break;
+        if (text.size() + static_cast<std::size_t>(got) > max_bytes) return std::unexpected(error_from_errno(EFBIG));
         text.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(fd);
     return text;
 }
 

@@ -4,7 +4,7 @@
 #include "core/unicode_text.h"
 #include "update/checksum_list.h"
 #include "update/release_signature.h"
-#include "update/small_file.h"
+#include "platform/read_file.h"
 
 namespace qf {
 
@@ -21,9 +21,9 @@ std::expected<std::string, UpdateError> verify_release(const std::filesystem::pa
     if (auto got = download_with_curl(*base + "SHA256SUMS.asc", sig_path, MAX_SMALL_FILE_BYTES); !got)
         return std::unexpected(got.error());
 
-    const auto list = read_small_file(list_path, MAX_SMALL_FILE_BYTES);
+    const auto list = read_whole_file(list_path, MAX_SMALL_FILE_BYTES);
     if (!list) return std::unexpected(tr_args_current("update.err_41", {"e", list.error().text}));
-    const auto signature = read_small_file(sig_path, MAX_SMALL_FILE_BYTES);
+    const auto signature = read_whole_file(sig_path, MAX_SMALL_FILE_BYTES);
     if (!signature || !is_valid_utf8(*signature)) return std::unexpected(tr_current("update.err_42"));
 
     const std::string name = expected_package_name(version);
