@@ -1,8 +1,6 @@
 // A real scanned folder in a private home with its own Trash, as one open scan.
 #pragma once
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +20,7 @@
 #include "platform/trash.h"
 #include "platform/trash_step.h"
 #include "settings/current_language_guard.h"
+#include "support/private_trash_home.h"
 #include "support/temp_dir.h"
 
 namespace qf::test {
@@ -45,15 +44,8 @@ inline bool exists_no_follow(const std::filesystem::path& path) {
 // file system look silent; the check's own limit is tested with a file system that hangs.
 inline constexpr std::chrono::milliseconds PATIENT_RISK_CHECK = std::chrono::minutes(5);
 
-struct CleanupFixture {
+struct CleanupFixture : PrivateTrashHome {
     CurrentLanguageGuard language{Language::En};
-    TempDir dir;
-    std::filesystem::path home = dir.make_dir("home");
-    std::filesystem::path data = dir.make_dir("home/.local/share");
-    EnvGuard home_guard{"HOME", home.c_str()};
-    EnvGuard data_guard{"XDG_DATA_HOME", data.c_str()};
-    TrashSetup setup{data / "Trash", static_cast<std::uint32_t>(::getuid())};
-    std::filesystem::path root = dir.make_dir("root");
     std::vector<ScanRecord> scans;
     CleanupState state;
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <initializer_list>
+#include <utility>
 #include <variant>
 
 #include "cleanup/cleanup_job.h"
@@ -30,16 +33,16 @@ void expect_same_nodes(const ScanTree& got, const ScanTree& want) {
     }
 }
 
+// Writes each file (path under the root, size in bytes) and opens the scan of the root.
+void open_scan_with(RescanFixture& f, std::initializer_list<std::pair<const char*, std::size_t>> files) {
+    for (const auto& [relative, bytes] : files) f.write(relative, bytes);
+    f.open_scan();
+}
+
 TEST(FolderRescan, AfterFilesWereAddedAndRemovedEqualsAFreshScanAndKeepsStateByPath) {
     RescanFixture f;
-    f.write("a/x.txt", 100);
-    f.write("a/b/y.bin", 9000);
-    f.write("a/b/c/keep.bin", 3000);
-    f.write("a/gone/old.log", 5000);
-    f.write("d/z.txt", 10);
-    f.write("d/w.txt", 20);
-    f.write("top.jpg", 20000);
-    f.open_scan();
+    open_scan_with(f, {{"a/x.txt", 100}, {"a/b/y.bin", 9000}, {"a/b/c/keep.bin", 3000},
+                       {"a/gone/old.log", 5000}, {"d/z.txt", 10}, {"d/w.txt", 20}, {"top.jpg", 20000}});
     App& app = f.app;
 
     // Queue, undo entries, a mark, focus, history and selection, all on nodes of the old tree.
@@ -216,11 +219,7 @@ TEST(FolderRescan, TheRootOfAFolderScanIsScannedAgainAtOnce) {
 // lands in the new tree, and its undo step puts the items back.
 TEST(FolderRescan, AMoveToTheTrashRunningDuringARescanLandsInTheNewTree) {
     RescanFixture f;
-    f.write("docs/x.txt", 5000);
-    f.write("docs/y.txt", 5000);
-    f.write("keep/k.txt", 100);
-    f.write("a.txt", 3000);
-    f.open_scan();
+    open_scan_with(f, {{"docs/x.txt", 5000}, {"docs/y.txt", 5000}, {"keep/k.txt", 100}, {"a.txt", 3000}});
     App& app = f.app;
     ASSERT_TRUE(queue_node_for_cleanup(app, f.node("a.txt")));
     ASSERT_TRUE(queue_node_for_cleanup(app, f.node("docs/x.txt")));

@@ -46,6 +46,13 @@ void finish_scans(App& app) {
                     [&] { (void)receive_scan_results(app); });
 }
 
+// A folder standing for a disk the app already lists as "Disk A", 3000 of 9000 bytes free.
+std::filesystem::path known_disk_a(RescanFixture& f) {
+    const auto a = f.dir.make_dir("disk-a");
+    f.app.home.disks = {disk(a, "Disk A", 9000, 3000)};
+    return a;
+}
+
 TEST(PendingScans, RequestsMadeBeforeTheListingArrivesStartInOrderWithItsFigures) {
     RescanFixture f;
     const auto a = f.dir.make_dir("disk-a");
@@ -116,9 +123,8 @@ TEST(PendingScans, AListingOlderThanTheFirstRequestIsFollowedByAnother) {
 
 TEST(PendingScans, AListingThatHangsLetsTheRequestsGoAfterTheLongestWait) {
     RescanFixture f;
-    const auto a = f.dir.make_dir("disk-a");
+    const auto a = known_disk_a(f);
     App& app = f.app;
-    app.home.disks = {disk(a, "Disk A", 9000, 3000)};
     Listing hanging = listing_in_flight(app, 10.0);
     queue_scan(app, disk_target(a, 1), "Disk A", 10.0);
     receive_disk_list(app, 10.0 + PENDING_SCAN_MAX_WAIT_SECS);
@@ -133,9 +139,8 @@ TEST(PendingScans, AListingThatHangsLetsTheRequestsGoAfterTheLongestWait) {
 
 TEST(PendingScans, AListingThatEndsWithoutAListReleasesTheRequests) {
     RescanFixture f;
-    const auto a = f.dir.make_dir("disk-a");
+    const auto a = known_disk_a(f);
     App& app = f.app;
-    app.home.disks = {disk(a, "Disk A", 9000, 3000)};
     {
         Listing dying = listing_in_flight(app, 10.0);
         queue_scan(app, disk_target(a, 1), "Disk A", 10.0);

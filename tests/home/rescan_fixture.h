@@ -2,8 +2,6 @@
 // helpers that run the folder rescans and the cleanup workers to their end.
 #pragma once
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,6 +18,7 @@
 #include "home/scan_records.h"
 #include "platform/trash.h"
 #include "settings/current_language_guard.h"
+#include "support/private_trash_home.h"
 #include "support/temp_dir.h"
 
 namespace qf::test {
@@ -54,15 +53,8 @@ inline void finish_cleanup(App& app) {
               [&] { poll_cleanup_jobs(app); });
 }
 
-struct RescanFixture {
+struct RescanFixture : PrivateTrashHome {
     CurrentLanguageGuard language{Language::En};
-    TempDir dir;
-    std::filesystem::path home = dir.make_dir("home");
-    std::filesystem::path data = dir.make_dir("home/.local/share");
-    EnvGuard home_guard{"HOME", home.c_str()};
-    EnvGuard data_guard{"XDG_DATA_HOME", data.c_str()};
-    TrashSetup setup{data / "Trash", static_cast<std::uint32_t>(::getuid())};
-    std::filesystem::path root = dir.make_dir("root");
     App app;
 
     void write(const std::string& relative, std::size_t bytes) const {

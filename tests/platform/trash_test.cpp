@@ -56,6 +56,23 @@ struct PrivateHome {
     }
 };
 
+// Moves `item` to the Trash in a forked child once `prepare` has set that child up; the child's
+// status: 1 when the move succeeded, 0 when it failed, -1 when the child died.
+int trash_move_in_child(const fs::path& item, const TrashSetup& setup, void (*prepare)()) {
+    struct Args {
+        fs::path item;
+        TrashSetup setup;
+        void (*prepare)();
+    } args{item, setup, prepare};
+    return test::run_in_child(
+        [](void* arg) {
+            const auto* a = static_cast<Args*>(arg);
+            a->prepare();
+            return trash_move(a->item, a->setup) ? 1 : 0;
+        },
+        &args);
+}
+
 // What must come back unchanged: kind, mode, modification time, content or link target.
 struct Snapshot {
     mode_t mode = 0;
@@ -415,19 +432,11 @@ TEST(Trash, AShortWriteOfTheInfoFileFailsTheItemWithNothingMoved) {
     PrivateHome home;
     const fs::path item = home.dir.write_file("work/name that makes a long info file.txt", "content");
     ASSERT_TRUE(trash_move(home.dir.write_file("work/warm-up", ""), home.setup));  // the Trash folders exist
-    struct Args {
-        fs::path item;
-        TrashSetup setup;
-    } args{item, home.setup};
-    const int status = test::run_in_child(
-        [](void* arg) {
-            const auto* a = static_cast<Args*>(arg);
-            ::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{20, 20};  // the info file cannot be written whole
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            return trash_move(a->item, a->setup) ? 1 : 0;
-        },
-        &args);
+    const int status = trash_move_in_child(item, home.setup, [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{20, 20};  // the info file cannot be written whole
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(read_file(item), "content");
     EXPECT_EQ(count_entries(home.setup.home_trash / "info"), 1u);  // only the warm-up's
@@ -436,18 +445,8 @@ TEST(Trash, AShortWriteOfTheInfoFileFailsTheItemWithNothingMoved) {
 TEST(Trash, KilledBetweenTheInfoFileAndTheRenameTheItemStaysWhole) {
     PrivateHome home;
     const fs::path item = home.dir.write_file("work/precious.txt", "intact");
-    struct Args {
-        fs::path item;
-        TrashSetup setup;
-    } args{item, home.setup};
-    const int status = test::run_in_child(
-        [](void* arg) {
-            const auto* a = static_cast<Args*>(arg);
-            kill_at_step = static_cast<int>(TrashStep::InfoWritten);
-            (void)trash_move(a->item, a->setup);
-            return 0;
-        },
-        &args);
+    const int status =
+        trash_move_in_child(item, home.setup, [] { kill_at_step = static_cast<int>(TrashStep::InfoWritten); });
     EXPECT_EQ(status, -1);  // it died
     EXPECT_EQ(read_file(item), "intact");
     const auto entries = trash_list(home.setup);
