@@ -150,7 +150,8 @@ void rings_view(App& app, const PanelRect& area, double now) {
     input.chart_selection = view.chart_selection;
     input.tree = tree;
     input.sizes = view.filtered_sizes;
-    input.cleanup_queue = record.cleanup_queue;
+    refresh_queue_coverage(view.queue_coverage, record);
+    input.queue_coverage = &view.queue_coverage;
     input.segments = segments;
     input.layout_focus = cache.layout_focus;
     input.settings = &settings;

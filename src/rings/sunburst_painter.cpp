@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/tree.h"
+#include "core/queue_coverage.h"
 #include "core/tree_query.h"
 #include "rings/chart_settings.h"
 #include "rings/largest_band.h"
@@ -77,12 +78,12 @@ void stroke_outline(ImDrawList* dl, float cx, float cy, float inner, float outer
     dl->AddPolyline(s.path.data(), static_cast<int>(s.path.size()), to_imgui(color), ImDrawFlags_Closed, width);
 }
 
-bool queued(std::span<const std::uint32_t> queue, const std::vector<TreeNode>& nodes, std::uint32_t node) {
-    return !queue.empty() && node != NO_NODE && is_within_any(queue, nodes, node);
+bool queued(const QueueCoverage* coverage, const std::vector<TreeNode>& nodes, std::uint32_t node) {
+    return coverage != nullptr && queued_in_effect(*coverage, nodes, node);
 }
 
 bool segment_queued(const SunburstInput& in, const RingSegment& seg) {
-    return queued(in.cleanup_queue, in.tree->nodes, seg.kind == SegmentKind::Node ? seg.node : seg.parent);
+    return queued(in.queue_coverage, in.tree->nodes, seg.kind == SegmentKind::Node ? seg.node : seg.parent);
 }
 
 Color32 premultiplied_white(float alpha) {
@@ -141,7 +142,7 @@ void band_pass(const Frame& f, const SectorItem& item, bool segment_queued_flag,
         const BandItem& b = band[k];
         const float b0 = a0 + (a1 - a0) * (b.start_angle - item.start_angle) / flat_span;
         const float b1 = a0 + (a1 - a0) * (b.end_angle - item.start_angle) / flat_span;
-        const bool q = segment_queued_flag || queued(f.in.cleanup_queue, nodes, b.node);
+        const bool q = segment_queued_flag || queued(f.in.queue_coverage, nodes, b.node);
         const bool hovered = f.hover.kind == HoverKind::Band && f.hover.node == b.node;
         Hsva c = band_item_hsva(nodes, f.in.settings->palette, b.node, item.hue_arg, item.depth, k, q, hovered);
         c.a = q ? item.alpha * 0.5f : item.alpha;
@@ -231,7 +232,7 @@ void paint_centre(const Frame& f, Color32 text_color) {
     const ChartGeometry& geo = f.geo;
     const std::uint32_t focus = in.layout_focus;
     const bool centre_hovered = f.hover.kind == HoverKind::Centre;
-    const bool focus_queued = focus < nodes.size() && queued(in.cleanup_queue, nodes, focus);
+    const bool focus_queued = focus < nodes.size() && queued(in.queue_coverage, nodes, focus);
     Color32 fill, stroke;
     float stroke_width;
     if (focus_queued) {

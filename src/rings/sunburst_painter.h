@@ -18,6 +18,7 @@ struct ImFont;
 
 namespace qf {
 
+struct QueueCoverage;
 struct ScanTree;
 struct Settings;
 
@@ -28,7 +29,7 @@ struct SunburstInput {
     std::optional<std::uint32_t> chart_selection;
     const ScanTree* tree = nullptr;
     std::span<const std::uint64_t> sizes;          // filtered sizes
-    std::span<const std::uint32_t> cleanup_queue;
+    const QueueCoverage* queue_coverage = nullptr;  // the shown scan's queue; null: none queued
     std::span<const RingSegment> segments;         // the cached layout
     std::uint32_t layout_focus = 0;                // shown in the centre
     const Settings* settings = nullptr;

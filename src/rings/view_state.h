@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/queue_coverage.h"
 #include "rings/layout_cache.h"
 #include "rings/menu_facts.h"
 #include "rings/raise_anim.h"
@@ -35,6 +36,8 @@ struct ViewState {
     bool sizes_dirty = false;
     std::uint64_t filter_generation = 0;
     std::unordered_map<std::uint32_t, float> color_positions;
+    // The shown scan's queue as a set: the chart, the lists and the dialog ask it per row.
+    QueueCoverage queue_coverage;
     ViewTransition view_transition;
     double view_reset_time = 0.0;
     // The record state the size tables were computed from: a tree swapped in or a change of

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "chart_fixture.h"
+#include "core/queue_coverage.h"
 #include "headless_imgui.h"
 #include "rings/palette.h"
 #include "rings/segment_label.h"
@@ -24,6 +25,7 @@ struct Chart {
     std::vector<std::uint64_t> sizes;
     std::vector<RingSegment> segments;
     Settings settings;
+    mutable QueueCoverage coverage;
     explicit Chart(ScanEntry root, Settings s = {}) : rec(test::record_of(std::move(root))), settings(s) {
         sizes = test::plain_sizes(*rec.tree);
         segments = build_view_layout(rec.tree->nodes, sizes, 0, 0, settings);
@@ -32,7 +34,8 @@ struct Chart {
         SunburstInput in;
         in.tree = rec.tree.get();
         in.sizes = sizes;
-        in.cleanup_queue = rec.cleanup_queue;
+        refresh_queue_coverage(coverage, rec);
+        in.queue_coverage = &coverage;
         in.segments = segments;
         in.settings = &settings;
         return in;
