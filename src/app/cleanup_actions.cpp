@@ -44,7 +44,7 @@ void apply_cleanup_effects(App& app, CleanupEffects effects) {
     if (effects.notice) show_toast(app, std::move(*effects.notice));
     if (effects.sizes_dirty) app.view.sizes_dirty = true;
     if (effects.repaint_soon) request_repaint(app.ui, std::chrono::duration<double>(CLEANUP_POLL_INTERVAL).count());
-    for (const auto& path : effects.refresh_paths) refresh_path_in_scan(app, effects.refresh_scan_id, path);
+    for (const auto& path : effects.refresh_paths) refresh_path_in_scan(app.home, effects.refresh_scan_id, path);
 }
 
 void poll_cleanup_jobs(App& app) {

@@ -7,7 +7,9 @@
 #include "app/app.h"
 #include "app/app_save.h"
 #include "app/app_update.h"
-#include "app/display_path.h"
+#include "app/command_line_folders.h"
+#include "app/scan_requests.h"
+#include "core/display_path.h"
 #include "core/disks.h"
 #include "home/recent_folders.h"
 #include "home/scan_jobs.h"
@@ -76,7 +78,7 @@ std::unique_ptr<App> create_app(CreateAppInput input) {
     if (!folders.empty()) {
         std::vector<ScanTarget> targets = collect_scan_targets(std::move(folders));
         std::string label;
-        for (auto it = targets.rbegin(); it != targets.rend(); ++it) remember_recent_folder(*app, it->root);
+        for (auto it = targets.rbegin(); it != targets.rend(); ++it) remember_recent_folder(app->recent_folders, it->root);
         for (const ScanTarget& target : targets) {
             if (!label.empty()) label += ", ";
             label += display_path(target.root);

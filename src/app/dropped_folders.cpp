@@ -1,9 +1,10 @@
 #include "app/dropped_folders.h"
 
 #include "app/app.h"
-#include "app/display_path.h"
 #include "app/dropped_items.h"
 #include "app/notice.h"
+#include "app/scan_requests.h"
+#include "core/display_path.h"
 #include "home/recent_folders.h"
 #include "home/scan_jobs.h"
 #include "settings/text_lookup.h"
@@ -19,7 +20,7 @@ void handle_dropped_folders(App& app) {
     DroppedItems items = classify_dropped_items(paths);
     if (!items.folders.empty()) {
         // The last dropped first, so the first dropped ends at the front.
-        for (auto it = items.folders.rbegin(); it != items.folders.rend(); ++it) remember_recent_folder(app, *it);
+        for (auto it = items.folders.rbegin(); it != items.folders.rend(); ++it) remember_recent_folder(app.recent_folders, *it);
         std::string label;
         for (const auto& folder : items.folders) {
             if (!label.empty()) label += ", ";

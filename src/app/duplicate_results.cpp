@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "home/tree_replacement.h"
+#include "app/tree_replacement.h"
 
 namespace qf {
 

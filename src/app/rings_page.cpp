@@ -11,7 +11,7 @@
 #include "app/rings_view.h"
 #include "app/shell_panels.h"
 #include "app/side_panel_slot.h"
-#include "home/folder_rescan.h"
+#include "app/scan_requests.h"
 #include "ui/panels.h"
 
 namespace qf {

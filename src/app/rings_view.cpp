@@ -12,7 +12,7 @@
 #include "app/shell_actions.h"
 #include "cleanup/protection.h"
 #include "core/tree_query.h"
-#include "home/folder_rescan.h"
+#include "app/scan_requests.h"
 #include "rings/chart_actions.h"
 #include "rings/chart_settings.h"
 #include "rings/context_menu.h"

@@ -3,8 +3,9 @@
 #include <chrono>
 
 #include "app/app.h"
-#include "app/display_path.h"
 #include "app/notice.h"
+#include "app/scan_requests.h"
+#include "core/display_path.h"
 #include "home/scan_records.h"
 #include "settings/text_lookup.h"
 
@@ -64,7 +65,7 @@ ReceivedScans receive_scan_results(App& app) {
             show_toast(app, message->error());
         } else if (!cancelled) {
             std::vector<ScanResult>& results = **message;
-            if (const auto notice = disconnected_notice(disconnected_root_names(app, results))) show_toast(app, *notice);
+            if (const auto notice = disconnected_notice(disconnected_root_names(app.home.disks, results))) show_toast(app, *notice);
             merge_all(app, results, received);
         }
     }
@@ -91,7 +92,7 @@ ReceivedScans receive_scan_results(App& app) {
     }
     if (cancelled) return received;
     std::vector<ScanResult>& results = **message;
-    const std::vector<std::string> names = disconnected_root_names(app, results);
+    const std::vector<std::string> names = disconnected_root_names(app.home.disks, results);
     std::uint64_t unreadable = 0;
     for (const ScanResult& result : results) {
         if (!result.tree.disconnected) unreadable += result.tree.unreadable;

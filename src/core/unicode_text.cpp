@@ -76,4 +76,16 @@ std::string_view trim_white_space(std::string_view text) {
     return text.substr(start, end - start);
 }
 
+void add_code_points(std::string_view text, std::vector<char32_t>& out) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const char32_t cp = next_code_point(text, pos);
+        out.push_back(cp == INVALID_CODE_POINT ? U'\uFFFD' : cp);
+    }
+}
+
 }  // namespace qf

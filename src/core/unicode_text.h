@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qf {
 
@@ -23,6 +24,9 @@ char32_t next_code_point(std::string_view text, std::size_t& pos);
 inline constexpr char32_t INVALID_CODE_POINT = static_cast<char32_t>(-1);
 
 bool is_valid_utf8(std::string_view text);
+
+// Adds the non-ASCII code points of `text` to `out` (invalid bytes add U+FFFD).
+void add_code_points(std::string_view text, std::vector<char32_t>& out);
 
 // Appends a Unicode scalar value (not a surrogate, at most U+10FFFF) in UTF-8.
 void append_utf8(std::string& out, char32_t code_point);

@@ -3,10 +3,11 @@
 
 namespace qf {
 
-struct App;
+struct HomeState;
+struct RepaintHandle;
 
 // Starts a listing unless one is in flight; `now` is the GUI time it started. A thread that
 // cannot start is given up.
-void refresh_disk_list(App& app, double now);
+void refresh_disk_list(HomeState& home, const RepaintHandle& repaint, double now);
 
 }  // namespace qf

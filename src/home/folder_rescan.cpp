@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/app.h"
-#include "app/notice.h"
 #include "cleanup/scan_by_id.h"
 #include "core/path_compare.h"
 #include "core/tree_query.h"
 #include "home/pending_scans.h"
 #include "home/scan_jobs.h"
 #include "home/scan_records.h"
-#include "home/tree_replacement.h"
+#include "platform/repaint.h"
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
 
@@ -22,53 +20,32 @@ bool same_request(const RescanRequest& a, const RescanRequest& b) {
     return a.scan_id == b.scan_id && a.add_missing == b.add_missing && a.name == b.name && paths_equal(a.path, b.path);
 }
 
-void apply_rescan_outcome(App& app, RescanInFlight& job, RescanOutcome& outcome) {
-    const auto index = scan_index_by_id(app.home.scans, job.request.scan_id);
-    // A scan forgotten or given another tree meanwhile: this outcome describes a tree gone.
-    if (!index || app.home.scans[*index].tree != job.tree) return;
-    job.tree.reset();
-    const bool silent = job.request.add_missing;
-    if (outcome) {
-        replace_scan_tree(app, *index, std::move(*outcome), job.flags_at_start);
-        if (!silent) show_toast(app, tr_args_current("rescan.done", {"name", job.name}));
-        return;
-    }
-    if (silent) return;
-    const char* key = outcome.error() == RescanFailure::DiskGone ? "rescan.disk_gone" : "rescan.failed";
-    show_toast(app, tr_args_current(key, {"name", job.name}));
-}
-
 }  // namespace
 
-void request_rescan(App& app, std::uint32_t node, double now) {
-    HomeState& home = app.home;
-    const auto shown = app.view.current_scan;
-    if (!shown || *shown >= home.scans.size()) return;
+HomeEffects request_rescan(HomeState& home, const RepaintHandle& repaint, std::optional<std::size_t> shown,
+                           std::uint32_t node, double now) {
+    if (!shown || *shown >= home.scans.size()) return {};
     const ScanRecord& scan = home.scans[*shown];
     if (node != 0) {
-        if (!scan.tree || node >= scan.tree->nodes.size()) return;
+        if (!scan.tree || node >= scan.tree->nodes.size()) return {};
         auto path = node_path(scan.tree->nodes, node);
-        if (!path) return;  // a lump or a space node has nothing to read again
+        if (!path) return {};  // a lump or a space node has nothing to read again
         RescanRequest request{std::move(*path), node_label(scan.tree->nodes, node), scan.scan_id, false};
         const bool waiting = std::any_of(home.rescan_queue.begin(), home.rescan_queue.end(),
                                          [&](const RescanRequest& r) { return same_request(r, request); });
         if (!waiting) home.rescan_queue.push_back(std::move(request));
-        rescan_folder(app);
-        return;
+        rescan_folder(home, repaint);
+        return {};
     }
     ScanTarget target = scan.target;
-    std::string label = root_display_name(app, target);
-    if (target.expected_bytes) {
-        queue_scan(app, std::move(target), std::move(label), now);
-    } else {
-        std::vector<ScanTarget> targets;
-        targets.push_back(std::move(target));
-        start_scan(app, std::move(targets), std::move(label));
-    }
+    std::string label = root_display_name(home.disks, target);
+    if (target.expected_bytes) return queue_scan(home, repaint, std::move(target), std::move(label), now);
+    std::vector<ScanTarget> targets;
+    targets.push_back(std::move(target));
+    return start_scan(home, repaint, std::move(targets), std::move(label));
 }
 
-void rescan_folder(App& app) {
-    HomeState& home = app.home;
+void rescan_folder(HomeState& home, const RepaintHandle& repaint) {
     while (!home.rescan_job && !home.rescan_queue.empty()) {
         RescanRequest request = std::move(home.rescan_queue.front());
         home.rescan_queue.pop_front();
@@ -83,7 +60,7 @@ void rescan_folder(App& app) {
 
         RescanJob work{request.path, std::move(names), scan.removed, scan.tree, request.add_missing};
         auto [sender, receiver] = make_channel<RescanOutcome>();
-        spawn_folder_rescan(std::move(work), std::move(sender), app.repaint);
+        spawn_folder_rescan(std::move(work), std::move(sender), repaint);
         std::string name = request.name;
         home.rescan_job = RescanInFlight{std::move(receiver), std::move(name), std::move(request), scan.removed,
                                          scan.tree};
@@ -94,24 +71,36 @@ void rescan_folder(App& app) {
 // it inlines the channel's move; it is only read after the has-value checks.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-void receive_rescan_result(App& app) {
-    auto& job = app.home.rescan_job;
-    if (job) {
-        auto message = job->receiver.try_recv();
-        if (message || message.error() == RecvError::Disconnected) {
-            RescanInFlight finished = std::move(*job);
-            job.reset();
-            if (message) {
-                apply_rescan_outcome(app, finished, *message);
-            } else {
-                // A worker that ended without a word failed; what became of the disk is unknown.
-                RescanOutcome failed = std::unexpected(RescanFailure::Failed);
-                apply_rescan_outcome(app, finished, failed);
-            }
-        }
-    }
-    rescan_folder(app);
+std::optional<FinishedRescan> take_finished_rescan(HomeState& home) {
+    auto& job = home.rescan_job;
+    if (!job) return std::nullopt;
+    auto message = job->receiver.try_recv();
+    if (!message && message.error() == RecvError::Empty) return std::nullopt;
+    RescanInFlight finished = std::move(*job);
+    job.reset();
+    if (message) return FinishedRescan{std::move(finished), std::move(*message)};
+    // A worker that ended without a word failed; what became of the disk is unknown.
+    return FinishedRescan{std::move(finished), std::unexpected(RescanFailure::Failed)};
 }
 #pragma GCC diagnostic pop
+
+std::optional<std::size_t> rescan_target_index(const HomeState& home, const FinishedRescan& finished) {
+    const auto index = scan_index_by_id(home.scans, finished.job.request.scan_id);
+    if (!index || home.scans[*index].tree != finished.job.tree) return std::nullopt;
+    return index;
+}
+
+std::optional<std::string> rescan_notice(const FinishedRescan& finished) {
+    if (finished.job.request.add_missing) return std::nullopt;
+    const std::string& name = finished.job.name;
+    if (finished.outcome) return tr_args_current("rescan.done", {"name", name});
+    const char* key = finished.outcome.error() == RescanFailure::DiskGone ? "rescan.disk_gone" : "rescan.failed";
+    return tr_args_current(key, {"name", name});
+}
+
+void forget_rescans_of_scan(HomeState& home, std::uint64_t scan_id) {
+    if (home.rescan_job && home.rescan_job->request.scan_id == scan_id) home.rescan_job.reset();
+    std::erase_if(home.rescan_queue, [&](const RescanRequest& r) { return r.scan_id == scan_id; });
+}
 
 }  // namespace qf

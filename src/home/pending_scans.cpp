@@ -4,10 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/app.h"
-#include "app/notice.h"
 #include "core/path_compare.h"
 #include "home/disk_list.h"
+#include "home/home_state.h"
 #include "home/scan_jobs.h"
 #include "settings/text_lookup.h"
 
@@ -25,20 +24,22 @@ void take_new_disk_list(HomeState& home, std::vector<DiskInfo> fresh) {
 
 }  // namespace
 
-void queue_scan(App& app, ScanTarget target, std::string label, double now) {
-    HomeState& home = app.home;
+HomeEffects queue_scan(HomeState& home, const RepaintHandle& repaint, ScanTarget target, std::string label,
+                       double now) {
     const bool waiting = std::any_of(home.pending_scans.begin(), home.pending_scans.end(),
                                      [&](const PendingScan& p) { return paths_equal(p.target.root, target.root); });
-    if (waiting) return;
+    if (waiting) return {};
     if (home.pending_scans.empty()) home.pending_since = now;
     home.pending_scans.push_back(PendingScan{std::move(target), std::move(label)});
-    refresh_disk_list(app, now);
-    request_repaint(app.ui, 0);
+    refresh_disk_list(home, repaint, now);
+    HomeEffects effects;
+    effects.repaint_in = 0;
+    return effects;
 }
 
-void start_pending_scans(App& app) {
-    HomeState& home = app.home;
-    if (home.pending_scans.empty()) return;
+HomeEffects start_pending_scans(HomeState& home, const RepaintHandle& repaint) {
+    HomeEffects effects;
+    if (home.pending_scans.empty()) return effects;
     std::vector<PendingScan> waiting = std::exchange(home.pending_scans, {});
     std::vector<ScanTarget> targets;
     std::string labels;
@@ -61,41 +62,36 @@ void start_pending_scans(App& app) {
         if (!labels.empty()) labels += ", ";
         labels += request.label;
     }
-    if (!targets.empty()) start_scan(app, std::move(targets), std::move(labels));
+    if (!targets.empty()) effects = start_scan(home, repaint, std::move(targets), std::move(labels));
     // After the start, which clears the notice.
-    if (!gone.empty()) show_toast(app, tr_args_current("scan.open_failed", {"names", gone}));
+    if (!gone.empty()) effects.notice = tr_args_current("scan.open_failed", {"names", gone});
+    return effects;
 }
 
-void receive_disk_list(App& app, double now) {
-    HomeState& home = app.home;
+HomeEffects receive_disk_list(HomeState& home, const RepaintHandle& repaint, double now) {
     const bool waiting = !home.pending_scans.empty();
     if (!home.disk_list_job) {
-        if (waiting) refresh_disk_list(app, now);
-        return;
+        if (waiting) refresh_disk_list(home, repaint, now);
+        return {};
     }
     auto message = home.disk_list_job->receiver.try_recv();
     if (!message && message.error() == RecvError::Empty) {
-        if (!waiting) return;
-        if (now - home.pending_since > PENDING_SCAN_MAX_WAIT_SECS) {
-            start_pending_scans(app);
-        } else {
-            request_repaint(app.ui, PENDING_SCAN_POLL_SECS);
-        }
-        return;
+        if (!waiting) return {};
+        if (now - home.pending_since > PENDING_SCAN_MAX_WAIT_SECS) return start_pending_scans(home, repaint);
+        HomeEffects effects;
+        effects.repaint_in = PENDING_SCAN_POLL_SECS;
+        return effects;
     }
     const double started = home.disk_list_job->started;
     home.disk_list_job.reset();
     if (!message) {  // the listing ended without a list: the requests go with the list at hand
-        start_pending_scans(app);
-        return;
+        return start_pending_scans(home, repaint);
     }
     take_new_disk_list(home, std::move(*message));
-    if (!waiting) return;
-    if (started >= home.pending_since) {
-        start_pending_scans(app);
-    } else {
-        refresh_disk_list(app, now);  // it began before the first request: its figures may be stale
-    }
+    if (!waiting) return {};
+    if (started >= home.pending_since) return start_pending_scans(home, repaint);
+    refresh_disk_list(home, repaint, now);  // it began before the first request: its figures may be stale
+    return {};
 }
 
 }  // namespace qf

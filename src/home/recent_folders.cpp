@@ -1,15 +1,14 @@
 #include "home/recent_folders.h"
 
-#include "app/app.h"
 #include "core/path_compare.h"
 #include "platform/thread.h"
 
 namespace qf {
 
-void remember_recent_folder(App& app, std::filesystem::path folder) {
-    std::erase_if(app.recent_folders, [&](const std::filesystem::path& p) { return paths_equal(p, folder); });
-    app.recent_folders.insert(app.recent_folders.begin(), std::move(folder));
-    if (app.recent_folders.size() > RECENT_FOLDERS_MAX) app.recent_folders.resize(RECENT_FOLDERS_MAX);
+void remember_recent_folder(std::vector<std::filesystem::path>& recent_folders, std::filesystem::path folder) {
+    std::erase_if(recent_folders, [&](const std::filesystem::path& p) { return paths_equal(p, folder); });
+    recent_folders.insert(recent_folders.begin(), std::move(folder));
+    if (recent_folders.size() > RECENT_FOLDERS_MAX) recent_folders.resize(RECENT_FOLDERS_MAX);
 }
 
 void free_in_background(ScanRecord record) {

@@ -3,18 +3,17 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "core/scan_record.h"
 
 namespace qf {
 
-struct App;
-
 inline constexpr std::size_t RECENT_FOLDERS_MAX = 6;
 
 // Moves `folder` to the front of the recent folders (an equal entry, however spelled, is
 // removed first) and keeps at most six.
-void remember_recent_folder(App& app, std::filesystem::path folder);
+void remember_recent_folder(std::vector<std::filesystem::path>& recent_folders, std::filesystem::path folder);
 
 // Drops a forgotten or replaced scan on a short-lived "free-scan" thread, so a large tree
 // never stalls a frame; on the calling thread when no thread can be started.

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <system_error>
 
-#include "app/app.h"
-#include "app/display_path.h"
-#include "app/notice.h"
+#include "core/display_path.h"
 #include "core/path_compare.h"
 #include "core/scan_workers.h"
+#include "home/home_state.h"
+#include "platform/repaint.h"
 #include "settings/text_lookup.h"
 
 namespace qf {
@@ -32,8 +32,8 @@ std::filesystem::path absolute_root(const std::filesystem::path& path) {
 
 std::string open_failed_text(const std::string& names) { return tr_args_current("scan.open_failed", {"names", names}); }
 
-TargetRow row_for(const App& app, const ScanTarget& target) {
-    for (const DiskInfo& disk : app.home.disks) {
+TargetRow row_for(const HomeState& home, const ScanTarget& target) {
+    for (const DiskInfo& disk : home.disks) {
         if (paths_equal(disk.mount_path, target.root)) return {disk.name, target.expected_bytes};
     }
     return {display_path(target.root), target.expected_bytes};
@@ -66,15 +66,16 @@ void cancel_scan_progress(ScanProgress& progress, std::optional<MonoTime>& cance
     if (!cancelled_at) cancelled_at = now;
 }
 
-void start_scan(App& app, std::vector<ScanTarget> targets, std::string label) {
+HomeEffects start_scan(HomeState& home, const RepaintHandle& repaint, std::vector<ScanTarget> targets,
+                       std::string label) {
+    HomeEffects effects;
     if (targets.empty()) {
-        show_toast(app, tr_current("scan.tick_one"));
-        return;
+        effects.notice = tr_current("scan.tick_one");
+        return effects;
     }
-    app.toast.reset();
+    effects.clear_notice = true;
     // The rings page gives way to the home or progress screen.
-    app.view.showing_rings = false;
-    HomeState& home = app.home;
+    effects.leave_rings = true;
     if (targets.size() == 1 && home.background_scans.empty()) {
         if (home.scan_job) {
             // Superseded: cancelled, and its receiver dropped so its outcome is never read.
@@ -82,12 +83,12 @@ void start_scan(App& app, std::vector<ScanTarget> targets, std::string label) {
             home.scan_job.reset();
         }
         home.scan_label = std::move(label);
-        home.target_rows = {row_for(app, targets.front())};
+        home.target_rows = {row_for(home, targets.front())};
         auto progress = std::make_shared<ScanProgress>();
         auto [sender, receiver] = make_channel<ScanOutcome>();
-        spawn_scanner(std::move(targets), progress, std::move(sender), app.repaint, open_failed_text);
+        spawn_scanner(std::move(targets), progress, std::move(sender), repaint, open_failed_text);
         home.scan_job = ScanJob{std::move(receiver), mono_now(), std::move(progress), std::nullopt};
-        return;
+        return effects;
     }
     for (ScanTarget& target : targets) {
         const bool running = std::any_of(home.background_scans.begin(), home.background_scans.end(),
@@ -95,10 +96,11 @@ void start_scan(App& app, std::vector<ScanTarget> targets, std::string label) {
         if (running) continue;
         auto progress = std::make_shared<ScanProgress>();
         auto [sender, receiver] = make_channel<ScanOutcome>();
-        spawn_scanner({target}, progress, std::move(sender), app.repaint, open_failed_text);
+        spawn_scanner({target}, progress, std::move(sender), repaint, open_failed_text);
         home.background_scans.push_back(
             BackgroundScan{std::move(target), std::move(receiver), mono_now(), std::move(progress), std::nullopt});
     }
+    return effects;
 }
 
 }  // namespace qf

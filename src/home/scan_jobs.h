@@ -8,12 +8,13 @@
 
 #include "core/disks.h"
 #include "core/scan_types.h"
+#include "home/home_effects.h"
 #include "platform/clock.h"
 
 namespace qf {
 
-struct App;
 struct HomeState;
+struct RepaintHandle;
 
 // One folder target per path, in order. Each root is made absolute and free of "." parts,
 // repeated and trailing separators; a path with ".." parts is resolved on the file system
@@ -23,9 +24,12 @@ std::vector<ScanTarget> collect_scan_targets(std::vector<std::filesystem::path> 
 // A whole-disk target from a listed disk.
 ScanTarget scan_target_for_disk(const DiskInfo& disk);
 
-// Starts the request (see the header comment); an empty list only sets the notice
-// "scan.tick_one".
-void start_scan(App& app, std::vector<ScanTarget> targets, std::string label);
+// Starts the request (see the header comment): one target while no background scan runs
+// becomes the foreground scan (an older one is cancelled); otherwise every target whose root
+// is not already being scanned gets a background scan. An empty list only sets the notice
+// "scan.tick_one"; a start clears the notice and leaves the rings page.
+HomeEffects start_scan(HomeState& home, const RepaintHandle& repaint, std::vector<ScanTarget> targets,
+                       std::string label);
 
 // Sets the job's cancel flag and stamps its first cancel time.
 void cancel_scan_progress(ScanProgress& progress, std::optional<MonoTime>& cancelled_at, MonoTime now);

@@ -1,45 +1,18 @@
 #include "home/scan_records.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "app/app.h"
-#include "app/display_path.h"
-#include "cleanup/replaced_scan.h"
+#include "core/display_path.h"
 #include "core/path_compare.h"
 #include "core/tree_query.h"
 #include "core/unicode_text.h"
+#include "home/home_state.h"
 #include "home/recent_folders.h"
 #include "settings/text_lookup.h"
-#include "ui/fonts.h"
 
 namespace qf {
 namespace {
-
-struct ScriptRange {
-    char32_t first, last;
-    std::uint8_t bit;
-};
-
-constexpr ScriptRange SCRIPT_RANGES[] = {
-    {0x1100, 0x11FF, 1}, {0x3130, 0x318F, 1}, {0xA960, 0xA97F, 1}, {0xAC00, 0xD7FF, 1},
-    {0x0600, 0x06FF, 2}, {0x0750, 0x077F, 2}, {0x08A0, 0x08FF, 2}, {0xFB50, 0xFDFF, 2}, {0xFE70, 0xFEFF, 2},
-    {0x0590, 0x05FF, 4}, {0xFB1D, 0xFB4F, 4},
-    {0x0E00, 0x0E7F, 8},
-    {0x0900, 0x097F, 16}, {0xA8E0, 0xA8FF, 16},
-};
-
-bool all_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Non-ASCII characters of the names, so the font atlas can bake what the scan shows.
-void note_name_glyphs(App& app, std::string_view name) {
-    std::vector<char32_t> code_points;
-    add_code_points(name, code_points);
-    for (const char32_t cp : code_points) {
-        if (cp <= 0xFFFF) app.ui.name_glyphs.insert(cp);
-    }
-}
 
 // A scan of the same root under a new id: folder rescans of the old id follow it when they
 // are silent refreshes (an item put back must reappear), user rescans go.
@@ -73,48 +46,18 @@ std::filesystem::path shortest_missing_prefix(const std::vector<TreeNode>& nodes
 
 }  // namespace
 
-void note_tree_glyphs(App& app, const std::vector<TreeNode>& nodes) {
-    std::uint8_t bits = 0;
-    for (const TreeNode& node : nodes) {
-        const std::string_view name = node.name.view();
-        if (all_ascii(name)) continue;
-        bits |= script_bits_of_name(name);
-        note_name_glyphs(app, name);
-    }
-    app.script_bits.seen |= bits;
-}
-
-std::string root_display_name(const App& app, const ScanTarget& target) {
-    for (const DiskInfo& disk : app.home.disks) {
+std::string root_display_name(const std::vector<DiskInfo>& disks, const ScanTarget& target) {
+    for (const DiskInfo& disk : disks) {
         if (paths_equal(disk.mount_path, target.root)) return disk.name;
     }
     return display_path(target.root);
 }
 
-std::uint8_t script_bits_of_name(std::string_view name) {
-    if (all_ascii(name)) return 0;
-    std::uint8_t bits = 0;
-    std::size_t pos = 0;
-    while (pos < name.size()) {
-        const char32_t cp = next_code_point(name, pos);
-        for (const ScriptRange& r : SCRIPT_RANGES) {
-            if (cp >= r.first && cp <= r.last) bits |= r.bit;
-        }
-    }
-    return bits;
-}
-
-MergedScan merge_scan_result(App& app, ScanTarget target, ScanTree tree) {
-    HomeState& home = app.home;
+MergedScan add_scan_record(HomeState& home, ScanTarget target, ScanTree tree) {
     const std::uint64_t scan_id = home.next_scan_id++;
-    std::optional<std::string> disconnected_name;
-    if (tree.disconnected) disconnected_name = root_display_name(app, target);
-
-    note_tree_glyphs(app, tree.nodes);
-
     ScanRecord record;
     record.removed.assign(tree.nodes.size(), 0);
-    record.disconnected_name = std::move(disconnected_name);
+    if (tree.disconnected) record.disconnected_name = root_display_name(home.disks, target);
     record.tree = std::make_shared<const ScanTree>(std::move(tree));
     record.scan_id = scan_id;
     record.generation = 0;
@@ -128,19 +71,20 @@ MergedScan merge_scan_result(App& app, ScanTarget target, ScanTree tree) {
     record.target = std::move(target);
     if (match != home.scans.end()) {
         ScanRecord old = std::exchange(*match, std::move(record));
-        follow_replaced_scan(app.cleanup, old.scan_id, scan_id);
         follow_replaced_scan_rescans(home, old.scan_id, scan_id);
+        const std::uint64_t old_id = old.scan_id;
         free_in_background(std::move(old));
-        return {static_cast<std::size_t>(match - home.scans.begin()), true};
+        return {static_cast<std::size_t>(match - home.scans.begin()), true, old_id};
     }
     home.scans.push_back(std::move(record));
-    return {home.scans.size() - 1, false};
+    return {home.scans.size() - 1, false, std::nullopt};
 }
 
-std::vector<std::string> disconnected_root_names(const App& app, const std::vector<ScanResult>& results) {
+std::vector<std::string> disconnected_root_names(const std::vector<DiskInfo>& disks,
+                                                 const std::vector<ScanResult>& results) {
     std::vector<std::string> names;
     for (const ScanResult& result : results) {
-        if (result.tree.disconnected) names.push_back(root_display_name(app, result.target));
+        if (result.tree.disconnected) names.push_back(root_display_name(disks, result.target));
     }
     return names;
 }
@@ -155,8 +99,8 @@ std::optional<std::string> disconnected_notice(const std::vector<std::string>& n
     return tr_args_current("disconnected.notice", {"names", joined});
 }
 
-void refresh_path_in_scan(App& app, std::uint64_t scan_id, const std::filesystem::path& path) {
-    auto& scans = app.home.scans;
+void refresh_path_in_scan(HomeState& home, std::uint64_t scan_id, const std::filesystem::path& path) {
+    auto& scans = home.scans;
     const auto record = std::find_if(scans.begin(), scans.end(), [&](const ScanRecord& r) { return r.scan_id == scan_id; });
     if (record == scans.end() || !record->tree) return;
     const auto relative = path_below(path, record->target.root);
@@ -174,7 +118,6 @@ void refresh_path_in_scan(App& app, std::uint64_t scan_id, const std::filesystem
     const std::vector<std::string> parts = path_parts(missing);
     RescanRequest request{record->target.root / missing, parts.empty() ? std::string() : lossy_utf8(parts.back()),
                           scan_id, true};
-    HomeState& home = app.home;
     const auto same = [&](const RescanRequest& r) {
         return r.add_missing && r.scan_id == request.scan_id && r.name == request.name && paths_equal(r.path, request.path);
     };

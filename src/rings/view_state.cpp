@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <tbb/parallel_invoke.h>
 
 #include "core/filter.h"
@@ -125,22 +127,30 @@ void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const
     view.view_reset_time = now;
 }
 
+void drop_tree_node_state(ViewState& view) {
+    view.focus = 0;
+    view.layout_root = 0;
+    view.view_history.clear();
+    view.chart_selection.reset();
+    view.chart_hover.reset();
+    view.menu_target.reset();
+    view.drag_source.reset();
+    view.menu_facts.reset();
+    view.color_positions.clear();
+    clear(view.layout_cache);
+    view.raise_anims.clear();
+    view.sizes_dirty = true;
+    // A node index carried by a drag would name another node of the new tree.
+    if (ImGui::GetCurrentContext() != nullptr) ImGui::ClearDragDrop();
+}
+
 bool select_scan(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
                  const Filter& filter, std::size_t index, std::uint32_t node, double now) {
     if (index >= scans.size()) return false;
     const bool changed = view.current_scan != index;
     if (changed) {
         view.current_scan = index;
-        view.focus = 0;
-        view.layout_root = 0;
-        view.view_history.clear();
-        view.color_positions.clear();
-        clear(view.layout_cache);
-        view.chart_selection.reset();
-        view.chart_hover.reset();
-        view.menu_target.reset();
-        view.raise_anims.clear();
-        view.sizes_dirty = true;
+        drop_tree_node_state(view);
         view.view_transition = still_transition(ViewPose{});
     }
     refilter_sizes(view, scans, settings, filter, now);

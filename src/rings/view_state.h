@@ -71,6 +71,12 @@ float node_color_position(const ViewState& view, const std::vector<ScanRecord>& 
 void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
                     const Filter& filter, double now);
 
+// Drops everything that names nodes of the tree the view showed (focus, history, selection,
+// hover, menu and drag targets, colour positions, the cached layout, raise animations, a
+// drag in progress) and marks the size tables stale. Used whenever the view's tree goes or
+// changes: another scan shown, the scan forgotten, a rebuilt tree swapped in.
+void drop_tree_node_state(ViewState& view);
+
 // Shows scan `index` on the rings page centred on `node` when it is a folder. Returns true
 // when another scan became current: the caller then also empties the side panel's hover
 // and the search.

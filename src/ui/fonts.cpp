@@ -113,18 +113,6 @@ std::vector<ImWchar16> glyph_ranges(std::vector<char32_t> code_points) {
     return ranges;
 }
 
-void add_code_points(std::string_view text, std::vector<char32_t>& out) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (static_cast<unsigned char>(text[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
-        const char32_t cp = next_code_point(text, pos);
-        out.push_back(cp == INVALID_CODE_POINT ? U'\uFFFD' : cp);
-    }
-}
-
 std::vector<char32_t> interface_code_points() {
     std::vector<char32_t> cps;
     for (char32_t c = 0x20; c < 0x7F; ++c) cps.push_back(c);

@@ -61,9 +61,6 @@ std::vector<ImWchar16> glyph_ranges(std::vector<char32_t> code_points);
 // and every character of the five language tables.
 std::vector<char32_t> interface_code_points();
 
-// Adds the non-ASCII code points of `text` to `out` (invalid bytes add U+FFFD).
-void add_code_points(std::string_view text, std::vector<char32_t>& out);
-
 // Clears `atlas` and bakes the chain at `pixels_per_point` with the interface's code points
 // plus `extra`. The caller rebuilds the renderer's font texture afterwards. False when no
 // face could be read (the atlas then holds ImGui's built-in font so text still shows).

@@ -4,11 +4,12 @@
 
 #include <filesystem>
 
-#include "app/display_path.h"
+#include "core/display_path.h"
 #include "app/notice.h"
 #include "app/shell_panels.h"
 #include "app/app_frame.h"
 #include "core/path_compare.h"
+#include "app/scan_requests.h"
 #include "home/scan_jobs.h"
 #include "settings/text_lookup.h"
 #include "support/temp_dir.h"

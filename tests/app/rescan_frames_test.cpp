@@ -9,8 +9,8 @@
 #include "app/cleanup_actions.h"
 #include "cleanup/cleanup_job.h"
 #include "core/tree_query.h"
-#include "home/folder_rescan.h"
-#include "home/rescan_fixture.h"
+#include "app/scan_requests.h"
+#include "app/rescan_fixture.h"
 
 namespace qf {
 namespace {

@@ -11,6 +11,7 @@
 #include "app/scan_disk.h"
 #include "core/disks.h"
 #include "core/scan_workers.h"
+#include "app/scan_requests.h"
 #include "home/scan_jobs.h"
 #include "rings/chart_settings.h"
 #include "rings/drag_payload.h"

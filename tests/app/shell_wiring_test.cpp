@@ -9,7 +9,7 @@
 #include "app/app_frame.h"
 #include "app/app_save.h"
 #include "app/modal_layers.h"
-#include "app/display_path.h"
+#include "core/display_path.h"
 #include "core/path_compare.h"
 #include "platform/storage_file.h"
 #include "settings/persisted_reader.h"

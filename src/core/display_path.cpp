@@ -1,7 +1,6 @@
-#include "app/display_path.h"
+#include "core/display_path.h"
 
 #include <cstdlib>
-#include <system_error>
 
 #include "core/path_compare.h"
 #include "core/unicode_text.h"
@@ -17,15 +16,6 @@ std::string display_path(const std::filesystem::path& path) {
         }
     }
     return lossy_utf8(path.string());
-}
-
-std::vector<std::filesystem::path> existing_dir_args(const std::vector<std::string>& args) {
-    std::vector<std::filesystem::path> folders;
-    for (const std::string& arg : args) {
-        std::error_code ec;
-        if (!arg.empty() && std::filesystem::is_directory(arg, ec)) folders.emplace_back(arg);
-    }
-    return folders;
 }
 
 }  // namespace qf

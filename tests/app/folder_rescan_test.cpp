@@ -12,9 +12,10 @@
 #include "cleanup/cleanup_job.h"
 #include "cleanup/undo_entry.h"
 #include "app/worker_results.h"
-#include "home/rescan_fixture.h"
+#include "app/rescan_fixture.h"
+#include "app/scan_requests.h"
 #include "home/scan_jobs.h"
-#include "home/tree_replacement.h"
+#include "app/tree_replacement.h"
 
 namespace qf {
 namespace {
@@ -321,8 +322,8 @@ TEST(RefreshPathInScan, AMissingItemQueuesOneRefreshOfItsShallowestMissingFolder
     f.write("a/keep.txt", 10);
     f.open_scan();
     const std::uint64_t id = f.scan().scan_id;
-    refresh_path_in_scan(f.app, id, f.root / "a/new/deeper/file.txt");
-    refresh_path_in_scan(f.app, id, f.root / "a/new/deeper/file.txt");
+    refresh_path_in_scan(f.app.home, id, f.root / "a/new/deeper/file.txt");
+    refresh_path_in_scan(f.app.home, id, f.root / "a/new/deeper/file.txt");
     ASSERT_EQ(f.app.home.rescan_queue.size(), 1u);
     const RescanRequest& request = f.app.home.rescan_queue.front();
     EXPECT_EQ(request.path, f.root / "a/new");

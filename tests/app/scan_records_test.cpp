@@ -6,7 +6,8 @@
 #include "core/tree_query.h"
 #include "home/recent_folders.h"
 #include "home/scan_jobs.h"
-#include "home/scan_records.h"
+#include "app/scan_requests.h"
+#include "core/name_scripts.h"
 #include "settings/text_lookup.h"
 #include "support/temp_dir.h"
 
@@ -109,7 +110,7 @@ TEST(DisconnectedNames, ListedDisksByNameFoldersByDisplayPath) {
     results[1].target.root = home_dir.path / "Photos";
     results[1].tree.disconnected = true;
     results[2].target.root = "/srv/ok";
-    const std::vector<std::string> names = disconnected_root_names(app, results);
+    const std::vector<std::string> names = disconnected_root_names(app.home.disks, results);
     EXPECT_EQ(names, (std::vector<std::string>{"Backup", "~/Photos"}));
     EXPECT_FALSE(disconnected_notice({}));
     EXPECT_EQ(disconnected_notice(names), tr_args_current("disconnected.notice", {"names", "Backup, ~/Photos"}));
@@ -133,25 +134,25 @@ TEST(RefreshPathInScan, ClearsTheMarkOfAnItemThatCameBackAndRaisesTheGeneration)
     ASSERT_TRUE(node);
     record.removed[*node] = 1;
 
-    refresh_path_in_scan(app, record.scan_id + 1, dir.path / "keep" / "back.txt");  // unknown scan
-    refresh_path_in_scan(app, record.scan_id, "/elsewhere/keep/back.txt");          // outside the root
+    refresh_path_in_scan(app.home, record.scan_id + 1, dir.path / "keep" / "back.txt");  // unknown scan
+    refresh_path_in_scan(app.home, record.scan_id, "/elsewhere/keep/back.txt");          // outside the root
     EXPECT_EQ(record.removed[*node], 1);
     EXPECT_EQ(record.generation, 0u);
 
-    refresh_path_in_scan(app, record.scan_id, dir.path / "keep" / "back.txt");
+    refresh_path_in_scan(app.home, record.scan_id, dir.path / "keep" / "back.txt");
     EXPECT_EQ(record.removed[*node], 0);
     EXPECT_EQ(record.generation, 1u) << "caches keyed on the generation must see the change";
-    refresh_path_in_scan(app, record.scan_id, dir.path / "keep" / "back.txt");
+    refresh_path_in_scan(app.home, record.scan_id, dir.path / "keep" / "back.txt");
     EXPECT_EQ(record.generation, 1u) << "nothing changed, nothing raised";
 }
 
 TEST(RecentFolders, OneEntryPerFolderMostRecentFirstAtMostSix) {
     App app;
-    for (const char* p : {"/r/1", "/r/2", "/r/3", "/r/4", "/r/5", "/r/6", "/r/7"}) remember_recent_folder(app, p);
+    for (const char* p : {"/r/1", "/r/2", "/r/3", "/r/4", "/r/5", "/r/6", "/r/7"}) remember_recent_folder(app.recent_folders, p);
     ASSERT_EQ(app.recent_folders.size(), 6u);
     EXPECT_EQ(app.recent_folders.front(), "/r/7");
     EXPECT_EQ(app.recent_folders.back(), "/r/2");
-    remember_recent_folder(app, "/r//4/");
+    remember_recent_folder(app.recent_folders, "/r//4/");
     ASSERT_EQ(app.recent_folders.size(), 6u);
     EXPECT_EQ(app.recent_folders.front(), "/r//4/");
     EXPECT_EQ(std::count_if(app.recent_folders.begin(), app.recent_folders.end(),

@@ -14,7 +14,7 @@
 #include "core/path_compare.h"
 #include "core/root_scan.h"
 #include "core/tree_query.h"
-#include "home/folder_rescan.h"
+#include "app/scan_requests.h"
 #include "home/scan_records.h"
 #include "platform/trash.h"
 #include "settings/current_language_guard.h"

@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "cleanup/cleanup_job.h"
-#include "home/forget_scan.h"
-#include "home/rescan_fixture.h"
+#include "app/forget_scan.h"
+#include "app/rescan_fixture.h"
 
 namespace qf {
 namespace {

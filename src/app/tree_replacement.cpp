@@ -1,7 +1,4 @@
-#include "home/tree_replacement.h"
-
-#include <imgui.h>
-#include <imgui_internal.h>
+#include "app/tree_replacement.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,10 +8,12 @@
 
 #include "app/app.h"
 #include "cleanup/undo_entry.h"
+#include "core/name_scripts.h"
 #include "core/scan_lookup.h"
 #include "core/tree_query.h"
 #include "home/recent_folders.h"
 #include "home/scan_records.h"
+#include "rings/view_state.h"
 
 namespace qf {
 namespace {
@@ -34,12 +33,13 @@ bool is_shown_folder(const std::vector<TreeNode>& nodes, std::uint32_t node) {
     return node < nodes.size() && is_container(nodes[node].kind);
 }
 
+// The focus, selection and history follow their folders by path; everything else that
+// names nodes describes the old tree and goes. The view's transition goes on.
 void carry_view_over(ViewState& view, const Counterparts& counterpart) {
     const auto focus = counterpart(view.focus);
-    view.focus = focus && is_shown_folder(counterpart.new_nodes, *focus) ? *focus : 0;
-    view.layout_root = view.focus;
-    if (view.chart_selection) view.chart_selection = counterpart(*view.chart_selection);
-
+    const std::uint32_t new_focus = focus && is_shown_folder(counterpart.new_nodes, *focus) ? *focus : 0;
+    std::optional<std::uint32_t> selection;
+    if (view.chart_selection) selection = counterpart(*view.chart_selection);
     std::vector<std::uint32_t> history;
     for (const std::uint32_t old : view.view_history) {
         const auto now = counterpart(old);
@@ -47,18 +47,12 @@ void carry_view_over(ViewState& view, const Counterparts& counterpart) {
         if (!history.empty() && history.back() == *now) continue;
         history.push_back(*now);
     }
-    view.view_history = std::move(history);
 
-    // Every cache keyed by node index describes the old tree; the view's transition goes on.
-    view.color_positions.clear();
-    clear(view.layout_cache);
-    view.raise_anims.clear();
-    view.chart_hover.reset();
-    view.menu_target.reset();
-    view.drag_source.reset();
-    view.sizes_dirty = true;
-    // A dragged node index would name another node of the new tree.
-    if (ImGui::GetCurrentContext() != nullptr) ImGui::ClearDragDrop();
+    drop_tree_node_state(view);
+    view.focus = new_focus;
+    view.layout_root = new_focus;
+    view.chart_selection = selection;
+    view.view_history = std::move(history);
 }
 
 }  // namespace
@@ -72,7 +66,7 @@ void replace_scan_tree(App& app, std::size_t index, ScanTree tree, const std::ve
     const std::vector<TreeNode>& old_nodes = old_tree->nodes;
     const std::vector<TreeNode>& new_nodes = record.tree->nodes;
     const Counterparts counterpart{old_nodes, new_nodes, root};
-    note_tree_glyphs(app, new_nodes);
+    note_name_scripts(name_scripts_of_tree(new_nodes), app.script_bits.seen, app.ui.name_glyphs);
 
     // Marks that changed while the job ran: the worker saw the marks at its start only.
     std::vector<std::uint8_t> marks = std::exchange(record.removed, std::vector<std::uint8_t>(new_nodes.size(), 0));
@@ -107,7 +101,7 @@ void replace_scan_tree(App& app, std::size_t index, ScanTree tree, const std::ve
     if (app.view.current_scan == index) carry_view_over(app.view, counterpart);
 
     release_tree_in_background(std::move(old_tree));
-    for (const std::filesystem::path& path : put_back_meanwhile) refresh_path_in_scan(app, scan_id, path);
+    for (const std::filesystem::path& path : put_back_meanwhile) refresh_path_in_scan(app.home, scan_id, path);
 }
 
 }  // namespace qf

@@ -6,7 +6,8 @@
 #include "app/worker_results.h"
 #include "home/disk_list.h"
 #include "home/pending_scans.h"
-#include "home/rescan_fixture.h"
+#include "app/rescan_fixture.h"
+#include "app/scan_requests.h"
 #include "home/scan_jobs.h"
 
 namespace qf {
