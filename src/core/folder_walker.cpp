@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -110,8 +111,15 @@ void keep_largest_files(std::vector<ScanEntry>& files) {
 namespace {
 
 // One folder of a running walk. It lives from the moment its parent listed it until its last
-// sub-folder has finished, then hands its entry to its parent's slot and goes away.
+// sub-folder has finished, then hands its entry to its parent's slot and goes away. A folder
+// owns its sub-folders still in the walk, so a walk that ends early (an exception out of a
+// task) frees them all with the root.
 struct WalkFolder {
+    WalkFolder() = default;
+    WalkFolder(const WalkFolder&) = delete;
+    WalkFolder& operator=(const WalkFolder&) = delete;
+    ~WalkFolder();
+
     WalkFolder* parent = nullptr;
     std::size_t slot = 0;  // where the finished entry goes in the parent's children
     ScanEntry entry;       // named at once; files first, then one slot per sub-folder
@@ -125,7 +133,20 @@ struct WalkFolder {
     SharedDir dir;        // open for the sub-folders while it is kept (see DirCache)
     bool kept = false;    // listed in the walk's DirCache (guarded by its mutex)
     std::vector<LiveFolder> live_rows;  // root only: this walk's reference to each counter
+    std::optional<FolderKey> key;        // what a reopening by name must find again
+    std::vector<std::unique_ptr<WalkFolder>> subfolders;  // by slot; emptied as each finishes
 };
+
+// Sub-folders of sub-folders go through a work list: a chain of any depth takes no call per level.
+WalkFolder::~WalkFolder() {
+    std::vector<std::unique_ptr<WalkFolder>> work = std::move(subfolders);
+    while (!work.empty()) {
+        std::unique_ptr<WalkFolder> folder = std::move(work.back());
+        work.pop_back();
+        if (!folder) continue;
+        for (auto& sub : folder->subfolders) work.push_back(std::move(sub));
+    }
+}
 
 // The folders a walk keeps open for sub-folders still waiting in the pool, at most `budget`
 // of them. When it is full the shallowest one is closed for a deeper one: the walk goes
@@ -211,6 +232,11 @@ Result<SharedDir> parent_dir(Walk& walk, WalkFolder& folder) {
     for (auto it = way.rbegin(); it != way.rend(); ++it) {
         auto next = open_handle(DirLocation{anchor, (*it)->entry.name.str()}, false);
         if (!next) return std::unexpected(std::move(next.error()));
+        // The name may lead elsewhere by now (renamed, or replaced by another folder): what was
+        // listed under it is not what would be read, so the folder counts as unreadable.
+        const auto key = folder_key(**next);
+        if (!key || key != (*it)->key)
+            return std::unexpected(make_error(ErrorKind::Other, "the folder was replaced while it was scanned"));
         anchor = std::move(*next);
         keep_dir(walk.cache, **it, anchor);
     }
@@ -237,7 +263,7 @@ void finish(WalkFolder* folder) {
         WalkFolder* parent = folder->parent;
         if (!parent) return;  // the root's entry is taken by scan_dir_recursive
         parent->entry.children[parent->files_count + folder->slot] = std::move(entry);
-        delete folder;
+        parent->subfolders[folder->slot].reset();
         if (parent->waiting.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
         folder = parent;
     }
@@ -327,14 +353,16 @@ NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
     if (!folder->parent) {
         std::lock_guard lock(folder->dir_mutex);
         folder->dir = opened;
-    } else if (count > 1) {
-        keep_dir(walk.cache, *folder, opened);
+    } else {
+        if (opened) folder->key = folder_key(*opened);
+        if (count > 1) keep_dir(walk.cache, *folder, opened);
     }
 
     const bool is_root = folder->depth <= context.base_depth;
     std::vector<WalkFolder*> children(count);
+    folder->subfolders.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        auto* child = new WalkFolder;
+        WalkFolder* child = folder->subfolders.emplace_back(std::make_unique<WalkFolder>()).get();
         child->parent = folder;
         child->slot = i;
         child->entry.kind = NodeKind::Folder;
@@ -374,9 +402,11 @@ void walk_from(WalkFolder* folder, Walk& walk) {
 
 ScanEntry scan_dir_recursive(const std::string& path, std::string name, std::uint64_t depth, ScanContext& context,
                              std::atomic<std::uint64_t>* live) {
+    // The root outlives the walk: an exception that ends the walk early waits (in the task
+    // group's end) for the folder tasks still running before the root frees their folders.
+    WalkFolder root;
     Walk walk(context);
     walk.cache.budget = descriptor_budget();
-    WalkFolder root;
     root.entry.kind = NodeKind::Folder;
     root.entry.name = std::move(name);
     root.path = path;

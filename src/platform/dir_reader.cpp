@@ -59,6 +59,12 @@ Result<SharedDir> open_handle(const DirLocation& where, bool is_root) {
     return std::make_shared<DirHandle>(fd);
 }
 
+std::optional<FolderKey> folder_key(const DirHandle& dir) {
+    struct stat st {};
+    if (::fstat(dir.fd, &st) != 0) return std::nullopt;
+    return FolderKey{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 namespace detail {
 
 char* dir_buffer() {

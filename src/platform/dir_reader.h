@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,16 @@ std::uint32_t clamp_unix_time(std::int64_t secs);
 // opened as the entry itself (O_NOFOLLOW). When this process is out of descriptors the open
 // is tried again for up to OPEN_RETRY_WINDOW (other threads give theirs back) before failing.
 Result<SharedDir> open_handle(const DirLocation& where, bool is_root);
+
+// Which folder an open handle is: (device, inode).
+struct FolderKey {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FolderKey&, const FolderKey&) = default;
+};
+
+// The key of an open folder; nothing when the system will not say.
+std::optional<FolderKey> folder_key(const DirHandle& dir);
 
 enum class EntryType : std::uint8_t { File, Folder };
 

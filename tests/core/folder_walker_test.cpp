@@ -1,6 +1,7 @@
 #include "core/folder_walker.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,6 +188,52 @@ TEST(FolderWalker, FolderThatRefusesListingIsCountedAsUnreadable) {
     fs::permissions(dir.path / "locked", fs::perms::none);
     fs::path root = dir.path;
     EXPECT_EQ(test::run_as_unprivileged_child(scan_with_locked_folder, &root), 0);
+}
+
+// Runs in a forked child whose descriptor limit leaves the walk no folder to keep open, so the
+// second sub-folder of "a" is opened from "a" reopened by name from the root. Right after "a"
+// is listed, the reader renames it and puts another folder of the same shape in its place.
+int scan_with_replaced_folder(void* arg) {
+    const fs::path root = *static_cast<fs::path*>(arg);
+    rlimit limit{24, 24};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 10;
+    ScanProgress progress;
+    const std::vector<MountEntry> no_mounts;
+    auto context = root_exclusions(root, progress, &no_mounts);
+    context->network_slice = std::chrono::milliseconds(5000);  // every listing goes through the reader below
+    context->net_reader = [root](NetReadRequest request, Sender<Result<StdListing>> answer) {
+        auto listing = read_dir_std(request.where, request.is_root);
+        if (request.path == join_path(root.string(), "a")) {
+            std::error_code ec;
+            fs::rename(root / "a", root / "old-a", ec);
+            for (const char* sub : {"a/b1", "a/b2"}) {
+                fs::create_directories(root / sub, ec);
+                const int fd = ::open((root / sub / "impostor").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+                if (fd >= 0) ::close(fd);
+            }
+        }
+        (void)answer.send(std::move(listing));
+    };
+    const ScanTree tree =
+        build_tree(scan_dir_recursive(root.string(), root.string(), context->base_depth, *context, nullptr), 16);
+    if (find_node(tree, "impostor")) return 1;  // read from the folder that took the name
+    const TreeNode* a = find_node(tree, "a");
+    if (!a || a->child_count != 2) return 2;
+    int unreadable = 0, listed = 0;
+    for (std::uint32_t c = a->first_child; c < a->first_child + a->child_count; ++c) {
+        unreadable += tree.nodes[c].category == UNREADABLE_MARK ? 1 : 0;
+        listed += tree.nodes[c].child_count == 1 && tree.nodes[tree.nodes[c].first_child].name == "x" ? 1 : 0;
+    }
+    if (unreadable != 1 || listed != 1) return 3;  // the first is read from "a" in hand
+    return progress.unreadable.load() == 1 ? 0 : 4;
+}
+
+TEST(FolderWalker, FolderReplacedBeforeItIsReopenedByNameCountsAsUnreadable) {
+    test::TempDir dir;
+    dir.write_file("a/b1/x", "1");
+    dir.write_file("a/b2/x", "2");
+    fs::path root = dir.path;
+    EXPECT_EQ(test::run_in_child(scan_with_replaced_folder, &root), 0);
 }
 
 TEST(FolderWalker, LiveFoldersFollowTheListingOfTheRootAndCountTheirOwnSubtree) {
