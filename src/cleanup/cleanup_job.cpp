@@ -186,7 +186,7 @@ ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanReco
     }
     if (!state.confirm_state || state.confirm_state->queue_snapshot != scan.cleanup_queue) {
         state.confirm_state = ConfirmState{scan.cleanup_queue, trash_risk(scan.cleanup_queue, scan, setup, risk_limit),
-                                           scan.scan_id, false};
+                                           identities_of_queue(scan), scan.scan_id, false};
     }
     return &*state.confirm_state;
 }
@@ -200,6 +200,7 @@ CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>
         return effects;
     std::vector<std::uint32_t> risky_nodes;
     for (const auto& item : state.confirm_state->risky) risky_nodes.push_back(item.node);
+    std::vector<ConfirmedItem> confirmed = state.confirm_state->confirmed;
     if (answer.remove_index) unqueue_at(state, scans, current_scan, *answer.remove_index);
     if (scans[*current_scan].cleanup_queue.empty() || closed) {
         state.confirm_open = false;
@@ -208,14 +209,14 @@ CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>
     if (answer.confirmed) {
         state.confirm_open = false;
         state.confirm_state.reset();
-        return start_cleanup_move(state, scans, current_scan, std::move(risky_nodes), start);
+        return start_cleanup_move(state, scans, current_scan, std::move(risky_nodes), confirmed, start);
     }
     return effects;
 }
 
 CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& scans,
                                   std::optional<std::size_t> current_scan, std::vector<std::uint32_t> risky_nodes,
-                                  const CleanupStart& start) {
+                                  std::span<const ConfirmedItem> confirmed, const CleanupStart& start) {
     CleanupEffects effects;
     if (state.cleanup_job || !current_scan || *current_scan >= scans.size()) return effects;
     const ScanRecord& scan = scans[*current_scan];
@@ -225,7 +226,7 @@ CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& 
             return effects;
         }
     }
-    std::vector<TrashJobItem> items = collect_trash_job_items(scan);
+    std::vector<TrashJobItem> items = collect_trash_job_items(scan, confirmed);
     if (items.empty()) return effects;
 
     auto [sender, receiver] = make_channel<TrashOutcome>();

@@ -55,10 +55,12 @@ CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>
                                     std::optional<std::size_t> current_scan, const ConfirmAnswer& answer,
                                     bool closed, const CleanupStart& start);
 
-// Starts the move of the shown scan's whole queue; `risky_nodes` are the dialog's risky items.
+// Starts the move of the shown scan's whole queue; `risky_nodes` are the dialog's risky items,
+// `confirmed` what each item was when the user confirmed. An item without a confirmed
+// identity, or that is no longer that item, is left where it is.
 CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& scans,
                                   std::optional<std::size_t> current_scan, std::vector<std::uint32_t> risky_nodes,
-                                  const CleanupStart& start);
+                                  std::span<const ConfirmedItem> confirmed, const CleanupStart& start);
 
 // The shown scan changed: a dialog state of another scan must not survive.
 void forget_confirm_state(CleanupState& state);

@@ -14,6 +14,7 @@
 #include "cleanup/trash_records.h"
 #include "cleanup/undo_entry.h"
 #include "platform/channel.h"
+#include "platform/file_identity.h"
 
 namespace qf {
 
@@ -23,11 +24,19 @@ struct RiskyItem {
     std::string reason;
 };
 
+// A queued item as the risk check saw it before the user confirmed: the move takes it only
+// while it is still exactly this item.
+struct ConfirmedItem {
+    std::uint32_t node = 0;
+    FileIdentity identity;
+};
+
 // The open confirmation dialog. Keyed by the scan's id, so it can never be applied to
 // another scan that took the same position in the list.
 struct ConfirmState {
     std::vector<std::uint32_t> queue_snapshot;  // the queue `risky` was computed for
     std::vector<RiskyItem> risky;
+    std::vector<ConfirmedItem> confirmed;  // identities the risk check answered, by node
     std::uint64_t scan_id = 0;
     bool acknowledged = false;
 };

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "cleanup/cleanup_state.h"
 #include "cleanup/trash_records.h"
 #include "core/scan_record.h"
 #include "platform/channel.h"
@@ -28,8 +29,12 @@ struct QueueCursor {
 // skipped); nothing when the list is exhausted.
 std::optional<TrashJobItem> next_trash_job_item(QueueCursor& cursor, const ScanRecord& scan);
 
-// Every item of the queue, in queue order.
-std::vector<TrashJobItem> collect_trash_job_items(const ScanRecord& scan);
+// Every item of the queue, in queue order, each with the identity confirmed for its node.
+std::vector<TrashJobItem> collect_trash_job_items(const ScanRecord& scan, std::span<const ConfirmedItem> confirmed);
+
+// What each queued item of the scan is on disk now, for the items that can be examined.
+// Touches the disk: never on the UI thread.
+std::vector<ConfirmedItem> identities_of_queue(const ScanRecord& scan);
 
 struct TrashWorkerInput {
     std::filesystem::path root;  // the scan's root: when it stops opening, the disk is gone

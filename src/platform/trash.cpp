@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/mounts.h"
+#include "platform/real_path.h"
 #include "platform/trash_step.h"
 #include "platform/unique_fd.h"
 
@@ -31,14 +32,6 @@ Error errno_error(const std::string& what) {
     Error error = error_from_errno(errno);
     error.text = what + ": " + error.text;
     return error;
-}
-
-std::optional<fs::path> real_path(const fs::path& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return std::nullopt;
-    fs::path out(resolved);
-    std::free(resolved);
-    return out;
 }
 
 // The highest folder above `folder` (itself included) that is still on device `device`:
@@ -316,7 +309,10 @@ Result<TrashEntry> trash_move(const fs::path& path, const TrashSetup& setup, con
         return std::unexpected(errno_error(absolute.string()));
     const fs::path canonical = *parent / name;
     if (check) {
-        if (auto refused = check(canonical, item.st_dev, item.st_ino)) return std::unexpected(*refused);
+        struct stat above {};
+        if (::fstat(parent_fd.fd, &above) != 0) return std::unexpected(errno_error(parent->string()));
+        const bool mount_top = S_ISDIR(item.st_mode) && above.st_dev != item.st_dev;
+        if (auto refused = check(canonical, identity_of(item), mount_top)) return std::unexpected(*refused);
     }
 
     auto trash = trash_for(item, *parent, setup);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/file_identity.h"
 
 namespace qf {
 
@@ -35,10 +36,11 @@ struct TrashEntry {
     std::uint64_t inode = 0;
 };
 
-// Asked with the item's canonical path (its parent folder resolved, its own name kept) and
-// identity right before anything is written; an error refuses the move and is returned.
+// Asked with the item's canonical path (its parent folder resolved, its own name kept), its
+// identity, and whether it is the top of a mounted file system (a folder on another device
+// than its parent), right before anything is written; an error refuses the move.
 using TrashItemCheck = std::function<std::optional<Error>(const std::filesystem::path& canonical,
-                                                          std::uint64_t device, std::uint64_t inode)>;
+                                                          const FileIdentity& identity, bool mount_top)>;
 
 // Moves the item at `path` itself (a link moves, not its target) into the Trash of its
 // file system: the home Trash when it is on the same one, else `$topdir/.Trash/$uid`

@@ -32,7 +32,7 @@ CleanupJob job_for(const CleanupFixture& f, std::vector<std::uint32_t> queue, st
     job.scan_id = f.scans[0].scan_id;
     job.risky_nodes = std::move(risky);
     for (const auto node : queue)
-        job.items.push_back(TrashJobItem{*node_path(f.scans[0].tree->nodes, node), "n", node});
+        job.items.push_back(TrashJobItem{*node_path(f.scans[0].tree->nodes, node), "n", node, std::nullopt});
     job.total = job.items.size();
     return job;
 }
@@ -259,7 +259,7 @@ TEST(CleanupRoundTrip, PutBackOntoAnOccupiedPathKeepsTheStepForLater) {
     ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("a.txt")));
     ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("b.txt")));
     CleanupStart start{f.setup, {}, {}};
-    (void)start_cleanup_move(f.state, f.scans, 0, {}, start);
+    (void)start_cleanup_move(f.state, f.scans, 0, {}, identities_of_queue(f.scans[0]), start);
     std::vector<CleanupEffects> seen;
     poll_until_idle(f, seen);
     f.dir.write_file("root/b.txt", "occupied");
@@ -286,7 +286,7 @@ TEST(CleanupRoundTrip, PutBackOntoAnOccupiedPathKeepsTheStepForLater) {
 TEST(CleanupRoundTrip, ClosingWaitsBrieflyForTheRunningMove) {
     CleanupFixture f;
     ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("docs")));
-    (void)start_cleanup_move(f.state, f.scans, 0, {}, CleanupStart{f.setup, {}, {}});
+    (void)start_cleanup_move(f.state, f.scans, 0, {}, identities_of_queue(f.scans[0]), CleanupStart{f.setup, {}, {}});
     finish_cleanup_on_exit(f.state, std::chrono::seconds(30));
     // Whatever the worker got to, nothing is half moved.
     const bool in_place = exists_no_follow(f.root / "docs");

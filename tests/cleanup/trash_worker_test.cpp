@@ -43,7 +43,7 @@ constexpr const char* FIVE_NAMES[] = {"a.txt", "b.txt", "c.txt", "docs", "sub"};
 
 std::vector<TrashJobItem> five_items(CleanupFixture& f) {
     std::vector<TrashJobItem> items;
-    for (const char* name : FIVE_NAMES) items.push_back(TrashJobItem{f.root / name, name, f.node(name)});
+    for (const char* name : FIVE_NAMES) items.push_back(TrashJobItem{f.root / name, name, f.node(name), *file_identity(f.root / name)});
     return items;
 }
 
@@ -113,12 +113,12 @@ TEST(TrashWorker, ProtectionIsCheckedAgainOnTheRealPlaceBeforeEachMove) {
     CleanupFixture f;
     // Paths that name the home folder without saying so, as a changed disk could make them.
     fs::create_directory_symlink(f.dir.path, f.root / "up");
-    const std::vector<TrashJobItem> items = {
-        {f.root / ".." / "home", "home", 1},
-        {f.root / "up" / "home", "home", 2},
-        {f.home / ".ssh", ".ssh", 3},
-    };
     fs::create_directory(f.home / ".ssh");
+    const std::vector<TrashJobItem> items = {
+        {f.root / ".." / "home", "home", 1, *file_identity(f.home)},
+        {f.root / "up" / "home", "home", 2, *file_identity(f.home)},
+        {f.home / ".ssh", ".ssh", 3, *file_identity(f.home / ".ssh")},
+    };
     auto input = input_for(f, items);
     const TrashOutcome outcome = run_trash_job(input);
     EXPECT_TRUE(outcome.moved.empty());
@@ -179,7 +179,7 @@ void run_job_that_dies() {
     ASSERT_TRUE(root && trash && step && at);
     std::vector<TrashJobItem> items;
     std::uint32_t node = 0;
-    for (const char* name : FIVE_NAMES) items.push_back(TrashJobItem{fs::path(root) / name, name, node++});
+    for (const char* name : FIVE_NAMES) items.push_back(TrashJobItem{fs::path(root) / name, name, node++, *file_identity(fs::path(root) / name)});
     int seen = 0;
     const auto kill_step = static_cast<TrashStep>(std::atoi(step));
     const int kill_at = std::atoi(at);
@@ -214,7 +214,7 @@ TEST(TrashWorker, KilledBetweenItemsOrHalfwayThroughOneNothingIsLost) {
 TEST(TrashWorker, JobItemsFollowTheQueueWithPathAndName) {
     CleanupFixture f;
     f.scans[0].cleanup_queue = {f.node("a.txt"), f.node("docs")};
-    const auto items = collect_trash_job_items(f.scans[0]);
+    const auto items = collect_trash_job_items(f.scans[0], {});
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].path, f.root / "a.txt");
     EXPECT_EQ(items[1].name, "docs");
