@@ -38,7 +38,8 @@ void end_tab_cycle(TabCycle& cycle) {
     const auto at = std::find_if(cycle.stops.begin(), cycle.stops.end(),
                                  [&](const TabStop& s) { return s.id == g.NavId || s.id == g.ActiveId; });
     int next = 0;
-    if (at == cycle.stops.end()) {
+    // A focus nobody sees (the window's own first item, or after a click) starts the round.
+    if (at == cycle.stops.end() || g.NavDisableHighlight) {
         next = cycle.direction > 0 ? 0 : n - 1;
     } else {
         next = (static_cast<int>(at - cycle.stops.begin()) + cycle.direction + n) % n;

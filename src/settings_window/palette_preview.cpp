@@ -61,8 +61,10 @@ void palette_preview(const SettingsLook& look, Palette& palette) {
         ImGui::ItemSize(r);
         const bool current = palette == which;
         record_widget_info({WidgetRole::RadioButton, true, current, std::nullopt, std::string(name)});
-        if (!ImGui::ItemAdd(r, id)) continue;
+        const bool shown = ImGui::ItemAdd(r, id);
+        // Scrolled out of view it still takes its turn in the tab order.
         tab_stop(look.tabs);
+        if (!shown) continue;
         bool hovered = false, held = false;
         const bool clicked = ImGui::ButtonBehavior(r, id, &hovered, &held);
         ImGui::RenderNavHighlight(r, id);
