@@ -36,6 +36,14 @@ InstallShell install_shell(App& app, FrameOutcome& outcome) {
             [&app](const std::string& text) { show_toast(app, text); }};
 }
 
+bool input_acted(const ImGuiIO& io) {
+    for (int b = 0; b < IM_ARRAYSIZE(io.MouseDown); ++b)
+        if (io.MouseClicked[b] || io.MouseReleased[b]) return true;
+    for (int k = 0; k < IM_ARRAYSIZE(io.KeysDown); ++k)
+        if (io.KeysDownDuration[k] == 0.0f) return true;
+    return io.MouseWheel != 0 || io.MouseWheelH != 0;
+}
+
 }  // namespace
 
 bool app_prepare_frame(App& app) {
@@ -95,6 +103,9 @@ FrameOutcome app_update(App& app, double now) {
     draw_shell_panels(app, now);
     draw_modal_layers(app, now);
     handle_dropped_folders(app);
+    // What a press, release or key did this frame (a zoom, a theme, a closed menu) shows in
+    // the next one: ask for it, or a click delivered in one event batch leaves the old picture.
+    if (input_acted(io)) request_repaint(app.ui, 0);
     outcome.repaint_in = app.ui.repaint_in;
     return outcome;
 }

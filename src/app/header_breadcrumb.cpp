@@ -31,17 +31,21 @@ std::vector<CrumbSlot> breadcrumb_slots(std::size_t length) {
     return slots;
 }
 
-std::optional<std::uint32_t> header_breadcrumb(const App& app) {
+std::optional<std::uint32_t> header_breadcrumb(const App& app, float right_x) {
     const ScanTree* tree = current_tree(app.view, app.home.scans);
     if (!tree || app.view.focus >= tree->nodes.size()) return std::nullopt;
     const std::vector<std::uint32_t> path = ancestors(tree->nodes, app.view.focus);
     std::optional<std::uint32_t> clicked;
+    ImFont* font = ImGui::GetFont();
+    const float font_size = ImGui::GetFontSize();
+    const auto room = [&] { return right_x - ImGui::GetCursorScreenPos().x; };
     for (const CrumbSlot& slot : breadcrumb_slots(path.size())) {
         if (slot.ellipsis_before) weak_label(app, "\u203A \u2026");
         if (slot.separator_before) weak_label(app, "\u203A");
         const std::uint32_t node = path[slot.index];
         // A name is drawn as plain text over a selectable without a label of its own.
-        const std::string text = screen_text(node_label(tree->nodes, node));
+        const std::string text = fit_text(*font, font_size, screen_text(node_label(tree->nodes, node)), room());
+        if (text.empty()) break;
         const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
         ImGui::PushID(static_cast<int>(slot.index));
         if (ImGui::Selectable("##crumb", node == app.view.focus, 0, size)) clicked = node;

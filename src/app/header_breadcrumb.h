@@ -27,6 +27,8 @@ std::vector<CrumbSlot> breadcrumb_slots(std::size_t length);
 
 // Draws the breadcrumb of the current scan's focus on the current line (ending with SameLine);
 // returns the node of a clicked crumb (the caller zooms to it after the row). Nothing without a current scan.
-std::optional<std::uint32_t> header_breadcrumb(const App& app);
+// Nothing is drawn right of `right_x` (pixels): a name that does not fit ends in "…", and the
+// crumbs after it are left out.
+std::optional<std::uint32_t> header_breadcrumb(const App& app, float right_x);
 
 }  // namespace qf

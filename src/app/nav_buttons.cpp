@@ -12,6 +12,7 @@
 #include "ui/panels.h"
 #include "settings/text_lookup.h"
 #include "ui/icon_textures.h"
+#include "ui/pressable.h"
 #include "ui/theme.h"
 
 namespace qf {
@@ -45,14 +46,16 @@ bool round_icon_button(App& app, const NavButton& b) {
     bool clicked = false;
     if (ImGui::Begin(b.window, nullptr, flags)) {
         ImGuiWindow* window = ImGui::GetCurrentWindow();
-        const ImGuiID id = window->GetID("button");
-        const ImRect bb(window->Pos, ImVec2(window->Pos.x + side, window->Pos.y + side));
-        ImGui::ItemSize(bb);
         if (!b.available) ImGui::BeginDisabled();
-        if (ImGui::ItemAdd(bb, id)) {
-            bool hovered = false, held = false;
-            clicked = ImGui::ButtonBehavior(bb, id, &hovered, &held) && b.available;
-            const ImGuiCol frame = held && hovered ? ImGuiCol_ButtonActive : hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button;
+        WidgetInfo info;
+        info.role = WidgetRole::Button;
+        info.enabled = b.available;
+        info.label = b.hint;
+        const WidgetResponse r = pressable(window->GetID("button"), side, side, std::move(info));
+        if (r.visible) {
+            clicked = r.clicked && b.available;
+            const ImRect bb(r.min_x, r.min_y, r.max_x, r.max_y);
+            const ImGuiCol frame = r.held && r.hovered ? ImGuiCol_ButtonActive : r.hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button;
             window->DrawList->AddRectFilled(bb.Min, bb.Max, ImGui::GetColorU32(frame), side / 2);
             const ThemeColors& roles = current_theme();
             const Color32 tint = b.available ? roles.text : at_factor(roles.text_weak, 0.5f);

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_scancode.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -92,6 +93,12 @@ PageShortcutRequests rings_page_shortcuts(App& app, double now) {
     const std::vector<ScanRecord>& scans = app.home.scans;
     PageShortcutRequests requests;
 
+    // Escape closes an open menu (the chart's, the palettes) and does nothing else.
+    if (plain_key_pressed(keys, io, SDL_SCANCODE_ESCAPE) && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+        ImGui::ClosePopupToLevel(0, true);
+        view.menu_target.reset();
+        return requests;
+    }
     // Ctrl+F (search) comes first once the search box lands with its owner.
     if (take_ctrl_key(keys, io, SDL_SCANCODE_Z)) {
         requests.undo = true;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "rings/palette.h"
+#include "ui/pressable.h"
 #include "ui/theme.h"
-#include "ui/widget_info.h"
 
 namespace qf {
 namespace {
@@ -36,21 +36,19 @@ bool palette_popup(Palette& palette, ImFont* name_font, float ppp) {
         const bool current = row_palette == shown;
         ImGui::PushID(static_cast<int>(i));
         ImGuiWindow* window = ImGui::GetCurrentWindow();
-        const ImGuiID id = window->GetID("row");
-        const ImVec2 pos = window->DC.CursorPos;
-        const ImRect bb(pos, ImVec2(pos.x + PALETTE_ROW_WIDTH * ppp, pos.y + PALETTE_ROW_HEIGHT * ppp));
-        ImGui::ItemSize(bb);
         WidgetInfo info;
         info.role = WidgetRole::RadioButton;
         info.selected = current;
         info.label.assign(DISPLAY_NAMES[i]);
-        record_widget_info(std::move(info));
-        if (ImGui::ItemAdd(bb, id)) {
-            bool hovered = false, held = false;
-            if (ImGui::ButtonBehavior(bb, id, &hovered, &held)) {
-                palette = row_palette;
-                clicked = true;
-            }
+        const WidgetResponse row =
+            pressable(window->GetID("row"), PALETTE_ROW_WIDTH * ppp, PALETTE_ROW_HEIGHT * ppp, std::move(info));
+        if (row.clicked) {
+            palette = row_palette;
+            clicked = true;
+        }
+        if (row.visible) {
+            const ImRect bb(row.min_x, row.min_y, row.max_x, row.max_y);
+            const bool hovered = row.hovered;
             ImDrawList* draw = window->DrawList;
             const float radius = 6.0f * ppp;
             if (current) {

@@ -158,6 +158,7 @@ void rings_view(App& app, const PanelRect& area, double now) {
     input.pose = animated.pose;
     input.pointer = pointer;
     input.intro = intro;
+    input.ppp = app.ui.pixels_per_point;
     const FontSet& fonts = app.ui.fonts;
     const float ppp = app.ui.pixels_per_point;
     // Sharp rotated glyphs come from the unhinted face on ordinary displays; on dense ones the
@@ -183,8 +184,10 @@ void rings_view(App& app, const PanelRect& area, double now) {
     if (pointer && hover.kind != HoverKind::Nothing) {
         const bool at_tree_root = hover.kind == HoverKind::Centre && tree->nodes[cache.layout_focus].parent == NO_NODE;
         if (!at_tree_root) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        floating_area("##chart_tooltip", ImVec2(pointer->x + 16.0f, pointer->y + 16.0f), [&] {
-            rings_tooltip(*tree, view.filtered_sizes, segments, cache.layout_focus, hover, TipFonts{fonts.small, nullptr});
+        const float offset = 16.0f * app.ui.pixels_per_point;
+        floating_area("##chart_tooltip", ImVec2(pointer->x + offset, pointer->y + offset), [&] {
+            rings_tooltip(*tree, view.filtered_sizes, segments, cache.layout_focus, hover, TipFonts{fonts.small, nullptr},
+                          app.ui.pixels_per_point);
         });
     }
 
@@ -234,7 +237,7 @@ void rings_view(App& app, const PanelRect& area, double now) {
                                                                           : std::nullopt;
         if (const auto node = carried ? dropped_node(*carried, &record) : std::nullopt) {
             const std::string label = drag_label_text(*tree, *node, view.total_sizes);
-            floating_area("##chart_drag_label", ImVec2(response.pointer->x + 14.0f, response.pointer->y + 10.0f),
+            floating_area("##chart_drag_label", ImVec2(response.pointer->x + 14.0f * ppp, response.pointer->y + 10.0f * ppp),
                           [&] { drag_label_body(label); });
         }
     }

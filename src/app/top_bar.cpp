@@ -23,6 +23,7 @@ namespace qf {
 namespace {
 
 constexpr const char* PALETTE_POPUP = "##palette_popup";
+constexpr int TOP_BAR_BUTTONS = 2;  // palette and theme
 
 void hover_text(const std::string& text) {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
@@ -125,7 +126,9 @@ void header_bar(App& app, double now) {
         ImGui::SameLine();
         centre_in_row(start.y, row_h, frame_h);
         ImGui::AlignTextToFramePadding();
-        crumb = header_breadcrumb(app);
+        // The breadcrumb ends a gap before the buttons on the right.
+        const float buttons = TOP_BAR_BUTTONS * (TOP_BAR_BUTTON_POINTS * ppp + ImGui::GetStyle().ItemSpacing.x);
+        crumb = header_breadcrumb(app, right - buttons - ImGui::GetStyle().ItemSpacing.x);
     } else {
         ImFont* font = app.ui.fonts.wordmark ? app.ui.fonts.wordmark : ImGui::GetFont();
         centre_in_row(start.y, row_h, font->FontSize);

@@ -73,6 +73,17 @@ std::filesystem::path shortest_missing_prefix(const std::vector<TreeNode>& nodes
 
 }  // namespace
 
+void note_tree_glyphs(App& app, const std::vector<TreeNode>& nodes) {
+    std::uint8_t bits = 0;
+    for (const TreeNode& node : nodes) {
+        const std::string_view name = node.name.view();
+        if (all_ascii(name)) continue;
+        bits |= script_bits_of_name(name);
+        note_name_glyphs(app, name);
+    }
+    app.script_bits.seen |= bits;
+}
+
 std::string root_display_name(const App& app, const ScanTarget& target) {
     for (const DiskInfo& disk : app.home.disks) {
         if (paths_equal(disk.mount_path, target.root)) return disk.name;
@@ -99,14 +110,7 @@ MergedScan merge_scan_result(App& app, ScanTarget target, ScanTree tree) {
     std::optional<std::string> disconnected_name;
     if (tree.disconnected) disconnected_name = root_display_name(app, target);
 
-    std::uint8_t bits = 0;
-    for (const TreeNode& node : tree.nodes) {
-        const std::string_view name = node.name.view();
-        if (all_ascii(name)) continue;
-        bits |= script_bits_of_name(name);
-        note_name_glyphs(app, name);
-    }
-    app.script_bits.seen |= bits;
+    note_tree_glyphs(app, tree.nodes);
 
     ScanRecord record;
     record.removed.assign(tree.nodes.size(), 0);

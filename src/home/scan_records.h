@@ -36,6 +36,10 @@ std::string root_display_name(const App& app, const ScanTarget& target);
 // all-ASCII name gives 0 without being decoded.
 std::uint8_t script_bits_of_name(std::string_view name);
 
+// Notes the scripts and non-ASCII characters of the names of `nodes` for the font atlas: every
+// tree that comes to be shown (a scan, a folder rescan, a tree the duplicate search rebuilt).
+void note_tree_glyphs(App& app, const std::vector<TreeNode>& nodes);
+
 // The names of the disconnected roots among `results`, in order: the listed disk's name when
 // the root is a disk's mount path, else the root's display path.
 std::vector<std::string> disconnected_root_names(const App& app, const std::vector<ScanResult>& results);

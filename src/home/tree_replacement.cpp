@@ -72,6 +72,7 @@ void replace_scan_tree(App& app, std::size_t index, ScanTree tree, const std::ve
     const std::vector<TreeNode>& old_nodes = old_tree->nodes;
     const std::vector<TreeNode>& new_nodes = record.tree->nodes;
     const Counterparts counterpart{old_nodes, new_nodes, root};
+    note_tree_glyphs(app, new_nodes);
 
     // Marks that changed while the job ran: the worker saw the marks at its start only.
     std::vector<std::uint8_t> marks = std::exchange(record.removed, std::vector<std::uint8_t>(new_nodes.size(), 0));

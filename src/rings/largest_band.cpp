@@ -35,18 +35,19 @@ void collect_band_sets(std::span<const SectorItem> items, std::span<const RingSe
     }
 }
 
-float band_strip_width(float thickness) { return std::clamp(0.3f * thickness, 4.0f, 11.0f); }
+float band_strip_width(float thickness, float ppp) { return std::clamp(0.3f * thickness, 4.0f * ppp, 11.0f * ppp); }
 
 void band_nodes(const ScanTree& tree, std::span<const std::uint64_t> sizes, const Settings& settings,
                 const RingSegment& segment, const SectorItem& item, const BandSets& sets,
-                std::vector<std::uint32_t>& out) {
+                std::vector<std::uint32_t>& out, float ppp) {
     out.clear();
     const std::uint32_t limit = std::min(settings.top_n, MAX_BAND_ITEMS);
     if (!settings.show_top || limit == 0) return;
     if (segment.kind != SegmentKind::Node || segment.node >= tree.nodes.size()) return;
     if (!is_container(tree.nodes[segment.node].kind) || segment.size == 0) return;
-    if (!((item.end_angle - item.start_angle) * item.outer >= settings.top_min_px)) return;
-    if (!(item.outer - item.inner >= 10.0f)) return;
+    // The setting's name keeps its old spelling in the stored text; it is in points.
+    if (!((item.end_angle - item.start_angle) * item.outer >= settings.top_min_px * ppp)) return;
+    if (!(item.outer - item.inner >= 10.0f * ppp)) return;
     if (settings.top_mode == TopMode::DeepFiles) {
         const TopRow row = top_files_of(tree, segment.node);
         for (std::size_t i = 0; i < row.count && out.size() < limit; ++i) {
@@ -77,7 +78,8 @@ void layout_band(const SectorItem& item, std::uint64_t segment_size, std::span<c
 }
 
 void build_bands(std::span<SectorItem> items, std::span<const RingSegment> segments, const ScanTree& tree,
-                 std::span<const std::uint64_t> sizes, const Settings& settings, std::vector<BandItem>& bands) {
+                 std::span<const std::uint64_t> sizes, const Settings& settings, std::vector<BandItem>& bands,
+                 float ppp) {
     bands.clear();
     if (!settings.show_top || settings.top_n == 0) return;
     static thread_local BandSets sets;
@@ -85,14 +87,14 @@ void build_bands(std::span<SectorItem> items, std::span<const RingSegment> segme
     collect_band_sets(items, segments, tree.nodes.size(), sets);
     for (SectorItem& it : items) {
         const RingSegment& s = segments[it.segment];
-        band_nodes(tree, sizes, settings, s, it, sets, nodes);
+        band_nodes(tree, sizes, settings, s, it, sets, nodes, ppp);
         if (nodes.empty()) continue;
         const std::size_t first = bands.size();
         layout_band(it, s.size, sizes, nodes, bands);
         if (bands.size() == first) continue;
         it.band_first = static_cast<std::uint32_t>(first);
         it.band_count = static_cast<std::uint32_t>(bands.size() - first);
-        it.band_inner = it.outer - band_strip_width(it.outer - it.inner);
+        it.band_inner = it.outer - band_strip_width(it.outer - it.inner, ppp);
     }
 }
 

@@ -31,14 +31,14 @@ struct BandSets {
 void collect_band_sets(std::span<const SectorItem> items, std::span<const RingSegment> segments,
                        std::size_t node_count, BandSets& sets);
 
-// The strip's width for a ring `thickness` points thick: 0.3 of it within [4, 11].
-float band_strip_width(float thickness);
+// The strip's width for a ring `thickness` pixels thick: 0.3 of it within [4, 11] points.
+float band_strip_width(float thickness, float ppp = 1.0f);
 
 // The nodes of `item`'s band, largest first, under the band settings; empty when the item
 // gets no band. `out` is cleared first.
 void band_nodes(const ScanTree& tree, std::span<const std::uint64_t> sizes, const Settings& settings,
                 const RingSegment& segment, const SectorItem& item, const BandSets& sets,
-                std::vector<std::uint32_t>& out);
+                std::vector<std::uint32_t>& out, float ppp = 1.0f);
 
 // Lays `nodes` out from the item's start angle, each as wide as its share of the segment's
 // size; an item of no width ends the band. Appends to `out`.
@@ -47,7 +47,8 @@ void layout_band(const SectorItem& item, std::uint64_t segment_size, std::span<c
 
 // Builds the band of every item into `bands` (cleared first) and records it in the item.
 void build_bands(std::span<SectorItem> items, std::span<const RingSegment> segments, const ScanTree& tree,
-                 std::span<const std::uint64_t> sizes, const Settings& settings, std::vector<BandItem>& bands);
+                 std::span<const std::uint64_t> sizes, const Settings& settings, std::vector<BandItem>& bands,
+                 float ppp = 1.0f);
 
 // The colour of band item `index` (from 0 within its band) of `node`: the queued colour when
 // `queued` (the segment's or the node's own), else the node's colour in that ring; value

@@ -143,9 +143,9 @@ void draw_tip_lines(std::span<const TipLine> lines, const TipFonts& fonts, float
 }
 
 void rings_tooltip(const ScanTree& tree, std::span<const std::uint64_t> sizes, std::span<const RingSegment> segments,
-                   std::uint32_t layout_focus, const HoverTarget& hover, const TipFonts& fonts) {
+                   std::uint32_t layout_focus, const HoverTarget& hover, const TipFonts& fonts, float ppp) {
     const std::vector<TipLine> lines = tooltip_lines(tree, sizes, segments, layout_focus, hover);
-    draw_tip_lines(lines, fonts);
+    draw_tip_lines(lines, fonts, TOOLTIP_MAX_WIDTH * ppp);
 }
 
 void drag_label_body(std::string_view text) {

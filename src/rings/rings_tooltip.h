@@ -35,7 +35,7 @@ struct TipLine {
     friend bool operator==(const TipLine&, const TipLine&) = default;
 };
 
-// The tooltip's content area is at most this wide; longer lines wrap.
+// The tooltip's content area is at most this many points wide; longer lines wrap.
 inline constexpr float TOOLTIP_MAX_WIDTH = 320.0f;
 
 // The lines of the tooltip for `hover` (not Nothing) over the layout `segments` built for
@@ -57,7 +57,7 @@ void draw_tip_lines(std::span<const TipLine> lines, const TipFonts& fonts, float
 // The tooltip's content: tooltip_lines drawn. The rings view opens the floating area and
 // calls this only when the hover target is not Nothing.
 void rings_tooltip(const ScanTree& tree, std::span<const std::uint64_t> sizes, std::span<const RingSegment> segments,
-                   std::uint32_t layout_focus, const HoverTarget& hover, const TipFonts& fonts);
+                   std::uint32_t layout_focus, const HoverTarget& hover, const TipFonts& fonts, float ppp = 1.0f);
 
 // The floating label of a drag: one strong line of `text`.
 void drag_label_body(std::string_view text);

@@ -70,8 +70,10 @@ std::optional<std::string> fit_label(const ImFont& font, float size, std::string
     return out;
 }
 
-bool segment_gets_label(bool show_labels, float inner, float outer, float label_outer, float a0, float a1) {
-    return show_labels && (a1 - a0) * (inner + outer) / 2.0f > LABEL_MIN_ARC && label_outer - inner >= LABEL_MIN_THICKNESS;
+bool segment_gets_label(bool show_labels, float inner, float outer, float label_outer, float a0, float a1,
+                        float ppp) {
+    return show_labels && (a1 - a0) * (inner + outer) / 2.0f > LABEL_MIN_ARC * ppp &&
+           label_outer - inner >= LABEL_MIN_THICKNESS * ppp;
 }
 
 Color32 label_color(float alpha) {

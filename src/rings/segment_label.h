@@ -46,7 +46,9 @@ std::optional<std::string> fit_label(const ImFont& font, float size, std::string
 // `label_outer` (the band's inner edge when it has a band), gets a label: labels are on, the
 // arc at mid-ring is longer than 24 points and the area is at least 14 points thick. The
 // label then sits on the middle of the area.
-bool segment_gets_label(bool show_labels, float inner, float outer, float label_outer, float a0, float a1);
+// Pixel sizes with `ppp` pixels per point.
+bool segment_gets_label(bool show_labels, float inner, float outer, float label_outer, float a0, float a1,
+                        float ppp = 1.0f);
 
 // The colour of a label of opacity `alpha`: black with alpha byte 215 x alpha.
 Color32 label_color(float alpha);

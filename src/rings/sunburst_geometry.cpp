@@ -13,13 +13,14 @@ constexpr float PI = std::numbers::pi_v<float>;
 constexpr float TAU = 2.0f * PI;
 }  // namespace
 
-ChartGeometry chart_geometry(ChartRect rect, std::uint32_t rings) {
+ChartGeometry chart_geometry(ChartRect rect, std::uint32_t rings, float ppp) {
     ChartGeometry g;
+    g.ppp = ppp;
     const float w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
     g.cx = (rect.x0 + rect.x1) / 2.0f;
     g.cy = (rect.y0 + rect.y1) / 2.0f;
-    g.radius = std::max(std::min(w, h) * 0.5f - 18.0f, 40.0f);
-    if (std::isnan(g.radius)) g.radius = 40.0f;
+    g.radius = std::max(std::min(w, h) * 0.5f - 18.0f * ppp, 40.0f * ppp);
+    if (std::isnan(g.radius)) g.radius = 40.0f * ppp;
     g.hole = 0.2f * g.radius;
     g.thickness = (g.radius - g.hole) / static_cast<float>(std::max<std::uint32_t>(rings, 1));
     return g;

@@ -27,10 +27,12 @@ struct ChartGeometry {
     float radius = 40;     // outer radius R
     float hole = 8;        // centre hole radius
     float thickness = 6;   // ring thickness T
+    float ppp = 1;         // pixels per point: the chart's sizes in points become pixels with it
 };
 
-// R = max(min(W, H) / 2 - 18, 40), hole = R / 5, T = (R - hole) / rings.
-ChartGeometry chart_geometry(ChartRect rect, std::uint32_t rings);
+// R = max(min(W, H) / 2 - 18 pt, 40 pt), hole = R / 5, T = (R - hole) / rings; the rectangle is
+// in pixels, `ppp` pixels per point.
+ChartGeometry chart_geometry(ChartRect rect, std::uint32_t rings, float ppp = 1.0f);
 
 // One drawn segment.
 struct SectorItem {

@@ -201,7 +201,7 @@ void paint_raised(const Frame& f, const SectorItem& item, const Raised& r) {
         w > 0.05f ? premultiplied_white(w * (0.92f + 0.08f * rho) * alpha) : at_factor(f.background, alpha);
     stroke_outline(dl, geo.cx, geo.cy, g.inner, g.outer, g.a0, g.a1, f.step, 1.0f + 1.8f * w, stroke);
     const RingSegment& seg = f.in.segments[item.segment];
-    if (segment_gets_label(f.in.settings->show_labels, g.inner, g.outer, label_outer, g.a0, g.a1)) {
+    if (segment_gets_label(f.in.settings->show_labels, g.inner, g.outer, label_outer, g.a0, g.a1, geo.ppp)) {
         const ArcLabel label{segment_text(f.in, seg), (g.inner + label_outer) / 2.0f, g.a0, g.a1,
                              r.is_queued ? alpha * 0.55f : alpha};
         paint_segment_label(dl, geo.cx, geo.cy, label, f.in.label_fonts);
@@ -253,19 +253,21 @@ void paint_centre(const Frame& f, Color32 text_color) {
     const ImFont* font = in.text_font ? in.text_font : ImGui::GetFont();
     const std::uint64_t size = focus < in.sizes.size() ? in.sizes[focus] : 0;
     std::optional<std::string> share;
-    if (in.disk_total && *in.disk_total != 0 && geo.hole >= 38.0f)
+    const float pt = geo.ppp;
+    if (in.disk_total && *in.disk_total != 0 && geo.hole >= 38.0f * pt)
         share = tr_args(current_language(), "sunburst.of_disk",
                         {{"pct", disk_share_text(size, *in.disk_total)}, {"total", format_size(*in.disk_total)}});
-    const float o = share ? 7.0f : 0.0f;
-    if (auto name = fit_label(*font, 13.0f, screen_text(node_label(nodes, focus)), 1.6f * geo.hole))
-        centred_text(f.dl, font, 13.0f, geo.cx, geo.cy - 9.0f - o, *name, text_color);
-    centred_text(f.dl, font, 15.0f, geo.cx, geo.cy + 9.0f - o, format_size(size), at_factor(text_color, 0.85f));
+    const float o = share ? 7.0f * pt : 0.0f;
+    if (auto name = fit_label(*font, 13.0f * pt, screen_text(node_label(nodes, focus)), 1.6f * geo.hole))
+        centred_text(f.dl, font, 13.0f * pt, geo.cx, geo.cy - 9.0f * pt - o, *name, text_color);
+    centred_text(f.dl, font, 15.0f * pt, geo.cx, geo.cy + 9.0f * pt - o, format_size(size),
+                 at_factor(text_color, 0.85f));
     if (share) {
-        if (auto line = fit_label(*font, 11.5f, *share, 1.7f * geo.hole))
-            centred_text(f.dl, font, 11.5f, geo.cx, geo.cy + 18.0f, *line, at_factor(text_color, 0.6f));
+        if (auto line = fit_label(*font, 11.5f * pt, *share, 1.7f * geo.hole))
+            centred_text(f.dl, font, 11.5f * pt, geo.cx, geo.cy + 18.0f * pt, *line, at_factor(text_color, 0.6f));
     }
     if (centre_hovered && nodes[focus].parent != NO_NODE)
-        centred_text(f.dl, font, 11.0f, geo.cx, geo.cy + 28.0f + 2.0f * o,
+        centred_text(f.dl, font, 11.0f * pt, geo.cx, geo.cy + 28.0f * pt + 2.0f * o,
                      "\xE2\xAC\x86 " + tr_current("sunburst.up"), at_factor(text_color, 0.7f));
 }
 
@@ -283,12 +285,12 @@ HoverTarget paint_sunburst(ImDrawList* dl, ChartRect rect, const SunburstInput& 
     if (!in.tree || !in.settings) return {};
     const Settings& settings = *in.settings;
     const std::uint32_t rings = effective_rings(settings.rings);
-    const ChartGeometry geo = chart_geometry(rect, rings);
+    const ChartGeometry geo = chart_geometry(rect, rings, in.ppp);
     const float step = arc_grid_step(geo);
     std::vector<SectorItem> items =
         sector_items(in.segments, in.pose, geo, rings, std::clamp(in.intro, 0.0f, 1.0f), settings.palette);
     static thread_local std::vector<BandItem> bands;
-    build_bands(items, in.segments, *in.tree, in.sizes, settings, bands);
+    build_bands(items, in.segments, *in.tree, in.sizes, settings, bands, in.ppp);
     const HoverTarget hover = hit_test(items, geo, rect, in.pointer, bands);
     const bool dark = int{background.r} + background.g + background.b < 384;
     const auto& nodes = in.tree->nodes;
@@ -331,7 +333,8 @@ HoverTarget paint_sunburst(ImDrawList* dl, ChartRect rect, const SunburstInput& 
             strokes.push_back({it.inner, it.outer, it.start_angle, it.end_angle, 1.0f, at_factor(background, it.alpha)});
         // The text is looked up only for segments that pass the size tests.
         const float label_outer = it.band_count > 0 ? it.band_inner : it.outer;
-        if (segment_gets_label(settings.show_labels, it.inner, it.outer, label_outer, it.start_angle, it.end_angle))
+        if (segment_gets_label(settings.show_labels, it.inner, it.outer, label_outer, it.start_angle, it.end_angle,
+                               geo.ppp))
             labels.push_back({segment_text(in, seg), (it.inner + label_outer) / 2.0f, it.start_angle, it.end_angle,
                               q ? it.alpha * 0.55f : it.alpha});
     }

@@ -36,6 +36,7 @@ struct SunburstInput {
     ViewPose pose;
     std::optional<Point2> pointer;  // absent while the view animates or a drag runs
     float intro = 1.0f;             // grow-in progress; scales every angle
+    float ppp = 1.0f;               // pixels per point
     // The labels' fonts, and the proportional font of the centre disc's texts (null: ImGui's
     // current font). The window's font setup supplies its "arc_label" family here.
     LabelFonts label_fonts;

@@ -151,14 +151,19 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
     atlas.TexDesiredWidth = 2048;
 
     const std::vector<FontFace> chain = font_chain(script_bits);
-    auto bake = [&](float points, bool unhinted, const ImWchar* ranges) -> ImFont* {
+    // `faces`: how many faces of the chain the size needs (a Latin word needs the first only).
+    auto bake = [&](float points, bool unhinted, const ImWchar* ranges, std::size_t faces) -> ImFont* {
         ImFont* first = nullptr;
         const float px = std::round(points * pixels_per_point);
         for (const FontFace& face : chain) {
+            if (faces-- == 0) break;
             const MappedFont* file = map_font(fonts, face.path);
             if (!file) continue;
             ImFontConfig config;
-            config.FontDataOwnedByAtlas = false;  // the mapping outlives the atlas
+            // Said to be the atlas's own so that ImGui reads the mapping in place: otherwise it
+            // copies the whole file once per size (the CJK collection is about 20 MB). The claim
+            // is withdrawn right after the build, before the atlas could free anything.
+            config.FontDataOwnedByAtlas = true;
             config.FontNo = face.index;
             config.MergeMode = first != nullptr;
             config.OversampleH = 1;
@@ -172,20 +177,32 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
         }
         return first;
     };
+    const std::size_t every_face = chain.size();
     const ImWchar* all = fonts.ranges.data();
-    fonts.body = bake(BODY_TEXT_POINTS, false, all);
+    fonts.body = bake(BODY_TEXT_POINTS, false, all, every_face);
     if (!fonts.body) {
         fonts.body = fonts.small = fonts.button = fonts.arc_label = fonts.wordmark = atlas.AddFontDefault();
         atlas.Build();
         return false;
     }
-    fonts.small = bake(SMALL_TEXT_POINTS, false, all);
-    fonts.button = bake(BUTTON_TEXT_POINTS, false, all);
-    fonts.arc_label = bake(BODY_TEXT_POINTS, true, all);
-    // The wordmark is a fixed Latin word: its larger size needs no other glyphs.
+    // Names are drawn in the body, small and ring-label sizes; buttons and the wordmark only
+    // ever draw the interface's own texts, so the scanned names' scripts stay out of them.
+    fonts.interface_ranges = glyph_ranges(interface_code_points());
+    fonts.small = bake(SMALL_TEXT_POINTS, false, all, every_face);
+    fonts.button = bake(BUTTON_TEXT_POINTS, false, fonts.interface_ranges.data(), every_face);
+    fonts.arc_label = bake(BODY_TEXT_POINTS, true, all, every_face);
+    // The wordmark is a fixed Latin word: its larger size needs no other glyphs nor faces.
     static const ImWchar LATIN[] = {0x20, 0x7E, 0};
-    fonts.wordmark = bake(WORDMARK_TEXT_POINTS, false, LATIN);
-    return atlas.Build();
+    fonts.wordmark = bake(WORDMARK_TEXT_POINTS, false, LATIN, 1);
+    const bool built = atlas.Build();
+    release_font_input(atlas);
+    return built;
+}
+
+void release_font_input(ImFontAtlas& atlas) {
+    // The files are mappings of ours: ImGui must not free them, and keeps no copy of them.
+    for (ImFontConfig& config : atlas.ConfigData) config.FontDataOwnedByAtlas = false;
+    atlas.ClearInputData();
 }
 
 }  // namespace qf

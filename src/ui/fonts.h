@@ -34,6 +34,7 @@ struct FontFace {
 struct FontSet {
     std::vector<MappedFont> mapped;     // never unmapped: an atlas may still point into them
     std::vector<ImWchar16> ranges;      // must outlive the atlas built from it
+    std::vector<ImWchar16> interface_ranges;  // the interface's own texts alone (button size)
     ImFont* small = nullptr;            // 11.5 points
     ImFont* body = nullptr;             // 13.5 points, the default
     ImFont* button = nullptr;           // 13 points
@@ -68,5 +69,9 @@ void add_code_points(std::string_view text, std::vector<char32_t>& out);
 // face could be read (the atlas then holds ImGui's built-in font so text still shows).
 bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std::uint8_t script_bits,
                  const std::vector<char32_t>& extra);
+
+// Drops what the atlas kept to build its fonts (the face list and font data it owns) once its
+// pixels exist; our mapped files are left alone. The fonts and their glyphs stay usable.
+void release_font_input(ImFontAtlas& atlas);
 
 }  // namespace qf

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "settings/format.h"
+#include "ui/pressable.h"
 #include "ui/screen_text.h"
 #include "ui/theme.h"
 #include "ui/widget_info.h"
@@ -71,30 +72,13 @@ MarkBoxColors mark_box_colors(const MarkBoxItem& item, bool hovered) {
 }
 
 WidgetResponse mark_box(const MarkBoxItem& item, float ppp) {
-    WidgetResponse response;
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImGuiID id = window->GetID("mark_box");
-    const ImVec2 pos = window->DC.CursorPos;
     const float width = std::max(0.0f, ImGui::GetContentRegionAvail().x);
-    const ImRect bb(pos, ImVec2(pos.x + width, pos.y + ROW_HEIGHT * ppp));
-    response.min_x = bb.Min.x;
-    response.min_y = bb.Min.y;
-    response.max_x = bb.Max.x;
-    response.max_y = bb.Max.y;
-    record_widget_info(mark_box_widget_info(screen_text(item.name), item.size, item.total, item.selected));
-    ImGui::ItemSize(bb);
-    if (!ImGui::ItemAdd(bb, id)) return response;
-    response.visible = true;
-
-    bool held = false;
-    const bool pressed = ImGui::ButtonBehavior(bb, id, &response.hovered, &held);
-    const ImGuiIO& io = ImGui::GetIO();
-    const float threshold = io.MouseDragThreshold;
-    const bool moved = io.MouseDragMaxDistanceSqr[0] >= threshold * threshold;
-    // A release after a drag is the end of the drag, never a click.
-    response.clicked = pressed && !(io.MouseReleased[0] && moved);
-    response.dragging = held && moved && ImGui::IsMouseDown(0);
-    response.focused = ImGui::GetFocusID() == id;
+    const WidgetResponse response = pressable(
+        id, width, ROW_HEIGHT * ppp, mark_box_widget_info(screen_text(item.name), item.size, item.total, item.selected));
+    if (!response.visible) return response;
+    const ImRect bb(response.min_x, response.min_y, response.max_x, response.max_y);
 
     const MarkBoxColors colors = mark_box_colors(item, response.hovered);
     ImDrawList* draw = window->DrawList;

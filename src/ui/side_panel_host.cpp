@@ -15,8 +15,9 @@ float begin_side_panel(float top, float ppp) {
     // Pinned to the right edge: a drag of the left edge changes only the width.
     ImGui::SetNextWindowPos(ImVec2(right, top), ImGuiCond_Always, ImVec2(1, 0));
     ImGui::SetNextWindowSize(ImVec2(SIDE_PANEL_DEFAULT_WIDTH * ppp, height), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, height),
-                                        ImVec2(std::max(min_width, viewport->Size.x), height));
+    // The panel gives way in a narrow window: the chart keeps at least half the width.
+    const float max_width = std::max(min_width, std::floor(viewport->Size.x / 2));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, height), ImVec2(max_width, height));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
     // The edge is the handle: no corner grips.
     for (const ImGuiCol grip : {ImGuiCol_ResizeGrip, ImGuiCol_ResizeGripHovered, ImGuiCol_ResizeGripActive})

@@ -4,8 +4,8 @@
 #include <imgui_internal.h>
 
 #include "ui/animated_flag.h"
+#include "ui/pressable.h"
 #include "ui/theme.h"
-#include "ui/widget_info.h"
 
 namespace qf {
 
@@ -38,35 +38,22 @@ ToggleColors toggle_colors(bool on) {
 }
 
 WidgetResponse toggle_switch(bool& on, std::string_view label, float ppp) {
-    WidgetResponse response;
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     // The label names the switch for accessibility only: hashed as bytes, never parsed.
     const ImGuiID id = ImHashData(label.data(), label.size(), window->IDStack.back());
-    const ImVec2 pos = window->DC.CursorPos;
-    const ImRect bb(pos, ImVec2(pos.x + TOGGLE_WIDTH * ppp, pos.y + TOGGLE_HEIGHT * ppp));
-    response.min_x = bb.Min.x;
-    response.min_y = bb.Min.y;
-    response.max_x = bb.Max.x;
-    response.max_y = bb.Max.y;
-    ImGui::ItemSize(bb);
-    const bool added = ImGui::ItemAdd(bb, id);
-    if (added) {
-        bool held = false;
-        if (ImGui::ButtonBehavior(bb, id, &response.hovered, &held)) {
-            on = !on;
-            response.clicked = true;
-            response.changed = true;
-            ImGui::MarkItemEdited(id);
-        }
-        response.focused = ImGui::GetFocusID() == id;
-        response.visible = true;
-    }
     WidgetInfo info;
     info.role = WidgetRole::Switch;
-    info.on = on;
     info.label.assign(label);
-    record_widget_info(std::move(info));
-    if (!added) return response;
+    WidgetResponse response = pressable(id, TOGGLE_WIDTH * ppp, TOGGLE_HEIGHT * ppp, std::move(info));
+    if (response.clicked) {
+        on = !on;
+        response.changed = true;
+        ImGui::MarkItemEdited(id);
+    }
+    // The entry tells the state after this frame's click.
+    last_widget_info().on = on;
+    if (!response.visible) return response;
+    const ImRect bb(response.min_x, response.min_y, response.max_x, response.max_y);
 
     const FlagPosition position = animate_flag(id, on);
     response.animating = position.moving;

@@ -18,6 +18,8 @@ void clear_widget_info() { entries().clear(); }
 
 void record_widget_info(WidgetInfo info) { entries().push_back(std::move(info)); }
 
+WidgetInfo& last_widget_info() { return entries().back(); }
+
 WidgetInfo mark_box_widget_info(std::string_view name, std::uint64_t size, std::uint64_t total, bool marked) {
     WidgetInfo info;
     info.role = WidgetRole::ListItem;

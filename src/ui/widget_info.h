@@ -30,6 +30,10 @@ void clear_widget_info();
 
 void record_widget_info(WidgetInfo info);
 
+// The entry recorded last, for a widget whose state changes after it recorded itself. There
+// must be one.
+WidgetInfo& last_widget_info();
+
 // A list row's description: the name, its size and its share of `total` joined by ", "
 // ("photos, 1.43 MB, 50.0%"); selected = `marked`.
 WidgetInfo mark_box_widget_info(std::string_view name, std::uint64_t size, std::uint64_t total, bool marked);

@@ -11,6 +11,7 @@ struct WidgetResponse {
     bool clicked = false;   // pointer release on it without a drag, or keyboard activation
     bool changed = false;   // the widget changed the value it edits
     bool focused = false;   // it has the keyboard focus
+    bool held = false;      // the pointer pressed it and has not let go
     bool dragging = false;  // held and moved past the drag threshold
     bool animating = false; // still moving: the caller asks for another frame
 };

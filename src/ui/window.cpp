@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "ui/display_scale.h"
+#include "ui/window_fit.h"
 
 namespace qf {
 namespace {
@@ -44,16 +45,23 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     const float scale = read_display_scale();
-    const auto px = [&](float points) { return static_cast<int>(std::lround(points * scale)); };
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          px(options.width), px(options.height),
+    // Never larger than the desktop leaves free: at 144 dpi the scaled size outgrows a laptop's
+    // screen and the top bar would open off it.
+    SDL_Rect bounds{};
+    const bool known = SDL_GetDisplayUsableBounds(0, &bounds) == 0;
+    const ScreenArea usable{bounds.x, bounds.y, bounds.w, bounds.h};
+    const WindowPlacement place = fit_window(options.width, options.height, options.min_width, options.min_height,
+                                             scale, known ? &usable : nullptr);
+    const int at_x = known ? place.frame.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int at_y = known ? place.frame.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), at_x, at_y, place.frame.w, place.frame.h,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (!window) {
         std::string error = sdl_error("SDL_CreateWindow");
         SDL_Quit();
         return std::unexpected(error);
     }
-    SDL_SetWindowMinimumSize(window, px(options.min_width), px(options.min_height));
+    SDL_SetWindowMinimumSize(window, place.min_w, place.min_h);
     if (!options.icon_rgba.empty()) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint8_t*>(options.icon_rgba.data()), options.icon_size, options.icon_size, 32,

@@ -44,6 +44,10 @@ bool xdnd_watch_event(XdndWatch& watch, const SDL_Event& event) {
         return true;
     case SDL_DROPCOMPLETE:
         return set_hovering(watch, false);
+    case SDL_DROPTEXT:
+        // Dropped text is no folder: the event's copy is ours to free all the same.
+        SDL_free(event.drop.file);
+        return false;
     case SDL_SYSWMEVENT:
         break;
     default:

@@ -51,7 +51,7 @@ ChartRect chart_rect() {
 ImVec2 segment_point(const App& app, std::uint32_t node, double now) {
     const ChartRect rect = chart_rect();
     const std::uint32_t rings = effective_rings(app.settings.rings);
-    const ChartGeometry geo = chart_geometry(rect, rings);
+    const ChartGeometry geo = chart_geometry(rect, rings, app.ui.pixels_per_point);
     const ViewPose pose = animate_view(app.view.view_transition, now, is_cyclic(app.settings.palette)).pose;
     const std::vector<RingSegment>& segments = *app.view.layout_cache.segments;
     for (const SectorItem& it : sector_items(segments, pose, geo, rings, 1.0f, app.settings.palette)) {

@@ -442,5 +442,126 @@ TEST(ShellWindow, TheChartShowsLabelsAndTheBandAndExplainsASegmentOnHoverAndOpen
     EXPECT_EQ(program.close(), "0");
 }
 
+// Real clicks as a pointer gives them: a press, a pause of 100 ms and a release, and the
+// zero-length click of a synthetic tool, each followed by screenshots without moving the
+// pointer (a moving pointer would ask for frames and hide a view that never updates).
+struct Pointer {
+    std::string display;
+    void move(int x, int y) const {
+        run_command("DISPLAY=" + display + " xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3");
+    }
+    void held_click(int button = 1) const {
+        run_command("DISPLAY=" + display + " xdotool mousedown " + std::to_string(button) + " sleep 0.1 mouseup " +
+                    std::to_string(button));
+    }
+    void quick_click(int button = 1) const {
+        run_command("DISPLAY=" + display + " xdotool click " + std::to_string(button));
+    }
+    void key(const std::string& name) const { run_command("DISPLAY=" + display + " xdotool key " + name); }
+};
+
+constexpr Rgb DOCS_CYAN{160, 247, 242};  // the docs folder's colour in the default palette
+
+TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeClosesOnlyTheMenu) {
+    TempDir work;
+    TempDir fixture;
+    fixture.write_file("docs/report.txt", std::string(20000, 'r'));
+    fixture.write_file("photos/a.jpg", std::string(90000, 'p'));
+    const std::filesystem::path config = work.path / "config";
+    Persisted seeded;
+    seeded.settings.ui_scale = UiScale::Normal;
+    seed_storage(config, seeded);
+    VirtualDisplay x(work.path);
+    ASSERT_FALSE(x.display.empty());
+    Screen screen = x.screen();
+    Program program(x.display, work.path, config, {fixture.path.string()});
+    const unsigned long window = program.window();
+    ASSERT_NE(window, 0u);
+    const auto [ox, oy] = window_origin(x.display, window);
+    const Pointer pointer{x.display};
+    const int row = oy + 500, right = ox + 1360;
+    std::optional<int> edge;
+    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        return (edge = panel_edge(s, row, ox, right)).has_value() && s.count(DOCS_CYAN, 6) > 500;
+    }));
+    // The panel's background in the chart's corner tells the theme.
+    const auto dark = [&](const Screen& s) { return Screen::near(s.at(ox + 30, oy + 840), PANEL_BG, 4); };
+    const auto light = [&](const Screen& s) { return brightness(s.at(ox + 30, oy + 840)) > 3 * 200; };
+    ASSERT_TRUE(dark(screen));
+
+    // The theme button, rightmost in the top bar: a held click, then a zero-length one.
+    const int bar_y = oy + 22;
+    pointer.move(right - 24, bar_y);
+    pointer.held_click();
+    EXPECT_TRUE(screen_until(screen, work.path, light)) << "a held click switches to the light theme";
+    keep_screenshot(screen, "real_click_light_theme.png");
+    pointer.quick_click();
+    EXPECT_TRUE(screen_until(screen, work.path, dark)) << "a quick click switches back";
+
+    // The palette button beside it opens its popup; a held click on its fourth row (Ocean)
+    // applies that palette: the docs folder is no longer cyan.
+    const int palette_x = right - 24 - 28 - 8;
+    pointer.move(palette_x, bar_y);
+    pointer.held_click();
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        return text_pixels(s, palette_x - 150, bar_y + 20, palette_x + 20, bar_y + 260) > 200;
+    })) << "the palette popup opens";
+    keep_screenshot(screen, "real_click_palette_popup.png");
+    const int rows_top = bar_y + 18 + 4;
+    pointer.move(palette_x - 60, rows_top + static_cast<int>(3.5 * 28));
+    pointer.held_click();
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        return s.count(DOCS_CYAN, 6) < 50 && text_pixels(s, palette_x - 150, bar_y + 20, palette_x + 20, bar_y + 260) < 50;
+    })) << "the palette applies and the popup closes";
+    keep_screenshot(screen, "real_click_palette_applied.png");
+    pointer.move(palette_x, bar_y);
+    pointer.quick_click();
+    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        return text_pixels(s, palette_x - 150, bar_y + 20, palette_x + 20, bar_y + 260) > 200;
+    }));
+    pointer.move(palette_x - 60, rows_top + 14);  // Rainbow, the first row
+    pointer.quick_click();
+    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return s.count(DOCS_CYAN, 6) > 500; }));
+
+    // The chart: centred between the window's left edge and the panel.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(grab(screen, work.path / "screen.rgb"));
+    const std::optional<ChartCircle> chart = find_chart(screen, ox, *edge, oy + 46, oy + 860);
+    ASSERT_TRUE(chart);
+    const double hole = 0.2 * chart->radius, ring = (chart->radius - hole) / 2;
+    // Photos holds 82 % of the scan: straight below the centre on the first ring.
+    const int photos_x = chart->cx, photos_y = chart->cy + static_cast<int>(hole + 0.5 * ring);
+
+    // A right click opens the menu; Escape closes it, and the view stays (docs still shown).
+    const auto menu_open = [&](const Screen& s) {
+        return panel_pixels(s, photos_x + 4, photos_y + 4, photos_x + 64, photos_y + 14) > 500;
+    };
+    pointer.move(photos_x, photos_y);
+    pointer.quick_click(3);
+    ASSERT_TRUE(screen_until(screen, work.path, menu_open));
+    pointer.key("Escape");
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return !menu_open(s); }))
+        << "Escape closes the menu at the top level";
+
+    // A quick click on photos zooms into it at once: docs leaves the chart without the pointer moving.
+    pointer.quick_click();
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return s.count(DOCS_CYAN, 6) < 20; }))
+        << "the zoom shows without moving the pointer";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keep_screenshot(screen, "real_click_zoomed.png");
+
+    // Inside the folder the menu closes on Escape and the view stays in photos.
+    pointer.move(photos_x, photos_y);
+    pointer.quick_click(3);
+    ASSERT_TRUE(screen_until(screen, work.path, menu_open));
+    pointer.key("Escape");
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return !menu_open(s); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    ASSERT_TRUE(grab(screen, work.path / "screen.rgb"));
+    EXPECT_LT(screen.count(DOCS_CYAN, 6), 20) << "Escape did not go up a level";
+    keep_screenshot(screen, "real_click_escape_in_folder.png");
+    EXPECT_EQ(program.close(), "0");
+}
+
 }  // namespace
 }  // namespace qf

@@ -110,6 +110,25 @@ TEST_F(TopBar, ALongFocusPathShowsTheEllipsisAndAShortOneDoesNot) {
     EXPECT_FALSE(draws_glyph(top_list(), font, 0x203A)) << "the home screen has no breadcrumb";
 }
 
+TEST_F(TopBar, ALongLastNameIsCutWithAnEllipsisBeforeTheButtons) {
+    ImFont* font = app->ui.fonts.body;
+    show(make_folder_entry("/root", {make_folder_entry(std::string(255, 'w'), {file("a", 10)})}),
+         {std::string(255, 'w')});
+    step();
+    step();
+    EXPECT_TRUE(draws_glyph(top_list(), font, 0x2026)) << "the name ends in an ellipsis";
+    // No glyph of the name reaches the palette button, the leftmost on the right.
+    const ImFontGlyph* w = font->FindGlyphNoFallback('w');
+    ASSERT_TRUE(w);
+    const float ppp = app->ui.pixels_per_point;
+    const float buttons_left = button_centre(1).x - TOP_BAR_BUTTON_POINTS * ppp / 2;
+    float rightmost = 0;
+    for (const ImDrawVert& v : top_list()->VtxBuffer)
+        if (v.uv.x == w->U1 && v.uv.y == w->V0) rightmost = std::max(rightmost, v.pos.x);
+    EXPECT_GT(rightmost, 300.0f) << "the name still shows";
+    EXPECT_LT(rightmost, buttons_left);
+}
+
 TEST_F(TopBar, APaletteClickRecoloursTheNextFrameAndClosesThePopup) {
     app->settings.palette = Palette::Ocean;
     step();

@@ -113,7 +113,7 @@ FirstRing first_ring_of_largest_child(const ScanTree& tree) {
     c.w = 1360 - SIDE_PANEL_DEFAULT_WIDTH * ppp - c.x;
     const ChartRect rect{c.x + style.WindowPadding.x, c.y + style.WindowPadding.y, c.x + c.w - style.WindowPadding.x,
                          c.y + c.h - style.WindowPadding.y};
-    const ChartGeometry geo = chart_geometry(rect, effective_rings(settings.rings));
+    const ChartGeometry geo = chart_geometry(rect, effective_rings(settings.rings), ppp);
     const std::uint32_t largest = tree.nodes[0].first_child;
     const float share = static_cast<float>(static_cast<double>(tree.nodes[largest].size) /
                                            static_cast<double>(tree.nodes[0].size));

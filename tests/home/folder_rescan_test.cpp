@@ -191,6 +191,22 @@ TEST(FolderRescan, TheDiskGoneDuringARescanKeepsTheTreeAndSaysSo) {
     EXPECT_EQ(f.toast(), "Couldn't rescan a: the disk isn't connected.");
 }
 
+TEST(FolderRescan, NewCharactersOfARescanOrARebuiltTreeReachTheFontAtlas) {
+    RescanFixture f;
+    f.write("a/inner.txt", 4000);
+    f.open_scan();
+    // A folder rescan brings a Hebrew name: its letters and its script are noted.
+    f.write("a/\u05E9\u05DC\u05D5\u05DD.txt", 10);
+    request_rescan(f.app, f.node("a"), 0);
+    test::finish_rescans(f.app);
+    EXPECT_TRUE(f.app.ui.name_glyphs.contains(U'\u05E9'));
+    EXPECT_NE(f.app.script_bits.seen & 4, 0);
+    // A tree rebuilt elsewhere (the duplicate search) brings a CJK name.
+    f.write("b/\u6F22.txt", 10);
+    replace_scan_tree(f.app, 0, test::fresh_scan(f.root), f.scan().removed);
+    EXPECT_TRUE(f.app.ui.name_glyphs.contains(U'\u6F22'));
+}
+
 TEST(FolderRescan, AnOutcomeForATreeReplacedMeanwhileIsDropped) {
     RescanFixture f;
     f.write("a/inner.txt", 4000);

@@ -19,15 +19,19 @@ TEST(ChartGeometry, RadiiFollowTheArea) {
         ChartRect rect;
         std::uint32_t rings;
         float radius, hole, thickness;
+        float ppp = 1;
     };
     const Case cases[] = {
         {{0, 0, 100, 80}, 5, 40, 8, 6.4f},
         {{0, 0, 0, 0}, 5, 40, 8, 6.4f},
         {{10, 20, 610, 420}, 5, 182, 36.4f, 29.12f},
         {{0, 0, 1000, 1000}, 10, 482, 96.4f, 38.56f},
+        // The 18-point margin and 40-point minimum at two pixels per point.
+        {{0, 0, 1000, 1000}, 10, 464, 92.8f, 37.12f, 2},
+        {{0, 0, 100, 80}, 5, 80, 16, 12.8f, 2},
     };
     for (const Case& c : cases) {
-        const ChartGeometry g = chart_geometry(c.rect, c.rings);
+        const ChartGeometry g = chart_geometry(c.rect, c.rings, c.ppp);
         EXPECT_FLOAT_EQ(g.radius, c.radius);
         EXPECT_FLOAT_EQ(g.hole, c.hole);
         EXPECT_FLOAT_EQ(g.thickness, c.thickness);

@@ -219,6 +219,32 @@ TEST(PaintSunburst, TheCentreNamesTheFocusItsShareAndTheWayUp) {
     }
 }
 
+// The height of the vertices of one colour: the extent of a text drawn in it.
+float height_of(const ImDrawList* dl, Color32 color) {
+    const ImU32 packed = to_imgui(color);
+    float top = 1e9f, bottom = -1e9f;
+    for (const ImDrawVert& v : dl->VtxBuffer)
+        if (v.col == packed) {
+            top = std::min(top, v.pos.y);
+            bottom = std::max(bottom, v.pos.y);
+        }
+    return bottom - top;
+}
+
+TEST(PaintSunburst, TheCentreTextsAreInPointsAndGrowWithThePixelsPerPoint) {
+    const Chart chart(three_folders());
+    float heights[2] = {};
+    for (const float ppp : {1.0f, 2.0f}) {
+        SunburstInput in = chart.input();
+        in.ppp = ppp;
+        test::HeadlessImGui imgui(1200, 1200);
+        paint_sunburst(imgui.list(), {0, 0, 1200, 1200}, in, DARK_BG, TEXT);
+        heights[ppp > 1 ? 1 : 0] = height_of(imgui.list(), at_factor(TEXT, 0.85f));  // the size line
+    }
+    ASSERT_GT(heights[0], 4);
+    EXPECT_NEAR(heights[1] / heights[0], 2.0f, 0.25f) << heights[0] << " px, then " << heights[1] << " px";
+}
+
 TEST(PaintSunburst, AQueuedFocusHasWhiteTexts) {
     Chart chart(three_folders());
     chart.rec.cleanup_queue = {0};

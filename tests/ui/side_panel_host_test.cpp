@@ -12,9 +12,9 @@ namespace qf {
 namespace {
 
 struct PanelFrames {
-    test::WidgetFrame f{800, 600};
+    test::WidgetFrame f;
     float left = 0;
-    PanelFrames() {
+    explicit PanelFrames(float width = 800, float height = 600) : f(width, height) {
         // Edge resizing needs a back end that shows resize cursors, as SDL's does.
         ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
     }
@@ -25,7 +25,7 @@ struct PanelFrames {
             end_side_panel();
         });
     }
-    float width() const { return 800 - left; }
+    float width() const { return ImGui::GetIO().DisplaySize.x - left; }
     // Drags the panel's left edge to `x`, one small step a frame, as a pointer would.
     void drag_edge_to(float x) {
         float at = left;
@@ -82,6 +82,15 @@ TEST(SidePanelHost, DefaultWidthMinimumAndAWidthThatSurvivesARestart) {
     again.frame();
     again.frame();
     EXPECT_NEAR(again.width(), 400, 1);
+}
+
+TEST(SidePanelHost, InANarrowWindowThePanelGivesWaySoTheChartKeepsHalfTheWidth) {
+    PanelFrames p(500, 400);
+    p.frame();
+    p.frame();
+    EXPECT_FLOAT_EQ(p.width(), 250) << "330 points would leave the chart 170";
+    p.drag_edge_to(20);
+    EXPECT_FLOAT_EQ(p.width(), 250) << "nor can a drag take more";
 }
 
 }  // namespace

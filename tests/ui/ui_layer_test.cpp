@@ -2,6 +2,7 @@
 // the font chain with real system fonts, and the per-frame keys.
 #include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "support/headless_frame.h"
 #include "ui/display_scale.h"
@@ -69,7 +70,18 @@ TEST(Fonts, TheChainBakesJapaneseAndTheSignsTheDefaultFaceLacks) {
 
     FontSet fonts;
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    const std::size_t heap_before = mallinfo2().uordblks;
     ASSERT_TRUE(build_fonts(atlas, fonts, 1.5f, 0, {U'\u6F22'}));
+    // The files are read in place, not copied per size (the CJK collection alone is about
+    // 20 MB), and nothing of the build's input is kept.
+    const std::size_t heap_growth = mallinfo2().uordblks - heap_before;
+    EXPECT_LT(heap_growth, std::size_t{24} << 20) << heap_growth;
+    EXPECT_TRUE(atlas.ConfigData.empty());
+    // A name's character is in the sizes that draw names, not in the buttons'.
+    EXPECT_NE(fonts.small->FindGlyphNoFallback(0x6F22), nullptr);
+    EXPECT_NE(fonts.arc_label->FindGlyphNoFallback(0x6F22), nullptr);
+    EXPECT_EQ(fonts.button->FindGlyphNoFallback(0x6F22), nullptr);
+    EXPECT_NE(fonts.button->FindGlyphNoFallback(0x30B9), nullptr) << "the Japanese interface's own texts";
     ASSERT_TRUE(fonts.body && fonts.small && fonts.button && fonts.arc_label);
     EXPECT_FLOAT_EQ(fonts.body->FontSize, 20.0f);   // round(13.5 x 1.5)
     EXPECT_FLOAT_EQ(fonts.small->FontSize, 17.0f);  // round(11.5 x 1.5)

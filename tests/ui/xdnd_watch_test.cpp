@@ -280,5 +280,19 @@ TEST(XdndWatch, HintShowsInTheWindowWhileSomethingHovers) {
     EXPECT_LT(w.pixel(12, 160)[0], 100);
 }
 
+TEST(XdndWatch, DroppedTextIsFreedAndDroppedFilesAreKept) {
+    // The leak checker of the sanitizer build reports the text if it is not freed.
+    XdndWatch watch;
+    SDL_Event text{};
+    text.type = SDL_DROPTEXT;
+    text.drop.file = SDL_strdup("some dragged words");
+    EXPECT_FALSE(xdnd_watch_event(watch, text));
+    SDL_Event file{};
+    file.type = SDL_DROPFILE;
+    file.drop.file = SDL_strdup("/tmp/folder");
+    EXPECT_TRUE(xdnd_watch_event(watch, file));
+    EXPECT_EQ(take_dropped_paths(watch), std::vector<std::string>{"/tmp/folder"});
+}
+
 }  // namespace
 }  // namespace qf
