@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/save_schedule.h"
+#include "app/theme_choice.h"
 #include "cleanup/cleanup_state.h"
 #include "dupes/dupes_state.h"
 #include "core/filter.h"
@@ -50,7 +51,7 @@ struct App {
     std::optional<Toast> toast;
     std::optional<Theme> applied_theme;
     AppliedZoom applied_zoom;
-    bool system_theme_light = false;  // the desktop prefers light: read when `theme` becomes System
+    SystemThemeQuery system_theme;    // the desktop's light or dark, asked when `theme` becomes System
     ModalStack modals;                // the modal layers shown this frame
     ScriptBits script_bits;
     RepaintHandle repaint;  // handed to every worker; wakes the window

@@ -22,6 +22,7 @@
 #include "settings/text_lookup.h"
 #include "ui/interface_zoom.h"
 #include "ui/widget_info.h"
+#include "update/install_place.h"
 #include "update/update_check_job.h"
 #include "update/update_install_job.h"
 
@@ -54,13 +55,18 @@ bool app_prepare_frame(App& app) {
     // Dear ImGui 1.86 has no style option for high-density screens: the flag has no use here.
     const bool zoom_changed = update_zoom(app.applied_zoom, app.settings.ui_scale, native_ppp).has_value();
     if (zoom_changed) app.ui.pixels_per_point = app.applied_zoom.ppp * app.applied_zoom.zoom;
-    const bool theme_changed = app.applied_theme != app.settings.theme;
-    if (theme_changed && app.settings.theme == Theme::System) app.system_theme_light = read_system_theme_light();
-    if (theme_changed || zoom_changed) {
-        app.applied_theme = app.settings.theme;
-        app.ui.theme = theme_colors(app.settings.theme, app.system_theme_light);
-        make_style(ImGui::GetStyle(), app.ui.theme, app.ui.pixels_per_point);
+    // "System" waits for the desktop's answer on a worker; until then the look stays.
+    poll_system_theme(app.system_theme);
+    const Theme theme = app.settings.theme;
+    if (theme != Theme::System) app.system_theme.light.reset();
+    else if (app.applied_theme != theme && !app.system_theme.light) ask_system_theme(app.system_theme, app.repaint);
+    const bool theme_ready = theme != Theme::System || app.system_theme.light.has_value();
+    const bool theme_changed = theme_ready && app.applied_theme != theme;
+    if (theme_changed) {
+        app.applied_theme = theme;
+        app.ui.theme = theme_colors(theme, app.system_theme.light.value_or(false));
     }
+    if (theme_changed || zoom_changed) make_style(ImGui::GetStyle(), app.ui.theme, app.ui.pixels_per_point);
     const bool scripts_changed = app.script_bits.seen != app.script_bits.applied;
     const bool glyphs_changed = app.ui.name_glyphs.size() != app.ui.baked_name_glyphs;
     if (!zoom_changed && !scripts_changed && !glyphs_changed) return false;
@@ -86,6 +92,7 @@ FrameOutcome app_update(App& app, double now) {
     // Worker results, in their fixed order (the other channels come with their jobs).
     poll_update_install(app.update, install_shell(app, outcome));
     poll_update_check(app.update, wall_now_secs());
+    poll_install_place(app.update, app.repaint);
     receive_rescan_result(app);
     receive_duplicate_search(app);
     receive_disk_list(app, now);

@@ -11,9 +11,9 @@ struct App;
 
 enum class ModalLayer : std::uint32_t { CleanupConfirm = 1, Settings = 2 };
 
-// Every frame after the screen: shows the layers whose flags are set and clears the flag of
-// the layer asked to close. The settings window's content arrives with the settings window;
-// until then its layer is an empty frame that Ctrl+Comma, Escape or the backdrop close.
+// Every frame after the screen: shows the layers whose flags are set, carries out what the
+// settings window asks (update check, install, download page, links) and clears the flag of
+// the layer asked to close. Keyboard navigation is on while a layer shows.
 void draw_modal_layers(App& app, double now);
 
 }  // namespace qf

@@ -11,17 +11,19 @@
 #include "app/top_bar.h"
 #include "settings/text_lookup.h"
 #include "ui/screen_text.h"
+#include "update/update_banner.h"
 
 namespace qf {
 
-ShellLayout shell_layout(float width, float height, float pixels_per_point) {
-    const float top_h = TOP_BAR_POINTS * pixels_per_point;
+ShellLayout shell_layout(float width, float height, float pixels_per_point, float banner_height) {
+    const float top_h = TOP_BAR_POINTS * pixels_per_point + banner_height;
     return {{0, 0, width, top_h}, {0, top_h, width, std::max(0.0f, height - top_h)}};
 }
 
 void draw_shell_panels(App& app, double now) {
     const ImGuiIO& io = ImGui::GetIO();
-    ShellLayout layout = shell_layout(io.DisplaySize.x, io.DisplaySize.y, app.ui.pixels_per_point);
+    const float banner_h = banner_shown(app.update) ? update_banner_height(app.ui.pixels_per_point) : 0;
+    ShellLayout layout = shell_layout(io.DisplaySize.x, io.DisplaySize.y, app.ui.pixels_per_point, banner_h);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, to_imgui(app.ui.theme.bg_extreme));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8 * app.ui.pixels_per_point, 6 * app.ui.pixels_per_point));
     if (begin_panel("##top_bar", layout.top)) top_panel(app, now);

@@ -9,10 +9,15 @@
 #include "app/app.h"
 #include "app/header_breadcrumb.h"
 #include "app/palette_popup.h"
+#include "app/shell_actions.h"
+#include "app/shell_panels.h"
 #include "settings/text_lookup.h"
 #include "ui/icon_textures.h"
 #include "ui/theme.h"
 #include "ui/top_bar_button.h"
+#include "update/install_place.h"
+#include "update/update_banner.h"
+#include "update/update_install_job.h"
 
 namespace qf {
 namespace {
@@ -57,11 +62,17 @@ void top_bar_buttons(App& app, float right_x) {
     const Color32 tint = current_theme().text;
     const float y = ImGui::GetCursorScreenPos().y;
     float x = right_x;
-    // The settings gear takes the rightmost place when the settings window arrives.
+
+    x -= side;
+    ImGui::SetCursorScreenPos(ImVec2(x, y));
+    const std::string settings_text = tr_current("settings.title");
+    if (top_bar_button(icon(app, ToolbarIcon::Gear, 20), 20, 20, settings_text, tint, ppp).clicked)
+        app.settings_open = true;
+    hover_text(settings_text);
 
     // The decision follows the visuals on screen: with the system's theme one click fixes
     // the opposite of what it shows.
-    x -= side;
+    x -= side + gap;
     ImGui::SetCursorScreenPos(ImVec2(x, y));
     const bool dark = app.ui.theme.dark;
     const std::string theme_text = tr_current(dark ? "theme.to_light" : "theme.to_dark");
@@ -138,7 +149,16 @@ void header_bar(App& app, double now) {
 
 void top_panel(App& app, double now) {
     header_bar(app, now);
-    // The update banner goes under the row when updates are offered here.
+    // The banner spans the bar's whole width under the header row and its margins.
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    ImGui::SetCursorScreenPos(ImVec2(pos.x, pos.y + TOP_BAR_POINTS * app.ui.pixels_per_point));
+    ImGui::PushClipRect(pos, ImVec2(pos.x + size.x, pos.y + size.y), false);
+    const BannerRequest banner = update_banner(app.update, offer_installable_here(app.update), app.ui, size.x, now);
+    ImGui::PopClipRect();
+    if (banner.animating) request_repaint(app.ui, 1.0 / 30);
+    if (banner.open_download && app.update.available_update) open_url(app.update.available_update->download_url);
+    if (banner.install && offer_installable_here(app.update)) spawn_update_install(app.update, app.repaint);
 }
 
 }  // namespace qf

@@ -21,6 +21,8 @@ extern const unsigned char TOOLBAR_UP_SVG[];
 extern const std::size_t TOOLBAR_UP_SVG_size;
 extern const unsigned char TOOLBAR_REFRESH_SVG[];
 extern const std::size_t TOOLBAR_REFRESH_SVG_size;
+extern const unsigned char TOOLBAR_GEAR_SVG[];
+extern const std::size_t TOOLBAR_GEAR_SVG_size;
 extern const unsigned char APP_ICON_SMALL_SVG[];
 extern const std::size_t APP_ICON_SMALL_SVG_size;
 
@@ -36,6 +38,7 @@ std::span<const std::uint8_t> drawing(ToolbarIcon icon) {
     case ToolbarIcon::Up: return {TOOLBAR_UP_SVG, TOOLBAR_UP_SVG_size};
     case ToolbarIcon::Refresh: return {TOOLBAR_REFRESH_SVG, TOOLBAR_REFRESH_SVG_size};
     case ToolbarIcon::Logo: return {APP_ICON_SMALL_SVG, APP_ICON_SMALL_SVG_size};
+    case ToolbarIcon::Gear: return {TOOLBAR_GEAR_SVG, TOOLBAR_GEAR_SVG_size};
     }
     return {};
 }

@@ -12,7 +12,7 @@ namespace qf {
 struct RgbaImage;
 
 // Logo is the application icon's small drawing in its own colours; the others are white.
-enum class ToolbarIcon : std::uint8_t { Sun, Moon, Palette, Back, Up, Refresh, Logo };
+enum class ToolbarIcon : std::uint8_t { Sun, Moon, Palette, Back, Up, Refresh, Logo, Gear };
 
 // Makes a texture from straight-alpha RGBA pixels; returns its id (null on failure).
 using TextureUpload = void* (*)(const RgbaImage& image);

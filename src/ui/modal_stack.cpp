@@ -65,10 +65,17 @@ void begin_modal_layer(ModalStack& stack, std::uint32_t layer, float ppp) {
 void end_modal_layer() { ImGui::End(); }
 
 std::optional<std::uint32_t> end_modal_frame(ModalStack& stack) {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const bool inner_open_before = stack.inner_open_before;
+    const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::GetIO().KeyCtrl;
+    // Keyboard navigation closes a pop-up on Escape by itself while the frame starts; without
+    // it the pop-up is closed here.
+    if (escape && g.OpenPopupStack.Size > 0) ImGui::ClosePopupsOverWindow(nullptr, false);
+    stack.inner_open_before = g.OpenPopupStack.Size > 0 || (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId);
     if (stack.shown.empty()) return std::nullopt;
     const std::uint32_t top = stack.shown.back();
     if (stack.backdrop_clicked == top) return top;
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return top;
+    if (escape && !inner_open_before) return top;
     return std::nullopt;
 }
 

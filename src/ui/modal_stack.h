@@ -23,6 +23,9 @@ struct ModalStack {
     std::vector<std::uint32_t> shown;  // this frame's layers, bottom first
     std::optional<std::uint32_t> backdrop_clicked;
     ImDrawList* top_backdrop = nullptr;  // where the next layer's shadow goes
+    // At the end of the last frame a pop-up (a drop-down list) or a text field being typed
+    // into was open: Escape closes that first, so the layer under it stays.
+    bool inner_open_before = false;
 };
 
 // Layers approximating a shadow under a window's rectangle: offset 10 points down, blurred
@@ -40,7 +43,9 @@ void begin_modal_frame(ModalStack& stack);
 void begin_modal_layer(ModalStack& stack, std::uint32_t layer, float ppp);
 void end_modal_layer();
 
-// At the end of the frame's modal drawing: the layer that is asked to close, if any.
+// At the end of the frame's modal drawing: the layer that is asked to close, if any. Escape
+// (without Ctrl) closes the innermost open thing: an open pop-up or a text field being edited
+// when there is one, else the top layer.
 std::optional<std::uint32_t> end_modal_frame(ModalStack& stack);
 
 }  // namespace qf

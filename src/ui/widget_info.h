@@ -11,14 +11,14 @@
 
 namespace qf {
 
-enum class WidgetRole : std::uint8_t { Switch, ListItem, Button, RadioButton, Chart };
+enum class WidgetRole : std::uint8_t { Switch, ListItem, Button, RadioButton, Chart, Slider, ComboBox };
 
 struct WidgetInfo {
     WidgetRole role = WidgetRole::ListItem;
     bool enabled = true;
     std::optional<bool> selected;  // list items and radio buttons: the row is the selection
     std::optional<bool> on;        // switches: their state
-    std::string label;
+    std::string label;  // sliders and drop-down boxes: their name, ", " and the value shown
     friend bool operator==(const WidgetInfo&, const WidgetInfo&) = default;
 };
 

@@ -24,6 +24,9 @@ struct UpdateState {
     // Kept between runs: copied from and saved into Persisted.
     std::optional<std::string> dismissed_update_version;
     std::uint64_t last_update_check = 0;  // Unix seconds of the last answered check; 0: never
+    // Whether this copy of the program may be replaced in place; looked at once on a worker.
+    std::optional<Receiver<bool>> install_place_job;
+    std::optional<bool> can_replace_program;
 };
 
 }  // namespace qf

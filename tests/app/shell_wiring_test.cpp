@@ -3,6 +3,7 @@
 #include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -200,34 +201,71 @@ TEST(ShellWiring, DroppedFoldersAreScannedInDropOrderAndFilesBringTheNotice) {
     EXPECT_EQ(app->recent_folders[0], b);
 }
 
-TEST(ShellWiring, TheSystemThemeAsksTheDesktopOnceAndAgainOnlyWhenTheSettingBecomesSystem) {
+// A stand-in gdbus that answers "prefers light" only once the test lets it (or after 20 s),
+// so a caller that waits for it shows as a frame that takes seconds.
+struct SlowDesktop {
     TempDir bin;
-    const std::filesystem::path calls = bin.path / "calls";
-    test::write_stand_in_program(bin.path, "gdbus", "echo x >> '" + calls.string() + "'\nprintf '(<<uint32 2>>,)\\n'");
-    const std::string path = bin.path.string() + ":" + std::getenv("PATH");
-    test::EnvGuard env("PATH", path.c_str());
-    const auto asked = [&] {
+    std::filesystem::path calls = bin.path / "calls";
+    std::filesystem::path gate = bin.path / "answer";
+    std::string path = bin.path.string() + ":" + std::getenv("PATH");
+    test::EnvGuard env{"PATH", path.c_str()};
+    SlowDesktop() {
+        test::write_stand_in_program(bin.path, "gdbus",
+                                     "echo x >> '" + calls.string() + "'\nfor i in $(seq 400); do [ -e '" +
+                                         gate.string() + "' ] && break; sleep 0.05; done\nprintf '(<<uint32 2>>,)\\n'");
+    }
+    int asked() const {
         std::ifstream in(calls);
         int n = 0;
         for (std::string line; std::getline(in, line);) ++n;
         return n;
-    };
+    }
+    void answer() const { std::ofstream(gate).put('1'); }
+    void hold() const { std::filesystem::remove(gate); }
+};
 
+TEST(ShellWiring, TheSystemThemeAsksTheDesktopOnAWorkerOnceAndAgainOnlyWhenTheSettingBecomesSystem) {
+    SlowDesktop desktop;
     HeadlessFrame frame;
     auto app = headless_app();
-    EXPECT_EQ(asked(), 0) << "a Dark setting never asks";
+    EXPECT_EQ(desktop.asked(), 0) << "a Dark setting never asks";
     app->settings.theme = Theme::System;
-    for (int i = 0; i < 5; ++i) app_frame(*app, 0.1 * i);
-    EXPECT_EQ(asked(), 1);
-    EXPECT_FALSE(app->ui.theme.dark) << "the desktop prefers light";
+    const auto before = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) app_frame(*app, 0.1 * i);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10))
+        << "the frames do not wait for the desktop";
+    EXPECT_TRUE(app->ui.theme.dark) << "the look stays until the answer comes";
+    desktop.answer();
+    ASSERT_TRUE(test::frames_until(*app, [&] { return !app->ui.theme.dark; })) << "the desktop prefers light";
+    EXPECT_EQ(desktop.asked(), 1);
     app->settings.theme = Theme::Dark;
     app_frame(*app, 1.0);
     EXPECT_TRUE(app->ui.theme.dark);
+    desktop.hold();
     app->settings.theme = Theme::System;
     app_frame(*app, 1.1);
-    app_frame(*app, 1.2);
-    EXPECT_EQ(asked(), 2);
-    EXPECT_FALSE(app->ui.theme.dark);
+    EXPECT_TRUE(app->ui.theme.dark);
+    desktop.answer();
+    ASSERT_TRUE(test::frames_until(*app, [&] { return !app->ui.theme.dark; }));
+    EXPECT_EQ(desktop.asked(), 2);
+}
+
+TEST(ShellWiring, StartingWithTheSystemThemeStoredDoesNotWaitForTheDesktop) {
+    SlowDesktop desktop;
+    Persisted stored;
+    stored.settings.theme = Theme::System;
+    std::string text;
+    serialize_persisted(stored, text);
+    HeadlessFrame frame;
+    const auto before = std::chrono::steady_clock::now();
+    auto app = create_app({{}, text, 1.0f, RepaintHandle{}, std::nullopt});
+    HeadlessFrame::build_atlas();
+    app_frame(*app, 0.1);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10))
+        << "the start does not wait for the desktop";
+    EXPECT_TRUE(app->ui.theme.dark);
+    desktop.answer();
+    ASSERT_TRUE(test::frames_until(*app, [&] { return !app->ui.theme.dark; }));
 }
 
 TEST(ShellWiring, EveryFrameStartsItsAccessibilityRecordAfresh) {

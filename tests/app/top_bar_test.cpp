@@ -132,7 +132,7 @@ TEST_F(TopBar, ALongLastNameIsCutWithAnEllipsisBeforeTheButtons) {
 TEST_F(TopBar, APaletteClickRecoloursTheNextFrameAndClosesThePopup) {
     app->settings.palette = Palette::Ocean;
     step();
-    click_at(button_centre(1));
+    click_at(button_centre(2));
     step();  // a popup is placed once its size is known
     ImGuiContext& g = *GImGui;
     ASSERT_EQ(g.OpenPopupStack.Size, 1) << "the palette button opens its popup";
@@ -158,7 +158,7 @@ TEST_F(TopBar, APaletteClickRecoloursTheNextFrameAndClosesThePopup) {
     EXPECT_EQ(g.OpenPopupStack.Size, 0) << "a click on a row closes the popup";
 
     // The next frame's palette button names the new palette.
-    ImGui::GetIO().MousePos = button_centre(1);
+    ImGui::GetIO().MousePos = button_centre(2);
     step();
     step();
     bool named = false;
@@ -168,22 +168,22 @@ TEST_F(TopBar, APaletteClickRecoloursTheNextFrameAndClosesThePopup) {
     EXPECT_TRUE(named);
 
     // A second click on the button closes the popup it opened.
-    click_at(button_centre(1));
+    click_at(button_centre(2));
     step();
     ASSERT_EQ(g.OpenPopupStack.Size, 1);
     EXPECT_TRUE(draws_colour(g.OpenPopupStack[0].Window->DrawList, ocean_row)) << "now Sunset's row";
-    click_at(button_centre(1));
+    click_at(button_centre(2));
     EXPECT_EQ(g.OpenPopupStack.Size, 0);
 }
 
 TEST_F(TopBar, TheThemeButtonFixesTheOppositeOfWhatIsShown) {
     app->settings.theme = Theme::System;  // shown dark here
     step();
-    click_at(button_centre(0));
+    click_at(button_centre(1));
     EXPECT_EQ(app->settings.theme, Theme::Light);
     step();
     ASSERT_FALSE(app->ui.theme.dark);
-    click_at(button_centre(0));
+    click_at(button_centre(1));
     EXPECT_EQ(app->settings.theme, Theme::Dark);
 }
 

@@ -1,0 +1,21 @@
+#include "ui/spinner.h"
+
+#include <imgui.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace qf {
+
+void spinner(float size, Color32 color, double time) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(size, size));
+    constexpr float pi = std::numbers::pi_v<float>;
+    const float start = static_cast<float>(std::fmod(time, 1.0)) * 2 * pi;
+    const float radius = size * 0.4f;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->PathArcTo(ImVec2(at.x + size / 2, at.y + size / 2), radius, start, start + pi * 1.5f, 24);
+    draw->PathStroke(to_imgui(color), 0, std::max(1.0f, size * 0.12f));
+}
+
+}  // namespace qf

@@ -1,0 +1,158 @@
+#include "update/update_banner.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "settings/text_lookup.h"
+#include "ui/filled_button.h"
+#include "ui/screen_text.h"
+#include "ui/spinner.h"
+#include "ui/theme.h"
+#include "ui/ui_state.h"
+#include "ui/widget_info.h"
+
+namespace qf {
+namespace {
+
+constexpr float MARGIN_X = 12, MARGIN_Y = 6;
+
+// Length of the UTF-8 sequence that `lead` starts, or 0 when it cannot start one.
+std::size_t sequence_length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+bool button(const char* id, const std::string& text, std::optional<Color32> fill, bool small) {
+    const std::string label = text + "###" + id;
+    if (fill) push_filled_button(*fill);
+    const bool clicked = small ? ImGui::SmallButton(label.c_str()) : ImGui::Button(label.c_str());
+    if (fill) pop_filled_button();
+    WidgetInfo info;
+    info.role = WidgetRole::Button;
+    info.label = text;
+    record_widget_info(std::move(info));
+    return clicked;
+}
+
+// Small and normal buttons differ only in their vertical padding.
+float button_width(const std::string& text) {
+    return ImGui::CalcTextSize(text.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
+}
+
+}  // namespace
+
+std::string banner_notes_line(std::string_view notes) {
+    const std::size_t feed = notes.find('\n');
+    std::string_view line = notes.substr(0, feed);
+    if (feed != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    std::string out;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        std::size_t n = sequence_length(lead);
+        bool valid = n != 0 && i + n <= line.size();
+        for (std::size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(line[i + k]) & 0xC0) == 0x80;
+        if (!valid) {
+            // A broken byte: dropped like a control character.
+            ++i;
+            continue;
+        }
+        const std::string_view seq = line.substr(i, n);
+        i += n;
+        // C0 controls, DEL and the C1 controls (U+0080..U+009F) are dropped.
+        if (n == 1 && (lead < 0x20 || lead == 0x7F)) continue;
+        if (n == 2 && lead == 0xC2 && static_cast<unsigned char>(seq[1]) < 0xA0) continue;
+        if (characters == BANNER_NOTES_MAX) {
+            out += "\u2026";
+            return out;
+        }
+        out += seq;
+        ++characters;
+    }
+    return out;
+}
+
+bool banner_shown(const UpdateState& update) {
+    return update.available_update && update.dismissed_update_version != update.available_update->version;
+}
+
+float update_banner_height(float ppp) { return ImGui::GetFrameHeight() + 2 * MARGIN_Y * ppp; }
+
+BannerRequest update_banner(UpdateState& update, bool installable, const UiState& ui, float width, double time) {
+    BannerRequest request;
+    if (!banner_shown(update)) return request;
+    const UpdateInfo offer = *update.available_update;
+    const bool installing = update.update_install_job.has_value();
+    const float ppp = ui.pixels_per_point;
+    const ThemeColors& theme = ui.theme;
+    const ImVec2 start = ImGui::GetCursorScreenPos();
+    const float height = update_banner_height(ppp);
+    ImGui::GetWindowDrawList()->AddRectFilled(start, ImVec2(start.x + width, start.y + height),
+                                              to_imgui(at_factor(ACCENT, theme.dark ? 0.22f : 0.10f)));
+    const float row_y = start.y + MARGIN_Y * ppp;
+    const float text_y = row_y + (ImGui::GetFrameHeight() - ImGui::GetTextLineHeight()) / 2;
+    float x = start.x + MARGIN_X * ppp;
+    const float right = start.x + width - MARGIN_X * ppp;
+    ImGui::PushID("update_banner");
+    if (installing) {
+        ImGui::SetCursorScreenPos(ImVec2(x, text_y));
+        spinner(ImGui::GetTextLineHeight(), theme.text, time);
+        request.animating = true;
+        ImGui::SameLine();
+        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(theme.text_strong));
+        draw_plain_text(tr_args_current("update.installing", {"version", offer.version}));
+        ImGui::PopStyleColor();
+    } else {
+        // The buttons first, from the right edge, so the texts know the room left to them.
+        const std::string dismiss = "\u00D7";
+        const std::string install = tr_current("update.install_restart");
+        const std::string download = tr_current("update.download");
+        const float gap = ImGui::GetStyle().ItemSpacing.x;
+        float bx = right - button_width(dismiss);
+        ImGui::SetCursorScreenPos(ImVec2(bx, text_y));
+        if (button("dismiss", dismiss, std::nullopt, true)) update.dismissed_update_version = offer.version;
+        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr_current("common.dismiss").c_str());
+        if (installable) {
+            bx -= gap + button_width(install);
+            ImGui::SetCursorScreenPos(ImVec2(bx, row_y));
+            if (button("install", install, ACCENT, false)) request.install = true;
+            bx -= gap + button_width(download);
+            ImGui::SetCursorScreenPos(ImVec2(bx, row_y));
+            ImGui::PushStyleColor(ImGuiCol_Button, 0);
+            if (button("download", download, std::nullopt, false)) request.open_download = true;
+            ImGui::PopStyleColor();
+        } else {
+            bx -= gap + button_width(download);
+            ImGui::SetCursorScreenPos(ImVec2(bx, row_y));
+            if (button("download", download, ACCENT, false)) request.open_download = true;
+        }
+        ImFont* font = ImGui::GetFont();
+        const float room = bx - gap - x;
+        const std::string title = fit_text(*font, font->FontSize,
+                                           screen_text(tr_args_current("update.available", {"version", offer.version})),
+                                           room);
+        ImGui::SetCursorScreenPos(ImVec2(x, text_y));
+        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(theme.text_strong));
+        ImGui::TextUnformatted(title.c_str());
+        ImGui::PopStyleColor();
+        x += ImGui::CalcTextSize(title.c_str()).x + gap;
+        if (!offer.notes.empty() && x < bx - gap) {
+            const std::string notes = fit_text(*font, font->FontSize, "\u00B7 " + banner_notes_line(offer.notes),
+                                               bx - gap - x);
+            ImGui::SetCursorScreenPos(ImVec2(x, text_y));
+            ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(theme.text_weak));
+            ImGui::TextUnformatted(notes.c_str());
+            ImGui::PopStyleColor();
+        }
+    }
+    ImGui::PopID();
+    ImGui::SetCursorScreenPos(start);
+    ImGui::Dummy(ImVec2(width, height));
+    return request;
+}
+
+}  // namespace qf
