@@ -3,9 +3,9 @@
 
 #include <variant>
 
-#include "cleanup/cleanup_job.h"
 #include "app/forget_scan.h"
 #include "app/rescan_fixture.h"
+#include "cleanup/cleanup_job.h"
 #include "cleanup/trash_worker.h"
 
 namespace qf {
