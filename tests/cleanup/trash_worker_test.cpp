@@ -175,6 +175,32 @@ TEST(TrashWorker, AFileReplacedWhileItIsMovedGoesBackAndNothingElseStays) {
     EXPECT_TRUE(fs::is_empty(f.setup.home_trash / "files"));
 }
 
+TEST(TrashWorker, LocalisedUserFoldersOfAHomeReachedThroughALinkStayPut) {
+    CleanupFixture f;
+    // HOME names the home folder through a link, and the documents folder is localised.
+    fs::create_directory_symlink(f.home, f.dir.path / "linked-home");
+    test::EnvGuard home_guard("HOME", (f.dir.path / "linked-home").c_str());
+    const fs::path config = f.dir.make_dir("config");
+    f.dir.write_file("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    test::EnvGuard config_guard("XDG_CONFIG_HOME", config.c_str());
+    const fs::path documents = f.dir.make_dir("home/Dokumente");
+    const fs::path letter = f.dir.write_file("home/Dokumente/brief.txt", "Brief");
+    const std::vector<TrashJobItem> items = {
+        {documents, "Dokumente", 1, *file_identity(documents)},
+        {f.dir.path / "linked-home/Dokumente", "Dokumente", 2, *file_identity(documents)},
+        {letter, "brief.txt", 3, *file_identity(letter)},
+    };
+    auto input = input_for(f, items);
+    const TrashOutcome outcome = run_trash_job(input);
+    EXPECT_EQ(outcome.failed, (std::vector<std::uint32_t>{1, 2}));
+    ASSERT_EQ(outcome.moved.size(), 1u);  // what is inside may go
+    EXPECT_EQ(outcome.moved[0].node, 3u);
+    ASSERT_EQ(outcome.errors.size(), 2u);
+    EXPECT_EQ(outcome.errors[0],
+              "Dokumente: one of your main user folders (you can still clean up what's inside it)");
+    EXPECT_TRUE(fs::is_directory(documents));
+}
+
 TEST(TrashWorker, ClosingStopsTheWorkerAfterItsCurrentItem) {
     CleanupFixture f;
     auto input = input_for(f, five_items(f));
