@@ -63,6 +63,7 @@ struct PutBackOutcome {
     std::vector<MovedItem> not_put_back;            // in item order
     std::vector<std::filesystem::path> put_back;    // paths that are back, in item order
     std::vector<std::string> errors;
+    std::vector<std::string> records_left;          // put back, but the Trash record stayed: why
     bool root_gone = false;                         // the scan's root no longer opens
 };
 

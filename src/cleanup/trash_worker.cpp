@@ -5,6 +5,7 @@
 #include "cleanup/protection.h"
 #include "core/scan_context.h"
 #include "core/tree_query.h"
+#include "platform/bounded_call.h"
 #include "platform/thread.h"
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
@@ -57,8 +58,17 @@ TrashOutcome run_trash_job(TrashWorkerInput& input) {
     TrashOutcome outcome;
     // Read once for the job. It stats no mount point: a dead network or FUSE mount elsewhere
     // on the machine cannot hold the move up; mount tops are told by the mount table's paths
-    // and by the item's own device against its parent's.
-    const ProtectionContext context = read_protection_context();
+    // and by the item's own device against its parent's. The home folder and the scan's root
+    // are asked with a time limit: one that does not answer counts as gone.
+    const auto read = call_within<ProtectionContext>("trash-probe", TRASH_PROBE_LIMIT, read_protection_context);
+    if (!read) {
+        // Without the home folder's places nothing can be checked: nothing is moved.
+        outcome.errors.push_back(tr(current_language(), "risk.unanswered"));
+        for (const auto& item : input.items) outcome.failed.push_back(item.node);
+        if (input.done) input.done->store(input.items.size());
+        return outcome;
+    }
+    const ProtectionContext& context = *read;
     // Checked again here, off the UI thread and right before each move: the item as it is
     // now on disk, by its resolved path and by its identity.
     // The item must still be the one the user confirmed: the identity is read through the
@@ -73,7 +83,11 @@ TrashOutcome run_trash_job(TrashWorkerInput& input) {
         return std::nullopt;
     };
 
-    bool gone = root_is_gone(input.root);
+    const auto root_gone = [&] {
+        return call_within<bool>("trash-probe", TRASH_PROBE_LIMIT, [root = input.root] { return root_is_gone(root); })
+            .value_or(true);
+    };
+    bool gone = root_gone();
     if (gone) outcome.errors.push_back(tr(current_language(), "trash.disk_gone"));
     bool stopped = false;
     for (std::size_t i = 0; i < input.items.size(); ++i) {
@@ -89,7 +103,7 @@ TrashOutcome run_trash_job(TrashWorkerInput& input) {
             outcome.moved.push_back(MovedItem{item.node, item.path, std::move(*entry)});
         } else {
             outcome.failed.push_back(item.node);
-            if (root_is_gone(input.root)) {
+            if (root_gone()) {
                 gone = true;
                 outcome.errors.push_back(tr(current_language(), "trash.disk_gone"));
             } else {

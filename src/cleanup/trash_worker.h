@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -54,5 +55,10 @@ void trash_thread_body(TrashWorkerInput input);
 
 // True when the root's folder no longer opens for any reason but a refused permission.
 bool root_is_gone(const std::filesystem::path& root);
+
+// How long the worker waits for the scan's root or the home folder to answer before it
+// takes the disk for gone: a dead network or FUSE mount must not hold the move (and with it
+// every queue edit) up for good.
+inline constexpr std::chrono::milliseconds TRASH_PROBE_LIMIT{8000};
 
 }  // namespace qf

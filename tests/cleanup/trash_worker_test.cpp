@@ -127,6 +127,80 @@ TEST(TrashWorker, ProtectionIsCheckedAgainOnTheRealPlaceBeforeEachMove) {
     EXPECT_TRUE(fs::is_directory(f.home / ".ssh"));
 }
 
+TEST(TrashWorker, AFileReplacedAfterTheConfirmationStaysInPlace) {
+    CleanupFixture f;
+    auto items = five_items(f);
+    items.resize(3);
+    // b.txt is saved anew under the same name after the user confirmed (an editor's
+    // save-by-rename), c.txt became a folder, and a.txt was not confirmed at all.
+    fs::rename(f.root / "b.txt", f.root / "b.txt~");
+    f.dir.write_file("root/b.txt", "the new b");
+    fs::remove(f.root / "c.txt");
+    fs::create_directory(f.root / "c.txt");
+    items[0].confirmed.reset();
+    auto input = input_for(f, items);
+    const TrashOutcome outcome = run_trash_job(input);
+    EXPECT_TRUE(outcome.moved.empty());
+    EXPECT_EQ(outcome.failed, nodes_of(items, 0));
+    EXPECT_EQ(outcome.errors,
+              (std::vector<std::string>{"a.txt: it could not be checked before the move, so it was left where it is",
+                                        "b.txt: it changed after you confirmed the move, so it was left where it is",
+                                        "c.txt: it changed after you confirmed the move, so it was left where it is"}));
+    EXPECT_EQ(read_file(f.root / "a.txt"), "content of a.txt");
+    EXPECT_EQ(read_file(f.root / "b.txt"), "the new b");
+    EXPECT_EQ(read_file(f.root / "b.txt~"), "content of b.txt");
+    EXPECT_TRUE(fs::is_directory(f.root / "c.txt"));
+    EXPECT_TRUE(trash_list(f.setup)->empty());
+}
+
+TEST(TrashWorker, AFileReplacedWhileItIsMovedGoesBackAndNothingElseStays) {
+    CleanupFixture f;
+    auto items = five_items(f);
+    items.resize(1);
+    // Between the check and the rename, the name is given to another file.
+    StepHookGuard hook([&](TrashStep step) {
+        if (step != TrashStep::InfoWritten) return;
+        fs::rename(f.root / "a.txt", f.root / "a.txt.old");
+        f.dir.write_file("root/a.txt", "someone else's a");
+    });
+    auto input = input_for(f, items);
+    const TrashOutcome outcome = run_trash_job(input);
+    EXPECT_TRUE(outcome.moved.empty());
+    ASSERT_EQ(outcome.errors.size(), 1u);
+    EXPECT_NE(outcome.errors[0].find("replaced by another item during the move"), std::string::npos);
+    EXPECT_EQ(read_file(f.root / "a.txt"), "someone else's a");
+    EXPECT_EQ(read_file(f.root / "a.txt.old"), "content of a.txt");
+    EXPECT_TRUE(trash_list(f.setup)->empty());
+    EXPECT_TRUE(fs::is_empty(f.setup.home_trash / "info"));
+    EXPECT_TRUE(fs::is_empty(f.setup.home_trash / "files"));
+}
+
+TEST(TrashWorker, LocalisedUserFoldersOfAHomeReachedThroughALinkStayPut) {
+    CleanupFixture f;
+    // HOME names the home folder through a link, and the documents folder is localised.
+    fs::create_directory_symlink(f.home, f.dir.path / "linked-home");
+    test::EnvGuard home_guard("HOME", (f.dir.path / "linked-home").c_str());
+    const fs::path config = f.dir.make_dir("config");
+    f.dir.write_file("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    test::EnvGuard config_guard("XDG_CONFIG_HOME", config.c_str());
+    const fs::path documents = f.dir.make_dir("home/Dokumente");
+    const fs::path letter = f.dir.write_file("home/Dokumente/brief.txt", "Brief");
+    const std::vector<TrashJobItem> items = {
+        {documents, "Dokumente", 1, *file_identity(documents)},
+        {f.dir.path / "linked-home/Dokumente", "Dokumente", 2, *file_identity(documents)},
+        {letter, "brief.txt", 3, *file_identity(letter)},
+    };
+    auto input = input_for(f, items);
+    const TrashOutcome outcome = run_trash_job(input);
+    EXPECT_EQ(outcome.failed, (std::vector<std::uint32_t>{1, 2}));
+    ASSERT_EQ(outcome.moved.size(), 1u);  // what is inside may go
+    EXPECT_EQ(outcome.moved[0].node, 3u);
+    ASSERT_EQ(outcome.errors.size(), 2u);
+    EXPECT_EQ(outcome.errors[0],
+              "Dokumente: one of your main user folders (you can still clean up what's inside it)");
+    EXPECT_TRUE(fs::is_directory(documents));
+}
+
 TEST(TrashWorker, ClosingStopsTheWorkerAfterItsCurrentItem) {
     CleanupFixture f;
     auto input = input_for(f, five_items(f));
