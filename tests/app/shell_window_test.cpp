@@ -563,5 +563,98 @@ TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeCloses
     EXPECT_EQ(program.close(), "0");
 }
 
+
+// The window on a 1600 x 1000 screen at `dpi` (the interface zoom at 100 %): its frame, and
+// the height of the centre disc's three lines of text.
+struct DenseRun {
+    int x = -1, y = -1, w = 0, h = 0;
+    int centre_text = 0;
+};
+DenseRun run_at_dpi(int dpi) {
+    DenseRun out;
+    TempDir work;
+    TempDir fixture;
+    fixture.write_file("docs/report.txt", std::string(20000, 'r'));
+    fixture.write_file("photos/a.jpg", std::string(90000, 'p'));
+    const std::filesystem::path config = work.path / "config";
+    Persisted seeded;
+    seeded.settings.ui_scale = UiScale::Normal;
+    seed_storage(config, seeded);
+    VirtualDisplay x(work.path);
+    EXPECT_FALSE(x.display.empty());
+    if (x.display.empty()) return out;
+    run_command("xprop -display " + x.display + " -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t" +
+                std::to_string(dpi) + "\n'");
+    run_command("DISPLAY=" + x.display + " xdotool mousemove 0 0");
+    Screen screen = x.screen();
+    Program program(x.display, work.path, config, {fixture.path.string()});
+    const unsigned long window = program.window();
+    EXPECT_NE(window, 0u);
+    if (window == 0) return out;
+    const std::string geometry = run_command("DISPLAY=" + x.display + " xdotool getwindowgeometry --shell " +
+                                             std::to_string(window));
+    const auto field = [&](const std::string& name) {
+        const std::size_t at = geometry.find(name + "=");
+        return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 1);
+    };
+    out = {field("X"), field("Y"), field("WIDTH"), field("HEIGHT"), 0};
+    const int row = out.y + out.h / 2, right = out.x + out.w;
+    std::optional<int> edge;
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        return (edge = panel_edge(s, row, out.x, right)).has_value() && s.count(DOCS_CYAN, 6) > 500;
+    }));
+    if (!edge) return out;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    grab(screen, work.path / "screen.rgb");
+    // The middle column a few pixels right of the centre: the outline between the first two
+    // folders runs straight up from it.
+    int below_bar = out.y;  // the central panel starts where the top bar's colour ends
+    while (below_bar < out.y + out.h / 2 && !Screen::near(screen.at(out.x + 4, below_bar), PANEL_BG, 3)) ++below_bar;
+    std::optional<ChartCircle> chart = find_chart(screen, out.x + 6, *edge, below_bar, out.y + out.h);
+    if (chart) chart->cx -= 3;
+    EXPECT_TRUE(chart);
+    if (!chart) return out;
+    // The centre disc ends where the first ring's colour starts, left of the centre.
+    int hole = 0;
+    while (hole < chart->radius && std::abs(screen.at(chart->cx - hole, chart->cy).r - screen.at(chart->cx - hole, chart->cy).b) < 40)
+        ++hole;
+    const int reach = hole - 6;  // inside the disc and its outline
+    int top = screen.height, bottom = -1;
+    for (int y = chart->cy - reach; y <= chart->cy + reach; ++y)
+        for (int xx = chart->cx - reach; xx <= chart->cx + reach; ++xx)
+            if ((xx - chart->cx) * (xx - chart->cx) + (y - chart->cy) * (y - chart->cy) <= reach * reach &&
+                brightness(screen.at(xx, y)) > 3 * 120) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    out.centre_text = bottom >= top ? bottom - top + 1 : 0;
+    const std::string name = "dense_window_" + std::to_string(dpi) + "dpi";
+    keep_screenshot(screen, name + ".png");
+    // The tooltip over the photos folder, below the centre, for the eye.
+    const int px = chart->cx, py = chart->cy + chart->radius / 5 + chart->radius * 2 / 10;
+    run_command("DISPLAY=" + x.display + " xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) +
+                " sleep 0.2 mousemove " + std::to_string(px + 1) + " " + std::to_string(py));
+    screen_until(screen, work.path, [&](const Screen& s) { return text_pixels(s, px + 16, py + 16, px + 400, py + 160) > 30; });
+    keep_screenshot(screen, name + "_tooltip.png");
+    EXPECT_EQ(program.close(), "0");
+    return out;
+}
+
+TEST(ShellWindow, At96And144And192DpiTheWindowFitsTheScreenAndTheCentreTextKeepsItsSizeInPoints) {
+    const DenseRun normal = run_at_dpi(96);
+    ASSERT_GT(normal.centre_text, 20);
+    for (const int dpi : {96, 144, 192}) {
+        const DenseRun run = dpi == 96 ? normal : run_at_dpi(dpi);
+        EXPECT_GE(run.x, 0) << dpi;
+        EXPECT_GE(run.y, 0) << dpi;
+        EXPECT_LE(run.x + run.w, 1600) << dpi;
+        EXPECT_LE(run.y + run.h, 1000) << dpi;
+        const double ratio = static_cast<double>(run.centre_text) / normal.centre_text;
+        std::printf("%d dpi: window %dx%d at %d,%d; centre text %d px (%.2f of 96 dpi)\n", dpi, run.w, run.h, run.x,
+                    run.y, run.centre_text, ratio);
+        EXPECT_NEAR(ratio, dpi / 96.0, 0.15 * dpi / 96.0) << dpi;
+    }
+}
+
 }  // namespace
 }  // namespace qf
