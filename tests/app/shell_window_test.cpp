@@ -462,15 +462,22 @@ struct Pointer {
 
 constexpr Rgb DOCS_CYAN{160, 247, 242};  // the docs folder's colour in the default palette
 
-TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeClosesOnlyTheMenu) {
-    TempDir work;
-    TempDir fixture;
+// Two folders, docs (18 %) and photos (82 %), and a storage folder whose settings keep the
+// interface zoom at 100 %: the screen's scale alone. Returns the storage folder.
+std::filesystem::path docs_and_photos(const TempDir& work, const TempDir& fixture) {
     fixture.write_file("docs/report.txt", std::string(20000, 'r'));
     fixture.write_file("photos/a.jpg", std::string(90000, 'p'));
     const std::filesystem::path config = work.path / "config";
     Persisted seeded;
     seeded.settings.ui_scale = UiScale::Normal;
     seed_storage(config, seeded);
+    return config;
+}
+
+TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeClosesOnlyTheMenu) {
+    TempDir work;
+    TempDir fixture;
+    const std::filesystem::path config = docs_and_photos(work, fixture);
     VirtualDisplay x(work.path);
     ASSERT_FALSE(x.display.empty());
     Screen screen = x.screen();
@@ -574,12 +581,7 @@ DenseRun run_at_dpi(int dpi) {
     DenseRun out;
     TempDir work;
     TempDir fixture;
-    fixture.write_file("docs/report.txt", std::string(20000, 'r'));
-    fixture.write_file("photos/a.jpg", std::string(90000, 'p'));
-    const std::filesystem::path config = work.path / "config";
-    Persisted seeded;
-    seeded.settings.ui_scale = UiScale::Normal;
-    seed_storage(config, seeded);
+    const std::filesystem::path config = docs_and_photos(work, fixture);
     VirtualDisplay x(work.path);
     EXPECT_FALSE(x.display.empty());
     if (x.display.empty()) return out;
