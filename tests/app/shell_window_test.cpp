@@ -658,5 +658,37 @@ TEST(ShellWindow, At96And144And192DpiTheWindowFitsTheScreenAndTheCentreTextKeeps
     }
 }
 
+
+TEST(ShellWindow, NamesInEmojiArabicHebrewAndJapaneseShowOnTheirSegments) {
+    TempDir work;
+    TempDir fixture;
+    const char* names[] = {"\U0001F4C1 Fotos \U0001F3B5", "\u0645\u0633\u062A\u0646\u062F\u0627\u062A",
+                           "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
+                           "\u65E5\u672C\u8A9E\u306E\u30D5\u30A1\u30A4\u30EB"};
+    for (const char* name : names) fixture.write_file(std::string(name) + "/data.bin", std::string(60000, 'd'));
+    const std::filesystem::path config = work.path / "config";
+    VirtualDisplay x(work.path);
+    ASSERT_FALSE(x.display.empty());
+    run_command("DISPLAY=" + x.display + " xdotool mousemove 1590 990");
+    Screen screen = x.screen();
+    Program program(x.display, work.path, config, {fixture.path.string()});
+    ASSERT_NE(program.window(), 0u);
+    // Four equal folders: each first-ring segment carries its name in dark glyphs.
+    int dark = 0;
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        dark = 0;
+        for (int y = 300; y < 700; ++y)
+            for (int xx = 400; xx < 900; ++xx) {
+                const Rgb p = s.at(xx, y);
+                dark += brightness(p) < 3 * 90 && brightness(s.at(xx, y - 3)) > 3 * 150 &&
+                        brightness(s.at(xx, y + 3)) > 3 * 150;
+            }
+        return dark > 400;
+    })) << dark;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keep_screenshot(screen, "names_window.png");
+    EXPECT_EQ(program.close(), "0");
+}
+
 }  // namespace
 }  // namespace qf
