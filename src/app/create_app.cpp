@@ -2,12 +2,15 @@
 
 #include <imgui.h>
 
+#include <cstdio>
 #include <system_error>
 
 #include "app/app.h"
 #include "app/app_save.h"
 #include "app/app_update.h"
+#include "app/argument_notice.h"
 #include "app/display_path.h"
+#include "app/notice.h"
 #include "core/disks.h"
 #include "home/recent_folders.h"
 #include "home/scan_jobs.h"
@@ -83,6 +86,13 @@ std::unique_ptr<App> create_app(CreateAppInput input) {
         }
         start_scan(*app, std::move(targets), std::move(label));
     }
+    std::string problems;
+    for (const std::string& problem : argument_problems(input.args)) {
+        std::fprintf(stderr, "quenfarl: %s\n", problem.c_str());
+        if (!problems.empty()) problems += ' ';
+        problems += problem;
+    }
+    if (!problems.empty()) show_toast(*app, std::move(problems));
     return app;
 }
 
