@@ -571,6 +571,35 @@ TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeCloses
 }
 
 
+// The chart of a window at (x, y), `h` pixels tall, whose side panel starts at `edge`. The
+// middle column is taken a few pixels right of the centre: the outline between the first two
+// folders runs straight up from it.
+std::optional<ChartCircle> chart_in_window(const Screen& screen, int x, int y, int h, int edge) {
+    int below_bar = y;  // the central panel starts where the top bar's colour ends
+    while (below_bar < y + h / 2 && !Screen::near(screen.at(x + 4, below_bar), PANEL_BG, 3)) ++below_bar;
+    std::optional<ChartCircle> chart = find_chart(screen, x + 6, edge, below_bar, y + h);
+    if (chart) chart->cx -= 3;
+    return chart;
+}
+
+// The height of the centre disc's lines of text: the disc ends where the first ring's colour
+// starts, left of the centre; its outline is left out.
+int centre_text_height(const Screen& screen, const ChartCircle& chart) {
+    int hole = 0;
+    while (hole < chart.radius && std::abs(screen.at(chart.cx - hole, chart.cy).r - screen.at(chart.cx - hole, chart.cy).b) < 40)
+        ++hole;
+    const int reach = hole - 6;
+    int top = screen.height, bottom = -1;
+    for (int y = chart.cy - reach; y <= chart.cy + reach; ++y)
+        for (int xx = chart.cx - reach; xx <= chart.cx + reach; ++xx)
+            if ((xx - chart.cx) * (xx - chart.cx) + (y - chart.cy) * (y - chart.cy) <= reach * reach &&
+                brightness(screen.at(xx, y)) > 3 * 120) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return bottom >= top ? bottom - top + 1 : 0;
+}
+
 // The window on a 1600 x 1000 screen at `dpi` (the interface zoom at 100 %): its frame, and
 // the height of the centre disc's three lines of text.
 struct DenseRun {
@@ -608,28 +637,10 @@ DenseRun run_at_dpi(int dpi) {
     if (!edge) return out;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     grab(screen, work.path / "screen.rgb");
-    // The middle column a few pixels right of the centre: the outline between the first two
-    // folders runs straight up from it.
-    int below_bar = out.y;  // the central panel starts where the top bar's colour ends
-    while (below_bar < out.y + out.h / 2 && !Screen::near(screen.at(out.x + 4, below_bar), PANEL_BG, 3)) ++below_bar;
-    std::optional<ChartCircle> chart = find_chart(screen, out.x + 6, *edge, below_bar, out.y + out.h);
-    if (chart) chart->cx -= 3;
+    const std::optional<ChartCircle> chart = chart_in_window(screen, out.x, out.y, out.h, *edge);
     EXPECT_TRUE(chart);
     if (!chart) return out;
-    // The centre disc ends where the first ring's colour starts, left of the centre.
-    int hole = 0;
-    while (hole < chart->radius && std::abs(screen.at(chart->cx - hole, chart->cy).r - screen.at(chart->cx - hole, chart->cy).b) < 40)
-        ++hole;
-    const int reach = hole - 6;  // inside the disc and its outline
-    int top = screen.height, bottom = -1;
-    for (int y = chart->cy - reach; y <= chart->cy + reach; ++y)
-        for (int xx = chart->cx - reach; xx <= chart->cx + reach; ++xx)
-            if ((xx - chart->cx) * (xx - chart->cx) + (y - chart->cy) * (y - chart->cy) <= reach * reach &&
-                brightness(screen.at(xx, y)) > 3 * 120) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    out.centre_text = bottom >= top ? bottom - top + 1 : 0;
+    out.centre_text = centre_text_height(screen, *chart);
     const std::string name = "dense_window_" + std::to_string(dpi) + "dpi";
     keep_screenshot(screen, name + ".png");
     // The tooltip over the photos folder, below the centre, for the eye.
@@ -687,6 +698,44 @@ TEST(ShellWindow, NamesInEmojiArabicHebrewAndJapaneseShowOnTheirSegments) {
     })) << dark;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     keep_screenshot(screen, "names_window.png");
+    EXPECT_EQ(program.close(), "0");
+}
+
+
+TEST(ShellWindow, ANewXftDpiOnTheRootWindowRescalesTheOpenWindow) {
+    TempDir work;
+    TempDir fixture;
+    const std::filesystem::path config = docs_and_photos(work, fixture);
+    VirtualDisplay x(work.path);
+    ASSERT_FALSE(x.display.empty());
+    run_command("DISPLAY=" + x.display + " xdotool mousemove 1590 990");
+    Screen screen = x.screen();
+    Program program(x.display, work.path, config, {fixture.path.string()});
+    const unsigned long window = program.window();
+    ASSERT_NE(window, 0u);
+    const auto [ox, oy] = window_origin(x.display, window);
+    const int right = ox + 1360;
+    std::optional<int> edge;
+    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        return (edge = panel_edge(s, oy + 430, ox, right)).has_value() && s.count(DOCS_CYAN, 6) > 500;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(grab(screen, work.path / "screen.rgb"));
+    const auto before = chart_in_window(screen, ox, oy, 860, *edge);
+    ASSERT_TRUE(before);
+    const int normal = centre_text_height(screen, *before);
+    ASSERT_GT(normal, 20);
+
+    // The desktop's scale goes to 150 %: the open window's text follows without a restart.
+    run_command("xprop -display " + x.display + " -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t144\n'");
+    int grown = 0;
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        const auto e = panel_edge(s, oy + 430, ox, right);
+        const auto chart = e ? chart_in_window(s, ox, oy, 860, *e) : std::nullopt;
+        grown = chart ? centre_text_height(s, *chart) : 0;
+        return std::abs(grown - normal * 1.5) < normal * 0.2;
+    })) << normal << " px, then " << grown << " px";
+    keep_screenshot(screen, "dpi_change_144.png");
     EXPECT_EQ(program.close(), "0");
 }
 
