@@ -2,12 +2,15 @@
 
 #include <imgui.h>
 
+#include <cstdio>
 #include <system_error>
 
 #include "app/app.h"
 #include "app/app_save.h"
 #include "app/app_update.h"
+#include "app/argument_notice.h"
 #include "app/command_line_folders.h"
+#include "app/notice.h"
 #include "app/scan_requests.h"
 #include "core/display_path.h"
 #include "core/disks.h"
@@ -85,6 +88,13 @@ std::unique_ptr<App> create_app(CreateAppInput input) {
         }
         start_scan(*app, std::move(targets), std::move(label));
     }
+    std::string problems;
+    for (const std::string& problem : argument_problems(input.args)) {
+        std::fprintf(stderr, "quenfarl: %s\n", problem.c_str());
+        if (!problems.empty()) problems += ' ';
+        problems += problem;
+    }
+    if (!problems.empty()) show_toast(*app, std::move(problems));
     return app;
 }
 

@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/app.h"
 #include "core/tree_query.h"
@@ -35,9 +36,19 @@ std::uint32_t row_base(const PageContext& c) {
     return parent;
 }
 
+// The children of `base` that the chart draws: one too thin to draw at this zoom (gathered
+// into the small items, or past the rings) cannot show that it is selected, so the arrows
+// pass it by.
 std::vector<std::uint32_t> sibling_row(const PageContext& c, std::uint32_t base) {
-    return collect_child_ids(
-        layout_children(c.nodes, c.view.filtered_sizes, base, c.settings.lump_files_over_dirs));
+    std::vector<std::uint32_t> row =
+        collect_child_ids(layout_children(c.nodes, c.view.filtered_sizes, base, c.settings.lump_files_over_dirs));
+    const auto& drawn = c.view.layout_cache.segments;
+    if (!drawn) return row;
+    std::unordered_set<std::uint32_t> shown;
+    for (const RingSegment& s : *drawn)
+        if (s.kind == SegmentKind::Node) shown.insert(s.node);
+    std::erase_if(row, [&](std::uint32_t node) { return !shown.contains(node); });
+    return row;
 }
 
 void move_among_siblings(const PageContext& c, bool right) {

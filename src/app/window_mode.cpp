@@ -40,6 +40,7 @@ int run_window_mode(const std::vector<std::string>& args) {
         app->ui.icons.upload = upload_gl_texture;
     };
     hooks.keys = [&]() -> KeyInput& { return app->ui.keys; };
+    hooks.scale_changed = [&](float scale) { app->ui.display_scale = scale; };
     hooks.drops = [&]() -> XdndWatch& { return app->ui.drops; };
     hooks.save = [&](bool closing) { return save_when_due(*app, save_clock_now(), closing); };
     hooks.before_frame = [&] { return app_prepare_frame(*app); };

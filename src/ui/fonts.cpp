@@ -134,6 +134,9 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
     fonts.pixels_per_point = pixels_per_point;
     std::vector<char32_t> cps = interface_code_points();
     cps.insert(cps.end(), extra.begin(), extra.end());
+    // Arabic names are drawn in their joined forms, which the shaping picks from these.
+    if (script_bits & 2)
+        for (char32_t c = 0xFE70; c <= 0xFEFC; ++c) cps.push_back(c);
     fonts.ranges = glyph_ranges(std::move(cps));
     atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     atlas.TexDesiredWidth = 2048;

@@ -1,7 +1,10 @@
 #include "ui/screen_text.h"
 
 #include <imgui.h>
+#include <unicode/ubidi.h>
+#include <unicode/ushape.h>
 
+#include <string>
 #include <vector>
 
 #include "core/unicode_text.h"
@@ -17,15 +20,63 @@ float text_width(const ImFont& font, float size, std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Letters written right to left: Hebrew, Arabic and their neighbours, and their presentation
+// forms.
+bool right_to_left(char32_t cp) {
+    return (cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF);
+}
+
+// Arabic letters joined into their contextual forms, then every run put in the order it is
+// seen (right-to-left runs reversed, mirrored brackets); the text unchanged when ICU fails.
+std::u16string visual_order(const std::u16string& logical) {
+    UErrorCode status = U_ZERO_ERROR;
+    const auto length = static_cast<int32_t>(logical.size());
+    std::u16string shaped(logical.size() * 2 + 8, u'\0');
+    const int32_t shaped_length =
+        u_shapeArabic(logical.data(), length, shaped.data(), static_cast<int32_t>(shaped.size()),
+                      U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_LOGICAL | U_SHAPE_LENGTH_GROW_SHRINK, &status);
+    if (U_FAILURE(status)) return logical;
+    shaped.resize(static_cast<std::size_t>(shaped_length));
+    UBiDi* bidi = ubidi_openSized(shaped_length, 0, &status);
+    if (U_FAILURE(status)) return shaped;
+    std::u16string visual(shaped.size() * 2 + 8, u'\0');
+    ubidi_setPara(bidi, shaped.data(), shaped_length, UBIDI_DEFAULT_LTR, nullptr, &status);
+    const int32_t visual_length =
+        ubidi_writeReordered(bidi, visual.data(), static_cast<int32_t>(visual.size()),
+                             UBIDI_DO_MIRRORING | UBIDI_REMOVE_BIDI_CONTROLS, &status);
+    ubidi_close(bidi);
+    if (U_FAILURE(status)) return shaped;
+    visual.resize(static_cast<std::size_t>(visual_length));
+    return visual;
+}
+
+}  // namespace
+
 std::string screen_text(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
+    std::vector<char32_t> cps;
+    cps.reserve(bytes.size());
+    bool rtl = false;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         const char32_t cp = next_code_point(bytes, pos);
         const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
-        append_utf8(out, cp == INVALID_CODE_POINT || control ? U'\uFFFD' : cp);
+        // The atlas holds 16-bit characters only: a character beyond them (an emoji) shows as
+        // one replacement sign; the invisible joiner and emoji style selectors go with it.
+        if (cp == 0x200D || cp == 0xFE0E || cp == 0xFE0F) continue;
+        cps.push_back(cp == INVALID_CODE_POINT || control || cp > 0xFFFF ? U'\uFFFD' : cp);
+        rtl = rtl || right_to_left(cp);
     }
+    std::string out;
+    out.reserve(bytes.size());
+    if (!rtl) {
+        for (const char32_t cp : cps) append_utf8(out, cp);
+        return out;
+    }
+    std::u16string logical;
+    for (const char32_t cp : cps) logical.push_back(static_cast<char16_t>(cp));  // all within 16 bits by now
+    for (const char16_t unit : visual_order(logical)) append_utf8(out, unit);
     return out;
 }
 

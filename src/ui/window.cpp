@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "ui/display_scale.h"
+#include "ui/resource_watch.h"
 #include "ui/window_fit.h"
 
 namespace qf {
@@ -102,6 +103,8 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     XdndWatch fallback_drops;
     XdndWatch& drops = hooks.drops ? hooks.drops() : fallback_drops;
     start_xdnd_watch(drops, window);
+    watch_root_resources(window);
+    float shown_scale = scale;
 
     bool running = true;
     int frames_wanted = 2;  // ImGui settles layout over a frame or two
@@ -117,6 +120,16 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         }
         // Every X event arrives as a window-manager event once the drag watch enables them;
         // only the drag-and-drop ones (and SDL's drop events) ask for a frame.
+        if (root_resources_changed(event)) {
+            // Fonts and style follow the new scale in the next frame, before it draws.
+            const float now_scale = read_display_scale();
+            if (now_scale != shown_scale && hooks.scale_changed) {
+                shown_scale = now_scale;
+                hooks.scale_changed(now_scale);
+                frames_wanted = std::max(frames_wanted, 1);
+            }
+            return;
+        }
         if (event.type == SDL_SYSWMEVENT || event.type == SDL_DROPBEGIN || event.type == SDL_DROPFILE ||
             event.type == SDL_DROPTEXT || event.type == SDL_DROPCOMPLETE) {
             if (xdnd_watch_event(drops, event)) frames_wanted = std::max(frames_wanted, 1);

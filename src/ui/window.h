@@ -44,6 +44,8 @@ struct WindowHooks {
     std::function<FrameOutcome()> frame;
     // Where this window's key presses go (the application's key list).
     std::function<KeyInput&()> keys;
+    // When the display's pixels per point changed (Xft.dpi set anew), between frames.
+    std::function<void(float pixels_per_point)> scale_changed;
     // Where drags from other programs and their drops are followed.
     std::function<XdndWatch&()> drops;
     // Between frames and once when the window closes (`closing` set): saves what must survive

@@ -34,9 +34,16 @@ TEST(AppFrames, FoldersOnTheCommandLineScanInTheBackgroundAndBecomeOpenScans) {
     dir.write_file("a/one.bin", std::string(5000, 'x'));
     dir.write_file("b/two.bin", std::string(9000, 'y'));
     HeadlessFrame frame;
-    // The second folder is named twice in other spellings; a missing path is ignored.
+    // The second folder is named twice in other spellings; a missing path and a file are
+    // named in the notice (and on the error output) and scan nothing.
     auto app = headless_app({(dir.path / "a").string(), (dir.path / "b" / ".").string(),
-                             (dir.path / "a" / ".." / "b" / "").string(), (dir.path / "missing").string()});
+                             (dir.path / "a" / ".." / "b" / "").string(), (dir.path / "missing").string(),
+                             (dir.path / "a" / "one.bin").string()});
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->message, "Couldn't scan " + (dir.path / "missing").string() + ": it doesn't exist. " +
+                                       "Couldn't scan " + (dir.path / "a" / "one.bin").string() +
+                                       ": it isn't a folder.");
+    app->toast.reset();
     ASSERT_FALSE(app->home.scan_job);
     EXPECT_EQ(app->home.background_scans.size(), 2u);
     ASSERT_EQ(app->recent_folders.size(), 2u);

@@ -107,6 +107,27 @@ TEST_F(Page, ArrowsWrapEnterOpensEscapeClearsThenGoesUp) {
     EXPECT_EQ(app->view.focus, a) << "Ctrl+[ goes back";
 }
 
+TEST_F(Page, ArrowsPassBySegmentsTooThinToDraw) {
+    app->home.scans.push_back(test::record_of(make_folder_entry(
+        "/other", {make_folder_entry("big", {file("b.bin", 10'000'000)}),
+                   make_folder_entry("tiny", {file("t.bin", 1)}),
+                   make_folder_entry("mid", {file("m.bin", 5'000'000)})})));
+    select_scan(app->view, app->home.scans, app->settings, Filter{}, 1, 0, now);
+    test::app_frame(*app, now += 1.0);  // the chart lays out what it draws
+    const ScanTree& tree = *app->home.scans[1].tree;
+    const std::uint32_t big = test::node_named(tree, {"big"}), mid = test::node_named(tree, {"mid"}),
+                        tiny = test::node_named(tree, {"tiny"});
+    ASSERT_TRUE(app->view.layout_cache.segments);
+    for (const RingSegment& seg : *app->view.layout_cache.segments)
+        ASSERT_FALSE(seg.kind == SegmentKind::Node && seg.node == tiny) << "the tiny folder is drawn";
+    for (const std::uint32_t want : {big, mid, big, mid}) {
+        frame_with(SDL_SCANCODE_RIGHT, NONE);
+        EXPECT_EQ(app->view.chart_selection, want);
+    }
+    frame_with(SDL_SCANCODE_LEFT, NONE);
+    EXPECT_EQ(app->view.chart_selection, big);
+}
+
 TEST_F(Page, ADeepSelectionCyclesAmongItsOwnSiblingsAndUpSelectsItsParent) {
     const std::uint32_t a = node({"a"}), a1 = node({"a", "a1"}), a2 = node({"a", "a2"});
     app->view.chart_selection = a2;

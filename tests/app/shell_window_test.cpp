@@ -462,15 +462,22 @@ struct Pointer {
 
 constexpr Rgb DOCS_CYAN{160, 247, 242};  // the docs folder's colour in the default palette
 
-TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeClosesOnlyTheMenu) {
-    TempDir work;
-    TempDir fixture;
+// Two folders, docs (18 %) and photos (82 %), and a storage folder whose settings keep the
+// interface zoom at 100 %: the screen's scale alone. Returns the storage folder.
+std::filesystem::path docs_and_photos(const TempDir& work, const TempDir& fixture) {
     fixture.write_file("docs/report.txt", std::string(20000, 'r'));
     fixture.write_file("photos/a.jpg", std::string(90000, 'p'));
     const std::filesystem::path config = work.path / "config";
     Persisted seeded;
     seeded.settings.ui_scale = UiScale::Normal;
     seed_storage(config, seeded);
+    return config;
+}
+
+TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeClosesOnlyTheMenu) {
+    TempDir work;
+    TempDir fixture;
+    const std::filesystem::path config = docs_and_photos(work, fixture);
     VirtualDisplay x(work.path);
     ASSERT_FALSE(x.display.empty());
     Screen screen = x.screen();
@@ -560,6 +567,175 @@ TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeCloses
     ASSERT_TRUE(grab(screen, work.path / "screen.rgb"));
     EXPECT_LT(screen.count(DOCS_CYAN, 6), 20) << "Escape did not go up a level";
     keep_screenshot(screen, "real_click_escape_in_folder.png");
+    EXPECT_EQ(program.close(), "0");
+}
+
+
+// The chart of a window at (x, y), `h` pixels tall, whose side panel starts at `edge`. The
+// middle column is taken a few pixels right of the centre: the outline between the first two
+// folders runs straight up from it.
+std::optional<ChartCircle> chart_in_window(const Screen& screen, int x, int y, int h, int edge) {
+    int below_bar = y;  // the central panel starts where the top bar's colour ends
+    while (below_bar < y + h / 2 && !Screen::near(screen.at(x + 4, below_bar), PANEL_BG, 3)) ++below_bar;
+    std::optional<ChartCircle> chart = find_chart(screen, x + 6, edge, below_bar, y + h);
+    if (chart) chart->cx -= 3;
+    return chart;
+}
+
+// The height of the centre disc's lines of text: the disc ends where the first ring's colour
+// starts, left of the centre; its outline is left out.
+int centre_text_height(const Screen& screen, const ChartCircle& chart) {
+    int hole = 0;
+    while (hole < chart.radius && std::abs(screen.at(chart.cx - hole, chart.cy).r - screen.at(chart.cx - hole, chart.cy).b) < 40)
+        ++hole;
+    const int reach = hole - 6;
+    int top = screen.height, bottom = -1;
+    for (int y = chart.cy - reach; y <= chart.cy + reach; ++y)
+        for (int xx = chart.cx - reach; xx <= chart.cx + reach; ++xx)
+            if ((xx - chart.cx) * (xx - chart.cx) + (y - chart.cy) * (y - chart.cy) <= reach * reach &&
+                brightness(screen.at(xx, y)) > 3 * 120) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return bottom >= top ? bottom - top + 1 : 0;
+}
+
+// The window on a 1600 x 1000 screen at `dpi` (the interface zoom at 100 %): its frame, and
+// the height of the centre disc's three lines of text.
+struct DenseRun {
+    int x = -1, y = -1, w = 0, h = 0;
+    int centre_text = 0;
+};
+DenseRun run_at_dpi(int dpi) {
+    DenseRun out;
+    TempDir work;
+    TempDir fixture;
+    const std::filesystem::path config = docs_and_photos(work, fixture);
+    VirtualDisplay x(work.path);
+    EXPECT_FALSE(x.display.empty());
+    if (x.display.empty()) return out;
+    run_command("xprop -display " + x.display + " -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t" +
+                std::to_string(dpi) + "\n'");
+    run_command("DISPLAY=" + x.display + " xdotool mousemove 0 0");
+    Screen screen = x.screen();
+    Program program(x.display, work.path, config, {fixture.path.string()});
+    const unsigned long window = program.window();
+    EXPECT_NE(window, 0u);
+    if (window == 0) return out;
+    const std::string geometry = run_command("DISPLAY=" + x.display + " xdotool getwindowgeometry --shell " +
+                                             std::to_string(window));
+    const auto field = [&](const std::string& name) {
+        const std::size_t at = geometry.find(name + "=");
+        return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + name.size() + 1);
+    };
+    out = {field("X"), field("Y"), field("WIDTH"), field("HEIGHT"), 0};
+    const int row = out.y + out.h / 2, right = out.x + out.w;
+    std::optional<int> edge;
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        return (edge = panel_edge(s, row, out.x, right)).has_value() && s.count(DOCS_CYAN, 6) > 500;
+    }));
+    if (!edge) return out;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    grab(screen, work.path / "screen.rgb");
+    const std::optional<ChartCircle> chart = chart_in_window(screen, out.x, out.y, out.h, *edge);
+    EXPECT_TRUE(chart);
+    if (!chart) return out;
+    out.centre_text = centre_text_height(screen, *chart);
+    const std::string name = "dense_window_" + std::to_string(dpi) + "dpi";
+    keep_screenshot(screen, name + ".png");
+    // The tooltip over the photos folder, below the centre, for the eye.
+    const int px = chart->cx, py = chart->cy + chart->radius / 5 + chart->radius * 2 / 10;
+    run_command("DISPLAY=" + x.display + " xdotool mousemove " + std::to_string(px) + " " + std::to_string(py) +
+                " sleep 0.2 mousemove " + std::to_string(px + 1) + " " + std::to_string(py));
+    screen_until(screen, work.path, [&](const Screen& s) { return text_pixels(s, px + 16, py + 16, px + 400, py + 160) > 30; });
+    keep_screenshot(screen, name + "_tooltip.png");
+    EXPECT_EQ(program.close(), "0");
+    return out;
+}
+
+TEST(ShellWindow, At96And144And192DpiTheWindowFitsTheScreenAndTheCentreTextKeepsItsSizeInPoints) {
+    const DenseRun normal = run_at_dpi(96);
+    ASSERT_GT(normal.centre_text, 20);
+    for (const int dpi : {96, 144, 192}) {
+        const DenseRun run = dpi == 96 ? normal : run_at_dpi(dpi);
+        EXPECT_GE(run.x, 0) << dpi;
+        EXPECT_GE(run.y, 0) << dpi;
+        EXPECT_LE(run.x + run.w, 1600) << dpi;
+        EXPECT_LE(run.y + run.h, 1000) << dpi;
+        const double ratio = static_cast<double>(run.centre_text) / normal.centre_text;
+        std::printf("%d dpi: window %dx%d at %d,%d; centre text %d px (%.2f of 96 dpi)\n", dpi, run.w, run.h, run.x,
+                    run.y, run.centre_text, ratio);
+        EXPECT_NEAR(ratio, dpi / 96.0, 0.15 * dpi / 96.0) << dpi;
+    }
+}
+
+
+TEST(ShellWindow, NamesInEmojiArabicHebrewAndJapaneseShowOnTheirSegments) {
+    TempDir work;
+    TempDir fixture;
+    const char* names[] = {"\U0001F4C1 Fotos \U0001F3B5", "\u0645\u0633\u062A\u0646\u062F\u0627\u062A",
+                           "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
+                           "\u65E5\u672C\u8A9E\u306E\u30D5\u30A1\u30A4\u30EB"};
+    for (const char* name : names) fixture.write_file(std::string(name) + "/data.bin", std::string(60000, 'd'));
+    const std::filesystem::path config = work.path / "config";
+    VirtualDisplay x(work.path);
+    ASSERT_FALSE(x.display.empty());
+    run_command("DISPLAY=" + x.display + " xdotool mousemove 1590 990");
+    Screen screen = x.screen();
+    Program program(x.display, work.path, config, {fixture.path.string()});
+    ASSERT_NE(program.window(), 0u);
+    // Four equal folders: each first-ring segment carries its name in dark glyphs.
+    int dark = 0;
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        dark = 0;
+        for (int y = 300; y < 700; ++y)
+            for (int xx = 400; xx < 900; ++xx) {
+                const Rgb p = s.at(xx, y);
+                dark += brightness(p) < 3 * 90 && brightness(s.at(xx, y - 3)) > 3 * 150 &&
+                        brightness(s.at(xx, y + 3)) > 3 * 150;
+            }
+        return dark > 400;
+    })) << dark;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    keep_screenshot(screen, "names_window.png");
+    EXPECT_EQ(program.close(), "0");
+}
+
+
+TEST(ShellWindow, ANewXftDpiOnTheRootWindowRescalesTheOpenWindow) {
+    TempDir work;
+    TempDir fixture;
+    const std::filesystem::path config = docs_and_photos(work, fixture);
+    VirtualDisplay x(work.path);
+    ASSERT_FALSE(x.display.empty());
+    run_command("DISPLAY=" + x.display + " xdotool mousemove 1590 990");
+    Screen screen = x.screen();
+    Program program(x.display, work.path, config, {fixture.path.string()});
+    const unsigned long window = program.window();
+    ASSERT_NE(window, 0u);
+    const auto [ox, oy] = window_origin(x.display, window);
+    const int right = ox + 1360;
+    std::optional<int> edge;
+    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        return (edge = panel_edge(s, oy + 430, ox, right)).has_value() && s.count(DOCS_CYAN, 6) > 500;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(grab(screen, work.path / "screen.rgb"));
+    const auto before = chart_in_window(screen, ox, oy, 860, *edge);
+    ASSERT_TRUE(before);
+    const int normal = centre_text_height(screen, *before);
+    ASSERT_GT(normal, 20);
+
+    // The desktop's scale goes to 150 %: the open window's text follows without a restart.
+    run_command("xprop -display " + x.display + " -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t144\n'");
+    int grown = 0;
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        const auto e = panel_edge(s, oy + 430, ox, right);
+        const auto chart = e ? chart_in_window(s, ox, oy, 860, *e) : std::nullopt;
+        grown = chart ? centre_text_height(s, *chart) : 0;
+        return std::abs(grown - normal * 1.5) < normal * 0.2;
+    })) << normal << " px, then " << grown << " px";
+    keep_screenshot(screen, "dpi_change_144.png");
     EXPECT_EQ(program.close(), "0");
 }
 

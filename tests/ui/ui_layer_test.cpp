@@ -23,7 +23,16 @@ TEST(ScreenText, ControlCharactersAndBrokenBytesBecomeReplacementSignsTheRestSta
                           {"del\x7F", "del\uFFFD"},
                           {"c1\xC2\x85", "c1\uFFFD"},
                           {"bad\xFF", "bad\uFFFD"},
-                          {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"}};
+                          {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
+                          // One sign per emoji, whatever its UTF-16 length and its joiners.
+                          {"\U0001F4C1 music \U0001F3B5", "\uFFFD music \uFFFD"},
+                          {"\U0001F468\u200D\U0001F469\u2764\uFE0F", "\uFFFD\uFFFD\u2764"},
+                          // Hebrew reads right to left: drawn reversed, digits and Latin runs kept.
+                          {"\u05E9\u05DC\u05D5\u05DD", "\u05DD\u05D5\u05DC\u05E9"},
+                          {"\u05E9\u05DC\u05D5\u05DD 2024", "2024 \u05DD\u05D5\u05DC\u05E9"},
+                          {"notes \u05D0\u05D1.txt", "notes \u05D1\u05D0.txt"},
+                          // Arabic is joined: "salam" in its final, medial and initial forms, reversed.
+                          {"\u0633\u0644\u0627\u0645", "\uFEE1\uFEFC\uFEB3"}};
     for (const Case& c : cases) EXPECT_EQ(screen_text(c.in), c.out) << c.in;
 }
 
