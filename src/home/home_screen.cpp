@@ -650,12 +650,16 @@ HomeRequests home_screen(App& app, float width, double now) {
 
     FramedArea disks;
     begin_framed(disks, width, section_look(c));
+    ImGui::PushID("disks");  // disk and folder cards number their widgets from 0 each
     disks_section(c, requests, width - c.pt(20), now);
+    ImGui::PopID();
     end_framed(disks);
     ImGui::Dummy(ImVec2(0, c.pt(14) - ImGui::GetStyle().ItemSpacing.y));
     FramedArea folders;
     begin_framed(folders, width, section_look(c));
+    ImGui::PushID("folders");
     folders_section(c, requests, width - c.pt(20), now);
+    ImGui::PopID();
     end_framed(folders);
     ImGui::Dummy(ImVec2(0, c.pt(16) - ImGui::GetStyle().ItemSpacing.y));
 

@@ -133,8 +133,8 @@ struct HomeState {
     // The system folder picker while it is open; it answers with the chosen folders (none
     // when cancelled) or an error text when no picker could be run.
     std::optional<Receiver<std::expected<std::vector<std::filesystem::path>, std::string>>> folder_picker;
-    // The stored recent folders being checked off the UI thread; the answer keeps the
-    // folders that still exist.
+    // The stored recent folders being checked off the UI thread; the answer names those that
+    // no longer exist.
     std::optional<Receiver<std::vector<std::filesystem::path>>> recent_check;
 };
 
