@@ -17,6 +17,7 @@
 #include "app/theme_choice.h"
 #include "app/worker_results.h"
 #include "core/filter.h"
+#include "home/home_requests.h"
 #include "settings/format.h"
 #include "settings/system_language.h"
 #include "settings/text_lookup.h"
@@ -96,6 +97,8 @@ FrameOutcome app_update(App& app, double now) {
     receive_rescan_result(app);
     receive_duplicate_search(app);
     receive_disk_list(app, now);
+    apply_home_effects(app, receive_picked_folders(app.home, app.recent_folders));
+    receive_recent_check(app.home, app.recent_folders);
     show_finished_scans(app, receive_scan_results(app), now);
     poll_cleanup_jobs(app);
 

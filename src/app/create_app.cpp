@@ -14,6 +14,8 @@
 #include "app/scan_requests.h"
 #include "core/display_path.h"
 #include "core/disks.h"
+#include "home/disk_list.h"
+#include "home/home_requests.h"
 #include "home/recent_folders.h"
 #include "home/scan_jobs.h"
 #include "platform/read_file.h"
@@ -68,12 +70,12 @@ std::unique_ptr<App> create_app(CreateAppInput input) {
     BINARY_UNITS.store(binary_units, std::memory_order_relaxed);
     CURRENT_LANGUAGE.store(Language(SYSTEM_LANGUAGE), std::memory_order_relaxed);
 
-    app->home.disks = list_drives();
-
-    for (std::filesystem::path& folder : persisted.recent_folders) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(folder, ec)) app->recent_folders.push_back(std::move(folder));
-    }
+    // Neither the disks nor the stored folders are looked at here: a network mount that does
+    // not answer would hold the window for seconds. The home screen shows the listing as
+    // loading, and folders that no longer exist leave the list when the check answers.
+    refresh_disk_list(app->home, app->repaint, 0.0);
+    app->recent_folders = persisted.recent_folders;
+    start_recent_check(app->home, app->repaint, persisted.recent_folders);
 
     start_update_check_if_due(app->update, app->settings, app->repaint, wall_now_secs());
 

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/home_actions.h"
 #include "app/notice.h"
 #include "app/rings_page.h"
 #include "app/top_bar.h"
+#include "home/home_screen.h"
 #include "settings/text_lookup.h"
 #include "ui/screen_text.h"
 #include "update/update_banner.h"
@@ -35,8 +37,13 @@ void draw_shell_panels(App& app, double now) {
     } else {
         // The home screen or the progress screen fill this area; the notice shows as their
         // first line.
-        if (begin_panel("##central", layout.central)) draw_notice_line(app);
+        HomeRequests requests;
+        if (begin_panel("##central", layout.central)) {
+            draw_notice_line(app);
+            requests = home_panel(app, now);
+        }
         end_panel();
+        carry_out_home_requests(app, std::move(requests), now);
     }
 }
 

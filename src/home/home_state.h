@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/disks.h"
+#include "core/scan_lookup.h"
 #include "core/scan_record.h"
 #include "core/scan_types.h"
 #include "core/scan_workers.h"
@@ -70,6 +72,43 @@ struct PendingScan {
     std::string label;
 };
 
+// A scan's preview ring: the largest items directly under one node, as fractions of a total.
+struct PreviewSegment {
+    std::string label;
+    std::optional<std::uint32_t> folder_node;  // a root or folder node: a click opens it
+    std::uint64_t size = 0;
+    float start = 0;  // fractions of the circle from 12 o'clock, clockwise
+    float end = 0;
+    std::uint32_t color = 0;  // premultiplied RGBA bytes, as Color32 packs them
+    bool is_node = false;     // one root, folder or file node
+};
+
+struct PreviewRing {
+    std::vector<PreviewSegment> segments;
+    std::uint64_t total = 1;  // what the fractions are relative to; never 0
+};
+
+// One cached preview. It is valid while its scan keeps the same tree and generation and the
+// palette is unchanged; only the ring is kept, never a per-node table.
+struct PreviewEntry {
+    std::uint64_t scan_id = 0;
+    const ScanTree* tree = nullptr;  // compared only
+    std::uint64_t generation = 0;
+    std::uint32_t node = 0;
+    std::uint64_t capacity = 0;
+    std::uint8_t palette = 255;
+    std::uint32_t lump = 0;  // the files-grouping setting it was built with
+    PreviewRing ring;
+};
+
+// How each recent folder is covered by the open scans, worked out again only when the recent
+// folders or the open scans change (the key below), not on every frame.
+struct FolderMatchCache {
+    std::vector<std::filesystem::path> folders;                    // the recent folders they were found for
+    std::vector<std::pair<std::uint64_t, const ScanTree*>> scans;  // the open scans they were found in
+    std::vector<std::optional<ScanMatch>> matches;                 // one per folder
+};
+
 struct HomeState {
     std::vector<DiskInfo> disks;
     std::optional<DiskListJob> disk_list_job;
@@ -83,6 +122,20 @@ struct HomeState {
     std::optional<RescanInFlight> rescan_job;
     std::vector<PendingScan> pending_scans;
     double pending_since = 0;  // GUI time the first waiting request was queued
+
+    // The home and progress screens.
+    double last_disk_listing = 0;        // GUI time of the last listing the home screen started
+    std::uint64_t stall_count = 0;       // files + folders of the foreground scan as last seen
+    double stall_since = 0;              // GUI time `stall_count` last changed
+    std::vector<std::filesystem::path> ticked_folders;
+    std::vector<PreviewEntry> preview_cache;
+    FolderMatchCache folder_matches;
+    // The system folder picker while it is open; it answers with the chosen folders (none
+    // when cancelled) or an error text when no picker could be run.
+    std::optional<Receiver<std::expected<std::vector<std::filesystem::path>, std::string>>> folder_picker;
+    // The stored recent folders being checked off the UI thread; the answer names those that
+    // no longer exist.
+    std::optional<Receiver<std::vector<std::filesystem::path>>> recent_check;
 };
 
 // A cancelled job is dropped once this long has passed without its outcome.

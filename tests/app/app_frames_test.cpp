@@ -10,6 +10,7 @@
 #include "app/app_frame.h"
 #include "core/path_compare.h"
 #include "app/scan_requests.h"
+#include "home/home_screen.h"
 #include "home/scan_jobs.h"
 #include "settings/text_lookup.h"
 #include "support/temp_dir.h"
@@ -213,9 +214,10 @@ TEST(AppFrames, TheNoticeFadesOutAndAsksForRepaintsOnlyAsNeeded) {
     MonoTime now = mono_now();
     set_mono_clock_for_tests([&] { return now; });
     show_toast(*app, "Done.");
+    // The home screen wakes at least every 4 s (its disk listing stays fresh), before the fade.
     FrameOutcome outcome = app_frame(*app, 0.1);
     ASSERT_TRUE(outcome.repaint_in);
-    EXPECT_NEAR(*outcome.repaint_in, 4.65, 1e-6);
+    EXPECT_EQ(*outcome.repaint_in, DISK_RELIST_INTERVAL_SECS);
     now += std::chrono::milliseconds(4700);
     outcome = app_frame(*app, 0.2);
     ASSERT_TRUE(app->toast);
@@ -223,7 +225,8 @@ TEST(AppFrames, TheNoticeFadesOutAndAsksForRepaintsOnlyAsNeeded) {
     now += std::chrono::milliseconds(300);
     outcome = app_frame(*app, 0.3);
     EXPECT_FALSE(app->toast);
-    EXPECT_FALSE(outcome.repaint_in) << "an idle window asks for no frames";
+    ASSERT_TRUE(outcome.repaint_in);
+    EXPECT_EQ(*outcome.repaint_in, DISK_RELIST_INTERVAL_SECS) << "once the notice is gone, only the disk listing's period";
     set_mono_clock_for_tests({});
 }
 

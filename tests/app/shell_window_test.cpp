@@ -287,8 +287,9 @@ int hint_text_height(const std::optional<int>& dpi, const std::string& shot) {
     if (window == 0) return 0;
     test::DragSource drag(window, x.display.c_str());
     const auto [ox, oy] = drag.target_origin();
-    // The first frames have passed (the drag watch is listening) once the page shows.
-    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return Screen::near(s.at(ox + 300, oy + 300), PANEL_BG, 4); }));
+    // The first frames have passed (the drag watch is listening) once the page shows; the
+    // home screen's column leaves the panel's background in its margin.
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return Screen::near(s.at(ox + 60, oy + 700), PANEL_BG, 4); }));
     drag.send_enter();
     drag.send_position(ox + 100, oy + 100);
     int height = 0;

@@ -6,11 +6,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/app_frame.h"
 #include "app/app_save.h"
 #include "app/modal_layers.h"
 #include "core/display_path.h"
+#include "home/home_requests.h"
 #include "core/path_compare.h"
 #include "platform/storage_file.h"
 #include "settings/persisted_reader.h"
@@ -47,6 +49,11 @@ TEST(ShellWiring, TheStoredRecordIsLoadedAndSavedOnScheduleWithImGuisSettings) {
     HeadlessFrame frame;
     auto app = headless_app({}, path);
     EXPECT_EQ(app->settings.palette, Palette::Sunset);
+    // The folders are checked off the UI thread: a missing one leaves the list when the check answers.
+    for (int i = 0; i < 6000 && app->home.recent_check; ++i) {
+        receive_recent_check(app->home, app->recent_folders);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_EQ(app->recent_folders, std::vector<std::filesystem::path>{folder}) << "a missing folder is dropped";
     EXPECT_EQ(app->update.last_update_check, 1'700'000'000u);
     EXPECT_EQ(app->update.dismissed_update_version, "2.4.0");

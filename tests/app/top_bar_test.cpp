@@ -8,7 +8,7 @@
 
 #include "app/app_frame.h"
 #include "app/header_breadcrumb.h"
-#include "app/home_scan_button.h"
+#include "home/home_scan_button.h"
 #include "app/palette_popup.h"
 #include "rings/chart_fixture.h"
 #include "rings/palette.h"

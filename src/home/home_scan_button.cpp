@@ -1,4 +1,4 @@
-#include "app/home_scan_button.h"
+#include "home/home_scan_button.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,0 +1,12 @@
+// Carrying out what the home screen's cards asked for in one frame, in a fixed order.
+#pragma once
+
+#include "home/home_requests.h"
+
+namespace qf {
+
+struct App;
+
+void carry_out_home_requests(App& app, HomeRequests requests, double now);
+
+}  // namespace qf

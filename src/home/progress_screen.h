@@ -1,0 +1,25 @@
+// The scan progress screen: the foreground scan's title with its cancel button, the turning
+// size figure, the overall bar with counts, one row per target, the card of the largest
+// folders found so far and the notices of a vanished or silent disk.
+#pragma once
+
+#include <string>
+
+#include "home/progress_snapshot.h"
+#include "settings/settings_enums.h"
+
+namespace qf {
+
+struct App;
+
+// Seconds since `started` with one decimal and "s" ("12.3s"); 0 when the clock reads earlier.
+std::string elapsed_text(MonoTime started, MonoTime now);
+
+// A number with one decimal ("4.2").
+std::string one_decimal(double value);
+
+// The progress screen of `app.home.scan_job` (which must be present), `width` pixels wide at
+// the cursor. Keeps the stall reference of the app's home record.
+void scan_progress_screen(App& app, float width, double now);
+
+}  // namespace qf
