@@ -23,7 +23,7 @@ namespace qf {
 namespace {
 
 constexpr const char* PALETTE_POPUP = "##palette_popup";
-constexpr int TOP_BAR_BUTTONS = 2;  // palette and theme
+constexpr int TOP_BAR_BUTTONS = 3;  // settings, theme and palette
 
 void hover_text(const std::string& text) {
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());

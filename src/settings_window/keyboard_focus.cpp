@@ -11,6 +11,8 @@ void begin_tab_cycle(TabCycle& cycle) {
     ImGuiContext& g = *ImGui::GetCurrentContext();
     cycle.stops.clear();
     cycle.direction = 0;
+    // A window that opens shows no focus yet; the first Tab goes to its first control.
+    if (ImGui::IsWindowAppearing()) g.NavDisableHighlight = true;
     const ImGuiIO& io = ImGui::GetIO();
     if (!io.KeyCtrl && !io.KeyAlt && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Tab), true)) {
         cycle.direction = io.KeyShift ? -1 : 1;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "rings/palette.h"
+#include "ui/pressable.h"
 #include "ui/theme.h"
 #include "ui/ui_state.h"
 #include "ui/widget_info.h"
@@ -58,16 +59,15 @@ void palette_preview(const SettingsLook& look, Palette& palette) {
         const ImGuiID id = window->GetID("swatch");
         ImGui::PopID();
         ImGui::SetCursorScreenPos(r.Min);
-        ImGui::ItemSize(r);
         const bool current = palette == which;
-        record_widget_info({WidgetRole::RadioButton, true, current, std::nullopt, std::string(name)});
-        const bool shown = ImGui::ItemAdd(r, id);
+        const WidgetResponse response =
+            pressable(id, w, height, {WidgetRole::RadioButton, true, current, std::nullopt, std::string(name)});
         // Scrolled out of view it still takes its turn in the tab order.
         tab_stop(look.tabs);
-        if (!shown) continue;
-        bool hovered = false, held = false;
-        const bool clicked = ImGui::ButtonBehavior(r, id, &hovered, &held);
+        if (!response.visible) continue;
         ImGui::RenderNavHighlight(r, id);
+        const bool hovered = response.hovered;
+        const bool clicked = response.clicked;
         if (current || hovered)
             draw->AddRectFilled(r.Min, r.Max, to_imgui(at_factor(theme.widget_hovered, current ? 1.0f : 0.6f)),
                                 look.points(10));

@@ -24,11 +24,12 @@ void choose(const SettingsLook& look, RowArea& area, const char* id, std::span<c
 }
 
 template <class E>
-void combo(const SettingsLook& look, RowArea& area, const char* id, std::span<const ChoiceOption> options, E& field,
+bool combo(const SettingsLook& look, RowArea& area, const char* id, std::span<const ChoiceOption> options, E& field,
            std::string_view name) {
     auto index = static_cast<std::uint8_t>(field);
-    choice_combo(look, area, id, options, index, name);
+    const bool appearing = choice_combo(look, area, id, options, index, name);
     field = static_cast<E>(index);
+    return appearing;
 }
 
 // The card around a section's rows, painted behind them once their height is known.
@@ -105,13 +106,13 @@ bool appearance_settings(const SettingsLook& look, Settings& s) {
                                     {4, "Espa\u00F1ol"},
                                     {5, "\u65E5\u672C\u8A9E"}});
     setting_row(look, language, tr_current("settings.language_hint"),
-                [&](RowArea& a) { combo(look, a, "settings-language", languages, s.language, language); });
+                [&](RowArea& a) { animating |= combo(look, a, "settings-language", languages, s.language, language); });
     gap(look, 2);
     const std::string units = tr_current("settings.units");
     const auto unit_items =
         options({{0, tr_current("units.auto")}, {1, tr_current("units.decimal")}, {2, tr_current("units.binary")}});
     setting_row(look, units, tr_current("settings.units_hint_windows"),
-                [&](RowArea& a) { combo(look, a, "settings-size-units", unit_items, s.units, units); });
+                [&](RowArea& a) { animating |= combo(look, a, "settings-size-units", unit_items, s.units, units); });
     return animating;
 }
 

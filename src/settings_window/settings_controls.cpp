@@ -130,8 +130,9 @@ void segmented_choice(const SettingsLook& look, RowArea& area, const char* id, s
     ImGui::PopID();
 }
 
-void choice_combo(const SettingsLook& look, RowArea& area, const char* id, std::span<const ChoiceOption> options,
+bool choice_combo(const SettingsLook& look, RowArea& area, const char* id, std::span<const ChoiceOption> options,
                   std::uint8_t& field, std::string_view name) {
+    bool appearing = false;
     std::string preview;
     for (const ChoiceOption& o : options)
         if (o.value == field) preview = o.label;
@@ -143,6 +144,7 @@ void choice_combo(const SettingsLook& look, RowArea& area, const char* id, std::
     tab_stop(look.tabs);
     record(WidgetRole::ComboBox, name, preview);
     if (open) {
+        appearing = ImGui::IsWindowAppearing();
         for (const ChoiceOption& o : options) {
             const bool selected = o.value == field;
             ImGui::PushID(o.value);
@@ -154,6 +156,7 @@ void choice_combo(const SettingsLook& look, RowArea& area, const char* id, std::
         ImGui::EndCombo();
     }
     ImGui::PopID();
+    return appearing;
 }
 
 bool row_switch(const SettingsLook& look, RowArea& area, bool& on, std::string_view name) {

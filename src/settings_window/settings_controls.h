@@ -48,7 +48,8 @@ void segmented_choice(const SettingsLook& look, RowArea& area, const char* id, s
                       std::uint8_t& field);
 
 // A drop-down box at 180 points showing the current entry; picking another entry writes it.
-void choice_combo(const SettingsLook& look, RowArea& area, const char* id, std::span<const ChoiceOption> options,
+// True while its list is being laid out (shown from the next frame on): draw another frame.
+bool choice_combo(const SettingsLook& look, RowArea& area, const char* id, std::span<const ChoiceOption> options,
                   std::uint8_t& field, std::string_view name);
 
 // The toggle switch of the yes/no rows. True while its knob still moves.

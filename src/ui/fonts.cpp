@@ -124,6 +124,8 @@ std::vector<char32_t> interface_code_points() {
     for (const Language language : {Language::En, Language::De, Language::Fr, Language::Es, Language::Ja}) {
         add_code_points(embedded_language_text(language), cps);
     }
+    // The settings window names every language in its own words.
+    add_code_points("Fran\u00E7ais Espa\u00F1ol \u65E5\u672C\u8A9E", cps);
     return cps;
 }
 

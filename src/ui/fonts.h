@@ -58,7 +58,7 @@ std::vector<FontFace> font_chain(std::uint8_t script_bits);
 std::vector<ImWchar16> glyph_ranges(std::vector<char32_t> code_points);
 
 // The code points every screen needs: printable ASCII, Latin-1, the signs the screens draw
-// and every character of the five language tables.
+// and every character of the five language tables and of the five languages' own names.
 std::vector<char32_t> interface_code_points();
 
 // Clears `atlas` and bakes the chain at `pixels_per_point` with the interface's code points

@@ -72,6 +72,10 @@ std::optional<std::uint32_t> end_modal_frame(ModalStack& stack) {
     // it the pop-up is closed here.
     if (escape && g.OpenPopupStack.Size > 0) ImGui::ClosePopupsOverWindow(nullptr, false);
     stack.inner_open_before = g.OpenPopupStack.Size > 0 || (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId);
+    // The layers come to the front every frame; a drop-down list opened inside one must stay
+    // above it.
+    for (const ImGuiPopupData& popup : g.OpenPopupStack)
+        if (popup.Window) ImGui::BringWindowToDisplayFront(popup.Window);
     if (stack.shown.empty()) return std::nullopt;
     const std::uint32_t top = stack.shown.back();
     if (stack.backdrop_clicked == top) return top;

@@ -209,14 +209,19 @@ TEST(SettingsWindowOnScreen, GearJapaneseRingsPaletteEscapeRestartAndReset) {
         EXPECT_GT(differing(english, japanese, SCREEN_W / 2 - 260, 0, SCREEN_W / 2 + 260, SCREEN_H), 2000)
             << "the window's own texts";
 
-        // Rings: type 7 into the rings' number box.
-        app.keys("Tab", RINGS_BOX_STOP - LANGUAGE_STOP);
+        // Each next step starts from a freshly opened window, whose first Tab goes to its
+        // first control. Rings: type 7 into the rings' number box.
+        app.key("Escape");
+        app.key("ctrl+comma");
+        app.keys("Tab", RINGS_BOX_STOP + 1);
         app.key("Return");
         app.key("ctrl+a");
         app.key("7");
         app.key("Return");
-        // Ring colours: back to the Ocean swatch, Space picks it.
-        app.keys("shift+Tab", RINGS_BOX_STOP - OCEAN_SWATCH_STOP);
+        app.key("Escape");
+        // Ring colours: the Ocean swatch, Space picks it.
+        app.key("ctrl+comma");
+        app.keys("Tab", OCEAN_SWATCH_STOP + 1);
         app.key("space");
         app.key("Escape");
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));

@@ -497,9 +497,11 @@ TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeCloses
     const auto light = [&](const Screen& s) { return brightness(s.at(ox + 30, oy + 840)) > 3 * 200; };
     ASSERT_TRUE(dark(screen));
 
-    // The theme button, rightmost in the top bar: a held click, then a zero-length one.
+    // The theme button, beside the settings gear at the top bar's right end: a held click,
+    // then a zero-length one.
     const int bar_y = oy + 22;
-    pointer.move(right - 24, bar_y);
+    const int theme_x = right - 24 - 28 - 8;
+    pointer.move(theme_x, bar_y);
     pointer.held_click();
     EXPECT_TRUE(screen_until(screen, work.path, light)) << "a held click switches to the light theme";
     keep_screenshot(screen, "real_click_light_theme.png");
@@ -508,7 +510,7 @@ TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeCloses
 
     // The palette button beside it opens its popup; a held click on its fourth row (Ocean)
     // applies that palette: the docs folder is no longer cyan.
-    const int palette_x = right - 24 - 28 - 8;
+    const int palette_x = theme_x - 28 - 8;
     pointer.move(palette_x, bar_y);
     pointer.held_click();
     EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {

@@ -151,8 +151,10 @@ TEST(SettingsWindow, EveryTextFollowsTheLanguageOfTheFrame) {
         EXPECT_NE(f.find(WidgetRole::Switch, text), nullptr) << key;
     }
     EXPECT_NE(f.find(WidgetRole::Button, tr_current("common.done")), nullptr);
-    // The palette names and the language names stay as written.
+    // The palette names and the language names stay as written, and the fonts can draw them.
     EXPECT_NE(f.find(WidgetRole::RadioButton, "Sci-Fi"), nullptr);
+    for (const ImWchar c : {0x65E5, 0x672C, 0x8A9E, 0x00E7, 0x00F1})
+        EXPECT_NE(f.ui.fonts.body->FindGlyphNoFallback(c), nullptr) << c;
 }
 
 TEST(SettingsWindow, ClicksEditTheSettingsAtOnce) {
@@ -271,6 +273,16 @@ TEST(SettingsWindow, EscapeClosesAnOpenDropDownFirstThenTheWindow) {
     SettingsFrame f;
     f.click_stop(stop::LANGUAGE);
     ASSERT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 1) << "the language list is open";
+    EXPECT_TRUE(f.result.animating) << "the list is laid out in the frame it opens: one more frame shows it";
+    f.frame();
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const auto order = [&](const ImGuiWindow* w) {
+        for (int i = 0; i < g.Windows.Size; ++i)
+            if (g.Windows[i] == w) return i;
+        return -1;
+    };
+    EXPECT_GT(order(g.OpenPopupStack.back().Window), order(ImGui::FindWindowByName("##modal_2")))
+        << "the list is drawn above the window it belongs to";
     f.key(ImGuiKey_Escape);
     EXPECT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 0);
     EXPECT_FALSE(f.closing.has_value()) << "the window stays";
