@@ -1,0 +1,204 @@
+// The side panel, the search and the filter row in the real program under a virtual X
+// server, driven by real key and pointer events (press, pause, release): Ctrl+F puts the
+// keyboard in the search box, typed letters list matching files, a click on a result zooms the
+// chart to its folder, Escape brings the details back, Ctrl+Z in the box edits only the box,
+// and the category menu filters the chart. Screenshots of the details, the search results and
+// the filtered chart are kept beside the build.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/fixture_tree.h"
+#include "support/temp_dir.h"
+#include "virtual_screen.h"
+
+namespace qf {
+namespace {
+
+using test::grab;
+using test::Rgb;
+using test::run_command;
+using test::Screen;
+using test::shell_quote;
+using test::TempDir;
+using test::VirtualDisplay;
+
+constexpr Rgb ACCENT{255, 77, 90};
+constexpr Rgb CARD_FILL{32, 33, 37};  // the dark panel colour moved 4.5 % towards white
+constexpr Rgb FIELD_BG{252, 252, 254};
+constexpr Rgb FIELD_TEXT{22, 24, 32};
+constexpr Rgb HINT_TEXT{122, 126, 138};
+constexpr Rgb WIDGET{44, 46, 54};  // buttons and fields at rest
+// The 1360 x 860 window centred on the 1600 x 1000 screen.
+constexpr int WIN_X = 120, WIN_Y = 70, WIN_W = 1360, WIN_H = 860;
+
+struct Area {
+    int x0, y0, x1, y1;
+};
+// The side panel lies in the right part of the window (with a strip of the chart's area), and
+// its right 300 pixels lie inside it, whatever its width.
+constexpr Area PANEL{WIN_X + 1000, WIN_Y + 50, WIN_X + WIN_W, WIN_Y + WIN_H};
+constexpr Area PANEL_RIGHT{WIN_X + WIN_W - 300, WIN_Y + 50, WIN_X + WIN_W, WIN_Y + WIN_H};
+
+int count_in(const Screen& s, Area a, Rgb c, int tolerance) {
+    int n = 0;
+    for (int y = a.y0; y < a.y1; ++y)
+        for (int x = a.x0; x < a.x1; ++x) n += Screen::near(s.at(x, y), c, tolerance);
+    return n;
+}
+
+// The bounding box of the pixels of colour `c` in `a`; empty (x0 > x1) when there are none.
+Area box_of(const Screen& s, Area a, Rgb c, int tolerance) {
+    Area box{a.x1, a.y1, a.x0, a.y0};
+    for (int y = a.y0; y < a.y1; ++y)
+        for (int x = a.x0; x < a.x1; ++x)
+            if (Screen::near(s.at(x, y), c, tolerance)) {
+                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+            }
+    return box;
+}
+
+const std::filesystem::path& artifact_dir() {
+    static const std::filesystem::path dir =
+        std::filesystem::path(QUENFARL_EXE).parent_path().parent_path().parent_path();
+    return dir;
+}
+
+struct Session {
+    VirtualDisplay& x;
+    std::filesystem::path work;
+    Screen screen;
+
+    void xdo(const std::string& args) const { run_command("DISPLAY=" + x.display + " xdotool " + args + " 2>/dev/null"); }
+    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // A key held for a moment, with modifiers held around it.
+    void key(const std::string& name, const std::string& modifier = "") const {
+        if (!modifier.empty()) xdo("keydown " + modifier), pause(40);
+        xdo("keydown " + name);
+        pause(60);
+        xdo("keyup " + name);
+        pause(40);
+        if (!modifier.empty()) xdo("keyup " + modifier);
+        pause(60);
+    }
+    void type(const std::string& letters) const {
+        for (const char c : letters) key(std::string(1, c));
+    }
+    void click(int px, int py) const {
+        xdo("mousemove " + std::to_string(px) + " " + std::to_string(py));
+        pause(120);
+        xdo("mousedown 1");
+        pause(90);
+        xdo("mouseup 1");
+        pause(150);
+    }
+    const Screen& look() {
+        pause(400);
+        grab(screen, work / "screen.rgb");
+        return screen;
+    }
+    void keep(const std::string& name) const {
+        run_command("import -display " + x.display + " -window root " + shell_quote((artifact_dir() / name).string()) +
+                    " 2>/dev/null");
+    }
+};
+
+TEST(PanelsWindow, SearchFilterAndDetailsByRealKeysAndClicks) {
+    ASSERT_EQ(run_command("for p in xdotool Xvfb import; do command -v $p; done | wc -l"), "3\n") << "scripts/install-deps installs the X tools";
+    TempDir work;
+    TempDir fixture;
+    fixture.write_file("photos/beach.jpg", std::string(900'000, 'p'));
+    fixture.write_file("photos/sunset.jpg", std::string(700'000, 's'));
+    fixture.write_file("docs/report.pdf", std::string(300'000, 'r'));
+    fixture.write_file("docs/annual_report.docx", std::string(200'000, 'a'));
+    fixture.write_file("clip.mp4", std::string(500'000, 'v'));
+    VirtualDisplay x(work.path);
+    ASSERT_FALSE(x.display.empty());
+    const std::string status = (work.path / "status").string();
+    const std::string pid = run_command(
+        "(DISPLAY=" + x.display + " HOME=" + shell_quote(work.path.string()) + " XDG_CONFIG_HOME=" +
+        shell_quote((work.path / "config").string()) + " LANGUAGE=en LC_ALL=C.UTF-8 " + shell_quote(QUENFARL_EXE) + " " +
+        shell_quote(fixture.path.string()) + " >/dev/null 2>&1; echo $? >" + shell_quote(status) + ") >/dev/null 2>&1 & echo $!");
+    Session s{x, work.path, x.screen()};
+
+    // The rings page with the details of the scanned folder: two cards, the root's red badge.
+    bool details = false;
+    for (int i = 0; i < 100 && !details; ++i) {
+        details = count_in(s.look(), PANEL, CARD_FILL, 1) > 20'000 && count_in(s.screen, PANEL, ACCENT, 6) > 60;
+    }
+    ASSERT_TRUE(details) << "the details of the folder never showed";
+    s.keep("panels_details.png");
+    const Area box = box_of(s.screen, Area{WIN_X, WIN_Y + 40, PANEL.x0 + 200, WIN_Y + 140}, FIELD_BG, 0);
+    ASSERT_LT(box.x0, box.x1) << "the search box";
+    const Area box_area{box.x0 - 4, box.y0 - 4, box.x1 + 60, box.y1 + 4};
+    const int accent_at_rest = count_in(s.screen, box_area, ACCENT, 6);
+
+    // Ctrl+F: the box takes the keyboard and shows its accent border.
+    s.xdo("mousemove " + std::to_string(WIN_X + 300) + " " + std::to_string(WIN_Y + 500));
+    s.key("f", "ctrl");
+    EXPECT_GT(count_in(s.look(), box_area, ACCENT, 6), accent_at_rest + 150) << "the box has the keyboard";
+
+    // Ctrl+Z typed in the box undoes typing in the box, and nothing else.
+    s.type("abc");
+    // Dark pixels inside the white box are its text and caret: where they end moves left.
+    // With text in it the box moves left to make room for its clear button at the right.
+    const Area moved = box_of(s.look(), Area{box.x0 - 80, box.y0, box.x1 - 45, box.y1}, FIELD_BG, 0);
+    const Area inside{moved.x0 + 4, moved.y0 + 4, moved.x1 - 4, moved.y1 - 4};  // clear of the corners
+    const int typed_end = box_of(s.screen, inside, FIELD_TEXT, 100).x1;
+    s.key("z", "ctrl");
+    EXPECT_LT(box_of(s.look(), inside, FIELD_TEXT, 100).x1, typed_end);
+    EXPECT_GT(count_in(s.screen, box_area, ACCENT, 6), accent_at_rest + 150) << "and keeps the keyboard";
+
+    // Typing a name lists the matching files in place of the details.
+    for (int i = 0; i < 3; ++i) s.key("BackSpace");
+    EXPECT_GT(count_in(s.look(), box_area, HINT_TEXT, 10), 20) << "the empty box shows its hint";
+    s.type("report");
+    const Screen& found = s.look();
+    s.keep("panels_search.png");
+    EXPECT_LT(count_in(found, PANEL, CARD_FILL, 0), 2'000) << "the cards gave way to the results";
+    // The first result's share bar spans its row: the selection blue at 40 % over the panel.
+    const Area bar = box_of(found, PANEL_RIGHT, Rgb{45, 59, 88}, 10);
+    ASSERT_LT(bar.x0, bar.x1) << "a result row";
+    s.click((bar.x0 + bar.x1) / 2, bar.y0 + 8);
+    // The chart zoomed to the result's folder: Escape empties the query and the details of
+    // that folder come back, with its palette badge instead of the root's red one.
+    s.key("Escape");
+    const Screen& back = s.look();
+    EXPECT_GT(count_in(back, PANEL, CARD_FILL, 1), 10'000) << "the details are back";
+    EXPECT_LT(count_in(back, Area{PANEL.x0, PANEL.y0, PANEL.x1, PANEL.y0 + 80}, ACCENT, 6), 30)
+        << "the focus is the result's folder, not the root";
+    s.keep("panels_result_folder.png");
+
+    // The category menu set to Video: the first box of the menu that opens at the pointer.
+    s.key("BackSpace");  // up to the root again
+    const Screen& row = s.look();
+    const int row_y = (box.y0 + box.y1) / 2;
+    int button_x = -1;
+    for (int px = WIN_X + 60; px < box.x0 && button_x < 0; ++px)
+        if (Screen::near(row.at(px, row_y), WIDGET, 3)) button_x = px;
+    ASSERT_GT(button_x, 0) << "the category button";
+    const int widgets_before = count_in(row, Area{WIN_X, box.y0, box.x0 - 10, box.y1}, WIDGET, 3);
+    s.click(button_x + 12, row_y);
+    s.click(button_x + 12 + 8 + 10, row_y + 8 + 10);
+    s.click(WIN_X + 40, WIN_Y + WIN_H - 40);  // closes the menu
+    const Screen& filtered = s.look();
+    s.keep("panels_filtered.png");
+    EXPECT_GT(count_in(filtered, Area{WIN_X, box.y0, box.x0 - 10, box.y1}, WIDGET, 3), widgets_before + 200)
+        << "the Clear button of an active filter";
+
+    run_command("pkill -TERM -P " + pid + " 2>/dev/null; true");
+    std::string code;
+    for (int i = 0; i < 100 && code.empty(); ++i) {
+        Session::pause(100);
+        std::ifstream in(status);
+        std::getline(in, code);
+    }
+    EXPECT_EQ(code, "0");
+}
+
+}  // namespace
+}  // namespace qf
