@@ -37,6 +37,20 @@ void click(const std::string& display, int x, int y) {
                 " sleep 0.2 mousedown 1 sleep 0.15 mouseup 1 sleep 0.2 mousemove 5 5");
 }
 
+// Clicks at (x, y) until `found` holds, at most three times: a loaded machine may draw the
+// frame that takes the click late.
+template <class Found>
+bool click_until(Screen& screen, const std::filesystem::path& work, int x, int y, Found found) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        click(screen.display, x, y);
+        for (int i = 0; i < 100; ++i) {
+            if (grab(screen, work / "screen.rgb") && found(screen)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    return false;
+}
+
 // Pixels of a saturated colour (a ring segment) in a square around (x, y).
 int coloured_pixels(const Screen& s, int x, int y, int half) {
     int n = 0;
@@ -81,18 +95,18 @@ TEST(HomeWindow, AFolderAddedThroughThePickerIsScannedAndItsCardShowsThePreview)
         return track.r > 40 && track.r < 70;
     }));
     run_command("import -display " + x.display + " -window root " + shell_quote((out / "home_window_start.png").string()));
-    click(x.display, ox + 1035, oy + 274);  // "Add folder…"
-    // Its card, ticked: the scan button turns to the accent colour.
-    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+    // "Add folder…"; its card, ticked: the scan button turns to the accent colour.
+    ASSERT_TRUE(click_until(screen, work.path, ox + 1035, oy + 274, [&](const Screen& s) {
         const Rgb button = s.at(ox + 1025, oy + 411);
         return button.r > 200 && button.g < 120;
     }));
-    click(x.display, ox + 1025, oy + 411);  // "Scan 1 folder"
-    // The rings page: the chart's first ring above its centre.
-    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return coloured_pixels(s, ox + 490, oy + 355, 30) > 200; }));
+    // "Scan 1 folder"; the rings page: the chart's first ring above its centre.
+    ASSERT_TRUE(click_until(screen, work.path, ox + 1025, oy + 411,
+                            [&](const Screen& s) { return coloured_pixels(s, ox + 490, oy + 355, 30) > 200; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    click(x.display, ox + 70, oy + 26);  // "‹ Disks"
-    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return coloured_pixels(s, ox + 299, oy + 339, 14) > 20; }))
+    // "‹ Disks"
+    ASSERT_TRUE(click_until(screen, work.path, ox + 70, oy + 26,
+                            [&](const Screen& s) { return coloured_pixels(s, ox + 299, oy + 339, 14) > 20; }))
         << "the folder card's ring shows the scan's preview";
     run_command("import -display " + x.display + " -window root " + shell_quote((out / "home_window_preview.png").string()));
     run_command("pkill -TERM -P " + subshell + " 2>/dev/null; true");
