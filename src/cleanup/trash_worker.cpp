@@ -74,6 +74,14 @@ bool root_is_gone(const fs::path& root) {
 
 TrashOutcome run_trash_job(TrashWorkerInput& input) {
     TrashOutcome outcome;
+    if (input.before_first_move && !input.items.empty()) {
+        if (auto refusal = input.before_first_move()) {
+            outcome.refused = std::move(refusal);
+            for (const TrashJobItem& item : input.items) outcome.failed.push_back(item.node);
+            if (input.done) input.done->store(input.items.size());
+            return outcome;
+        }
+    }
     const auto home = home_dir();
     const auto mounts = current_mount_points();
     const auto fixed = protected_identities(home, mounts);
