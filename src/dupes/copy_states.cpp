@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cleanup/cleanup_queue.h"
 #include "core/path_compare.h"
 #include "core/queue_coverage.h"
 #include "core/tree_query.h"
@@ -21,6 +20,16 @@ namespace {
 
 bool belongs_to(const DupesState& state, const ScanRecord* current) {
     return current && current->tree && state.searched_scan_id == current->scan_id && state.outcome;
+}
+
+// True when `node` or a folder above it carries a removed mark; walks the parents in place.
+bool removed_here_or_above(const std::vector<TreeNode>& nodes, std::span<const std::uint8_t> marks,
+                           std::uint32_t node) {
+    for (std::size_t steps = 0; node < nodes.size() && steps <= nodes.size(); ++steps) {
+        if (node < marks.size() && marks[node] != 0) return true;
+        node = nodes[node].parent;
+    }
+    return false;
 }
 
 CopyNodesStamp stamp_of(const ScanRecord& scan) {
@@ -68,7 +77,7 @@ void refresh_copy_states(DupesState& state, const ScanRecord* current) {
             CopyQueueState s = CopyQueueState::Missing;
             if (const auto n = list[c]) {
                 // A copy inside a folder that went to the Trash is gone as well as the folder.
-                if (*n >= nodes.size() || is_removed_in_effect(nodes, current->removed, *n))
+                if (*n >= nodes.size() || removed_here_or_above(nodes, current->removed, *n))
                     s = CopyQueueState::Missing;
                 else if (queued_in_effect(coverage, nodes, *n))
                     s = CopyQueueState::Queued;

@@ -35,6 +35,7 @@ DupesFigures dupes_figures(const DupesState& state) {
         if (present < 2) continue;
         if (f.live_groups.empty()) f.reclaim_scale = std::max<std::uint64_t>(reclaim, 1);
         f.live_groups.push_back(g);
+        f.present.push_back(static_cast<std::uint32_t>(present));
         f.reclaimable += reclaim;
         f.queueable += queueable;
         f.extra_copies += present - 1;

@@ -13,6 +13,7 @@ namespace qf {
 
 struct DupesFigures {
     std::vector<std::size_t> live_groups;  // at least two present copies, outcome order
+    std::vector<std::uint32_t> present;    // per live group, its copies that are not Missing
     std::uint64_t reclaimable = 0;         // present copies other than the kept choice
     std::uint64_t queueable = 0;           // Available copies other than the kept choice
     std::uint64_t extra_copies = 0;        // present copies less one, per live group

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/unicode_text.h"
@@ -31,10 +32,11 @@ constexpr Color32 QUEUED_RING{176, 50, 50, 204};
 
 std::string file_name_text(const std::filesystem::path& p) { return lossy_utf8(p.filename().native()); }
 
-std::size_t present_count(const DupesState& state, std::size_t g) {
-    std::size_t n = 0;
-    for (std::size_t c = 0; c < state.outcome->groups[g].copies.size(); ++c)
-        if (copy_queue_state(state, g, c) != CopyQueueState::Missing) ++n;
+// The copy shown at `k` among the present copies of group `g`.
+std::size_t kth_present_copy(const DupesState& state, std::size_t g, std::size_t k) {
+    const std::size_t n = state.outcome->groups[g].copies.size();
+    for (std::size_t c = 0; c < n; ++c)
+        if (copy_queue_state(state, g, c) != CopyQueueState::Missing && k-- == 0) return c;
     return n;
 }
 
@@ -53,10 +55,9 @@ GroupFacts group_facts(const DupesState& state, std::size_t g) {
     return f;
 }
 
-void header_row(const DupesState& state, std::size_t g, const DupesFigures& figures, const GroupListLook& look,
-                GroupListRequests& requests) {
+void header_row(const DupesState& state, std::size_t g, std::size_t present, const DupesFigures& figures,
+                const GroupListLook& look, GroupListRequests& requests) {
     const DuplicateGroup& group = state.outcome->groups[g];
-    const std::size_t present = present_count(state, g);
     const std::uint64_t reclaim = group_reclaimable_bytes(state, g);
     const bool open = state.expanded_groups.contains(g);
     MarkBoxItem item;
@@ -167,23 +168,6 @@ void footer_row(const DupesState& state, std::size_t g, const GroupListLook& loo
 
 }  // namespace
 
-std::vector<GroupRow> group_list_rows(const DupesState& state, const DupesFigures& figures) {
-    std::vector<GroupRow> rows;
-    if (!state.outcome) return rows;
-    const std::size_t shown = std::min(figures.live_groups.size(), MOST_GROUPS_DRAWN);
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto g = static_cast<std::uint32_t>(figures.live_groups[i]);
-        rows.push_back({GroupRowKind::Header, g, 0});
-        if (!state.expanded_groups.contains(g)) continue;
-        const auto& copies = state.outcome->groups[g].copies;
-        for (std::uint32_t c = 0; c < copies.size(); ++c)
-            if (copy_queue_state(state, g, c) != CopyQueueState::Missing) rows.push_back({GroupRowKind::Copy, g, c});
-        rows.push_back({GroupRowKind::Footer, g, 0});
-    }
-    if (figures.live_groups.size() > MOST_GROUPS_DRAWN) rows.push_back({GroupRowKind::More, 0, 0});
-    return rows;
-}
-
 std::string copy_hover_text(const DupesState& state, std::size_t g, std::size_t c) {
     const DuplicateCopy& copy = state.outcome->groups[g].copies[c];
     const Language lang = current_language();
@@ -209,30 +193,44 @@ void duplicate_group_list(const DupesState& state, const DupesFigures& figures, 
         ImGui::Dummy(ImVec2(1, 4 * look.ppp));
         return;
     }
-    const std::vector<GroupRow> rows = group_list_rows(state, figures);
+    // Rows of group i: its header, and when open its present copies and its footer. Every row
+    // has one height, so the clipper names the rows in view and only those are composed.
+    const std::size_t shown = std::min(figures.live_groups.size(), MOST_GROUPS_DRAWN);
+    std::vector<std::size_t> starts(shown + 1, 0);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const bool open = state.expanded_groups.contains(figures.live_groups[i]);
+        starts[i + 1] = starts[i] + 1 + (open ? figures.present[i] + 1 : 0);
+    }
+    const bool more = figures.live_groups.size() > MOST_GROUPS_DRAWN;
+    const std::size_t row_count = starts[shown] + (more ? 1 : 0);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
     ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(rows.size()), LIST_ROW * look.ppp);
+    clipper.Begin(static_cast<int>(row_count), LIST_ROW * look.ppp);
     while (clipper.Step()) {
-        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
-            const GroupRow& row = rows[static_cast<std::size_t>(i)];
-            ImGui::PushID(static_cast<int>(row.group));
-            switch (row.kind) {
-                case GroupRowKind::Header: header_row(state, row.group, figures, look, requests); break;
-                case GroupRowKind::Copy: copy_row(state, row.group, row.copy, drag_allowed, look, requests); break;
-                case GroupRowKind::Footer: footer_row(state, row.group, look, requests); break;
-                case GroupRowKind::More: {
-                    const std::string more = "   " + tr_plural("dupes.more_groups",
-                                                               figures.live_groups.size() - MOST_GROUPS_DRAWN);
-                    const ImVec2 at = ImGui::GetCursorPos();
-                    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(theme.text_weak));
-                    ImGui::TextUnformatted(more.c_str());
-                    ImGui::PopStyleColor();
-                    ImGui::SetCursorPos(at);
-                    ImGui::Dummy(ImVec2(1, LIST_ROW * look.ppp));
-                    break;
-                }
+        for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
+            const auto row = static_cast<std::size_t>(r);
+            if (row >= starts[shown]) {
+                const std::string text =
+                    "   " + tr_plural("dupes.more_groups", figures.live_groups.size() - MOST_GROUPS_DRAWN);
+                const ImVec2 at = ImGui::GetCursorPos();
+                ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(theme.text_weak));
+                ImGui::TextUnformatted(text.c_str());
+                ImGui::PopStyleColor();
+                ImGui::SetCursorPos(at);
+                ImGui::Dummy(ImVec2(1, LIST_ROW * look.ppp));
+                continue;
             }
+            const std::size_t i =
+                static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), row) - starts.begin()) - 1;
+            const std::size_t g = figures.live_groups[i];
+            const std::size_t offset = row - starts[i];
+            ImGui::PushID(static_cast<int>(g));
+            if (offset == 0)
+                header_row(state, g, figures.present[i], figures, look, requests);
+            else if (offset <= figures.present[i])
+                copy_row(state, g, kth_present_copy(state, g, offset - 1), drag_allowed, look, requests);
+            else
+                footer_row(state, g, look, requests);
             ImGui::PopID();
         }
     }

@@ -36,17 +36,6 @@ struct GroupListLook {
     std::function<std::string(const std::filesystem::path&)> display_path;  // home shown as "~"
 };
 
-// A row of the flattened list.
-enum class GroupRowKind : std::uint8_t { Header, Copy, Footer, More };
-struct GroupRow {
-    GroupRowKind kind = GroupRowKind::Header;
-    std::uint32_t group = 0;
-    std::uint32_t copy = 0;
-};
-
-// The rows of the list in order: at most 500 groups, their present copies when open.
-std::vector<GroupRow> group_list_rows(const DupesState& state, const DupesFigures& figures);
-
 // Draws the list inside the current scroll area; `drag_allowed` when the shown scan is the
 // searched one (a drag then carries the copy's node).
 void duplicate_group_list(const DupesState& state, const DupesFigures& figures, bool drag_allowed,
