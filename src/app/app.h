@@ -13,6 +13,7 @@
 #include "dupes/dupes_state.h"
 #include "core/filter.h"
 #include "home/home_state.h"
+#include "panels/panels_state.h"
 #include "platform/clock.h"
 #include "platform/repaint.h"
 #include "platform/storage_file.h"
@@ -60,6 +61,7 @@ struct App {
     HomeState home;
     ViewState view;        // what the rings page shows and how it moves
     Filter filter;         // the chart filter, empty at start and never stored
+    PanelsState panels;    // the side panel: search, details of the focus, hovered row
     CleanupState cleanup;  // queues, the move to the Trash, undo
     DupesFinder dupes;     // the duplicate search and its results
     UpdateState update;

@@ -92,7 +92,13 @@ PageShortcutRequests rings_page_shortcuts(App& app, double now) {
     const std::vector<ScanRecord>& scans = app.home.scans;
     PageShortcutRequests requests;
 
-    // Ctrl+F (search) comes first once the search box lands with its owner.
+    if (take_ctrl_key(keys, io, SDL_SCANCODE_F)) {
+        app.panels.search.focus_request = true;
+        return requests;
+    }
+    // While a text field takes input, these keys edit its text (undo, delete a word, ...):
+    // they must not put items back from the Trash, queue the selection or rescan.
+    if (io.WantTextInput) return requests;
     if (take_ctrl_key(keys, io, SDL_SCANCODE_Z)) {
         requests.undo = true;
         return requests;
@@ -126,8 +132,9 @@ PageShortcutRequests rings_page_shortcuts(App& app, double now) {
     } else if (plain(SDL_SCANCODE_UP)) {
         select_parent_or_go_up(c, now);
     } else if (plain(SDL_SCANCODE_ESCAPE)) {
-        // The search box's text is emptied first once the search lands with its owner.
-        if (view.chart_selection) {
+        if (!app.panels.search.query.empty()) {
+            app.panels.search.query.clear();
+        } else if (view.chart_selection) {
             view.chart_selection.reset();
         } else {
             navigate_up(view, scans, app.settings, now);

@@ -1,7 +1,8 @@
-// The rings page's keyboard shortcuts: Ctrl+Z takes back the last cleanup step, Ctrl+[ goes
-// back, Ctrl+R rescans the focus, the cleanup shortcut hands the chart's selection to the
-// cleanup queue, and plain arrows, Enter, Escape and Backspace move the
-// chart's highlight and the folder levels. Only while the rings page shows and no modal
+// The rings page's keyboard shortcuts: Ctrl+F puts the keyboard in the search box, Ctrl+Z
+// takes back the last cleanup step, Ctrl+[ goes back, Ctrl+R rescans the focus, the cleanup
+// shortcut hands the chart's selection to the cleanup queue, and plain arrows, Enter, Escape
+// (which empties the search first) and Backspace move the chart's highlight and the folder
+// levels. While a text field has the keyboard, only Ctrl+F of these acts. Only while the rings page shows and no modal
 // window is open; the first row whose key was pressed acts, the rest wait for a later frame.
 #pragma once
 

@@ -12,6 +12,7 @@
 #include "app/shell_panels.h"
 #include "app/side_panel_slot.h"
 #include "home/folder_rescan.h"
+#include "panels/filter_bar.h"
 #include "ui/panels.h"
 
 namespace qf {
@@ -38,7 +39,14 @@ void draw_rings_page(App& app, const PanelRect& central, double now) {
             if (record.disconnected_name && disconnected_banner(app, *record.disconnected_name))
                 request_rescan(app, 0, now);
         }
-        // The filter bar goes here, with its before-and-after comparison of the filter.
+        // The filter and search row; a changed filter makes the next frame recompute the sizes.
+        const Filter before = app.filter;
+        PanelContext c = panel_context(app);
+        std::optional<std::string> rescan_name;
+        if (app.home.rescan_job) rescan_name = app.home.rescan_job->request.name;
+        filter_bar(c, app.filter, rescan_name, now);
+        ImGui::Dummy(ImVec2(0, 2 * app.ui.pixels_per_point));
+        if (filter_changed(before, app.filter)) app.view.sizes_dirty = true;
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const ImVec2 room = ImGui::GetContentRegionAvail();
         chart = {at.x, at.y, std::max(room.x, 0.0f), std::max(room.y, 0.0f)};

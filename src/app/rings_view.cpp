@@ -147,6 +147,7 @@ void rings_view(App& app, const PanelRect& area, double now) {
 
     SunburstInput input;
     input.disk_total = scan_disk_total(app.home.disks, record.target.root);
+    input.list_hover = app.panels.list_hover;
     input.chart_selection = view.chart_selection;
     input.tree = tree;
     input.sizes = view.filtered_sizes;

@@ -13,8 +13,8 @@ void show_finished_scans(App& app, const ReceivedScans& received, double now) {
         view.current_scan.reset();
         if (view.showing_rings) select_scan(view, app.home.scans, app.settings, app.filter, index, 0, now);
     }
-    // When another scan becomes current, the side panel's hover and the search are emptied
-    // here too, once they exist.
+    // The side panel empties its hover and the search itself when it meets another scan or a
+    // rebuilt tree.
     if (received.show) select_scan(view, app.home.scans, app.settings, app.filter, *received.show, 0, now);
 }
 

@@ -1,13 +1,52 @@
 #include "app/side_panel_slot.h"
 
+#include <imgui.h>
+
 #include "app/app.h"
+#include "app/notice.h"
+#include "app/shell_actions.h"
+#include "core/filter.h"
+#include "core/unicode_text.h"
+#include "panels/side_panel.h"
+#include "settings/text_lookup.h"
 #include "ui/side_panel_host.h"
 
 namespace qf {
+namespace {
+
+// The path goes to the clipboard through SDL as UTF-8; bytes that are not valid UTF-8 would
+// paste as another path, so such a path is not copied and the notice says why.
+void copy_path_to_clipboard(App& app, const std::filesystem::path& path) {
+    const std::string& bytes = path.native();
+    if (!is_valid_utf8(bytes)) {
+        show_toast(app, tr_current("details.copy_not_text"));
+        return;
+    }
+    ImGui::SetClipboardText(bytes.c_str());
+}
+
+void apply_panel_effects(App& app, const PanelEffects& fx) {
+    if (fx.reveal) spawn_reveal(*fx.reveal);
+    if (fx.copy_path) copy_path_to_clipboard(app, *fx.copy_path);
+    // fx.dupes_request: the duplicate finder acts on it once it is plugged in.
+}
+
+}  // namespace
+
+PanelContext panel_context(App& app) {
+    return PanelContext{app.panels, app.view, app.home.scans, app.settings, app.ui, app.repaint};
+}
 
 float draw_side_panel(App& app, float top, double now) {
-    (void)now;
     const float left = begin_side_panel(top, app.ui.pixels_per_point);
+    PanelContext c = panel_context(app);
+    prepare_side_panel(c, now);
+    if (app.view.current_scan) {
+        // One face per frame. The duplicate finder's page, once it lands, goes first here
+        // while it is open for the shown scan and no query is entered (query_entered).
+        const PanelFace face = choose_panel_face(app.panels.search);
+        apply_panel_effects(app, draw_panel_face(c, face, now, is_active(app.filter)));
+    }
     end_side_panel();
     return left;
 }

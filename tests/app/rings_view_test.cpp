@@ -12,6 +12,7 @@
 #include "core/disks.h"
 #include "core/scan_workers.h"
 #include "home/scan_jobs.h"
+#include "panels/filter_bar.h"
 #include "rings/chart_settings.h"
 #include "rings/drag_payload.h"
 #include "rings/sunburst_geometry.h"
@@ -41,10 +42,15 @@ std::uint32_t child_named(const ScanTree& tree, std::uint32_t parent, std::strin
 const ScanTree& shown_tree(const App& app) { return *app.home.scans[*app.view.current_scan].tree; }
 
 // The chart's rectangle: what the central panel leaves inside its padding.
+// The chart's rectangle in the last frame: the clip rectangle of the central panel's largest
+// draw command, the painted chart (the filter and search row lies above it).
 ChartRect chart_rect() {
     const ImGuiWindow* w = ImGui::FindWindowByName("##central");
-    const ImRect r = w->ContentRegionRect;
-    return {r.Min.x, r.Min.y, r.Max.x, r.Max.y};
+    const ImDrawCmd* chart = nullptr;
+    for (const ImDrawCmd& cmd : w->DrawList->CmdBuffer)
+        if (!chart || cmd.ElemCount > chart->ElemCount) chart = &cmd;
+    const ImVec4 r = chart->ClipRect;
+    return {r.x, r.y, r.z, r.w};
 }
 
 // The middle of `node`'s segment as the chart shows it now.
@@ -366,7 +372,10 @@ TEST(RingsView, AnEmptyFolderSaysEmptyAndAFilterThatHidesEverythingSaysSo) {
     shown.app->filter.min_size = 1'000'000'000;
     shown.app->view.sizes_dirty = true;
     test::app_frame(*shown.app, 52.0);
-    EXPECT_EQ(weak_text_vertices(*shown.app), 4 * glyphs(tr_current("rings.no_match")));
+    // The filter row's "showing" line is weak text too.
+    const std::optional<std::string> showing = filter_showing_line(shown.app->view, shown.app->home.scans);
+    ASSERT_TRUE(showing);
+    EXPECT_EQ(weak_text_vertices(*shown.app), 4 * (glyphs(tr_current("rings.no_match")) + glyphs(*showing)));
 }
 
 }  // namespace
