@@ -145,7 +145,7 @@ void copy_row(const DupesState& state, std::size_t g, std::size_t c, bool drag_a
     draw->AddText(body, left_px, ImVec2(left_x, std::round(centre.y - left_px * 0.5f)), to_imgui(left_colour),
                   left_text.c_str());
     if (hovered) {
-        const std::string tip = screen_text(copy_hover_text(state, g, c));
+        const std::string tip = copy_hover_text(state, g, c);
         ImGui::SetTooltip("%s", tip.c_str());
     }
 }
@@ -171,10 +171,11 @@ void footer_row(const DupesState& state, std::size_t g, const GroupListLook& loo
 std::string copy_hover_text(const DupesState& state, std::size_t g, std::size_t c) {
     const DuplicateCopy& copy = state.outcome->groups[g].copies[c];
     const Language lang = current_language();
-    std::string tip = lossy_utf8(copy.path.native());
+    // Line by line: the line breaks stay, control characters inside a name do not.
+    std::string tip = screen_text(copy.path.native());
     tip += "\n" + tr_args(lang, "dupes.modified", {{"date", copy_date_text(copy.modified_secs)}});
     for (const auto& other : copy.other_names)
-        tip += "\n" + tr_args(lang, "dupes.also_named", {{"path", lossy_utf8(other.native())}});
+        tip += "\n" + tr_args(lang, "dupes.also_named", {{"path", screen_text(other.native())}});
     if (copy.reclaim_bytes == 0) tip += "\n" + tr(lang, "dupes.tip_hard_link");
     if (copy_queue_state(state, g, c) == CopyQueueState::OnDiskOnly) tip += "\n" + tr(lang, "dupes.tip_changed");
     tip += "\n" + tr(lang, "dupes.tip_actions");
