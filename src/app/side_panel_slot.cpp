@@ -3,10 +3,12 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "app/display_path.h"
 #include "app/notice.h"
 #include "app/shell_actions.h"
 #include "core/filter.h"
 #include "core/unicode_text.h"
+#include "dupes/finder_page.h"
 #include "panels/side_panel.h"
 #include "settings/text_lookup.h"
 #include "ui/side_panel_host.h"
@@ -28,13 +30,23 @@ void copy_path_to_clipboard(App& app, const std::filesystem::path& path) {
 void apply_panel_effects(App& app, const PanelEffects& fx) {
     if (fx.reveal) spawn_reveal(*fx.reveal);
     if (fx.copy_path) copy_path_to_clipboard(app, *fx.copy_path);
-    // fx.dupes_request: the duplicate finder acts on it once it is plugged in.
+    if (fx.dupes_request && app.view.current_scan && *app.view.current_scan < app.home.scans.size())
+        find_duplicates_action(app.dupes, &app.home.scans[*app.view.current_scan], app.repaint, *fx.dupes_request);
+}
+
+// The duplicate finder's page in place of the details while it is open for the shown scan.
+void draw_dupes_page(App& app) {
+    GroupListLook look{app.ui.pixels_per_point, app.ui.fonts.small, app.ui.fonts.body,
+                       [](const std::filesystem::path& p) { return display_path(p); }};
+    DupesPageEffects fx = dupes_page(app.dupes, app.cleanup, app.home.scans, app.view.current_scan, look, app.repaint);
+    if (fx.notice) show_toast(app, std::move(*fx.notice));
+    if (fx.reveal_path) spawn_reveal(*fx.reveal_path);
 }
 
 }  // namespace
 
 PanelContext panel_context(App& app) {
-    return PanelContext{app.panels, app.view, app.home.scans, app.settings, app.ui, app.repaint};
+    return PanelContext{app.panels, app.view, app.home.scans, app.settings, app.ui, app.repaint, true};
 }
 
 float draw_side_panel(App& app, float top, double now) {
@@ -42,10 +54,17 @@ float draw_side_panel(App& app, float top, double now) {
     PanelContext c = panel_context(app);
     prepare_side_panel(c, now);
     if (app.view.current_scan) {
-        // One face per frame. The duplicate finder's page, once it lands, goes first here
-        // while it is open for the shown scan and no query is entered (query_entered).
-        const PanelFace face = choose_panel_face(app.panels.search);
-        apply_panel_effects(app, draw_panel_face(c, face, now, is_active(app.filter)));
+        // One face per frame: the duplicate finder's page first, while it is open for the
+        // shown scan and no query is entered.
+        const ScanRecord* shown = *app.view.current_scan < app.home.scans.size()
+                                      ? &app.home.scans[*app.view.current_scan]
+                                      : nullptr;
+        if (dupes_page_shown(app.dupes, shown, query_entered(app.panels.search))) {
+            draw_dupes_page(app);
+        } else {
+            const PanelFace face = choose_panel_face(app.panels.search);
+            apply_panel_effects(app, draw_panel_face(c, face, now, is_active(app.filter)));
+        }
     }
     end_side_panel();
     return left;

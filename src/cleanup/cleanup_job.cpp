@@ -51,6 +51,11 @@ CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>&
                                    std::optional<std::size_t> current_scan, std::span<const std::uint64_t> total_sizes,
                                    const CleanupJob& job, TrashOutcome outcome) {
     CleanupEffects effects;
+    if (outcome.refused) {
+        // Nothing moved: the queue stays as it is for the user to mend.
+        effects.notice = std::move(*outcome.refused);
+        return effects;
+    }
     const std::string trash = trash_display_name();
     const auto index = scan_index_by_id(scans, job.scan_id);
     if (!index) {
@@ -220,9 +225,11 @@ CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& 
     CleanupEffects effects;
     if (state.cleanup_job || !current_scan || *current_scan >= scans.size()) return effects;
     const ScanRecord& scan = scans[*current_scan];
+    DuplicateGuardAnswer guard;
     if (start.duplicate_guard) {
-        if (auto refusal = start.duplicate_guard(scan)) {
-            effects.notice = std::move(*refusal);
+        guard = start.duplicate_guard(scan);
+        if (guard.refusal) {
+            effects.notice = std::move(*guard.refusal);
             return effects;
         }
     }
@@ -233,7 +240,8 @@ CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& 
     auto done = std::make_shared<std::atomic<std::uint64_t>>(0);
     auto stop = std::make_shared<std::atomic<bool>>(false);
     const std::uint64_t total = items.size();
-    TrashWorkerInput input{scan.target.root, items, done, stop, std::move(sender), start.repaint, start.setup};
+    TrashWorkerInput input{scan.target.root, items, done, stop, std::move(sender), start.repaint, start.setup,
+                           std::move(guard.before_first_move)};
     if (!spawn_detached("trash", [input = std::move(input)]() mutable { trash_thread_body(std::move(input)); })) {
         const Error error = error_from_errno(EAGAIN);
         effects.notice = failed_sentence({error.text}, trash_display_name());

@@ -21,9 +21,15 @@ namespace qf {
 
 inline constexpr std::chrono::milliseconds CLEANUP_POLL_INTERVAL{250};
 
-// Asked before a move of the scan's queue starts; a text refuses the start and becomes the
-// notice (the duplicate finder's check that at least one intact copy of every group stays).
-using DuplicateGuard = std::function<std::optional<std::string>(const ScanRecord& scan)>;
+// The duplicate finder's answer before a move of the scan's queue starts (its check that at
+// least one intact copy of every group stays): a refusal now, which becomes the notice, or a
+// look at the disk that the "trash" worker makes before its first move, whose text refuses
+// the whole move.
+struct DuplicateGuardAnswer {
+    std::optional<std::string> refusal;
+    std::function<std::optional<std::string>()> before_first_move;
+};
+using DuplicateGuard = std::function<DuplicateGuardAnswer(const ScanRecord& scan)>;
 
 // What starting a move needs besides the state.
 struct CleanupStart {

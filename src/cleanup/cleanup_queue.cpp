@@ -32,8 +32,12 @@ void drop_covered_ids(std::vector<std::uint32_t>& queue, std::span<const std::ui
     std::erase_if(queue, [&](std::uint32_t id) { return std::find(covered.begin(), covered.end(), id) != covered.end(); });
 }
 
-std::expected<void, QueueRefusal> queue_for_cleanup(CleanupState& state, std::vector<ScanRecord>& scans,
-                                                     std::optional<std::size_t> current_scan, std::uint32_t node) {
+namespace {
+
+template <class ReasonOf>
+std::expected<void, QueueRefusal> queue_node(CleanupState& state, std::vector<ScanRecord>& scans,
+                                             std::optional<std::size_t> current_scan, std::uint32_t node,
+                                             ReasonOf reason_of) {
     const auto refuse = [](QueueRefusalKind kind, std::string notice = {}) {
         return std::unexpected(QueueRefusal{kind, std::move(notice)});
     };
@@ -47,7 +51,7 @@ std::expected<void, QueueRefusal> queue_for_cleanup(CleanupState& state, std::ve
     if (!path) return refuse(QueueRefusalKind::NoPath);
     if (node == 0) return refuse(QueueRefusalKind::Root);
     if (is_removed_in_effect(nodes, scan.removed, node)) return refuse(QueueRefusalKind::Removed);
-    if (const auto reason = protected_reason(*path)) {
+    if (const std::optional<std::string> reason = reason_of(*path)) {
         const std::string name = node_label(nodes, node);
         return refuse(QueueRefusalKind::Protected,
                       tr_args(current_language(), "trash.protected",
@@ -59,6 +63,21 @@ std::expected<void, QueueRefusal> queue_for_cleanup(CleanupState& state, std::ve
     scan.cleanup_queue.push_back(node);
     state.undo_stack.push_back(UndoQueued{std::move(covered), scan.scan_id, node});
     return {};
+}
+
+}  // namespace
+
+std::expected<void, QueueRefusal> queue_for_cleanup(CleanupState& state, std::vector<ScanRecord>& scans,
+                                                     std::optional<std::size_t> current_scan, std::uint32_t node) {
+    return queue_node(state, scans, current_scan, node,
+                      [](const std::filesystem::path& path) { return protected_reason(path); });
+}
+
+std::expected<void, QueueRefusal> queue_checked_for_cleanup(CleanupState& state, std::vector<ScanRecord>& scans,
+                                                             std::optional<std::size_t> current_scan,
+                                                             std::uint32_t node,
+                                                             const std::optional<std::string>& protection) {
+    return queue_node(state, scans, current_scan, node, [&](const std::filesystem::path&) { return protection; });
 }
 
 void unqueue_at(CleanupState& state, std::vector<ScanRecord>& scans, std::optional<std::size_t> current_scan,

@@ -33,6 +33,13 @@ struct QueueRefusal {
 std::expected<void, QueueRefusal> queue_for_cleanup(CleanupState& state, std::vector<ScanRecord>& scans,
                                                      std::optional<std::size_t> current_scan, std::uint32_t node);
 
+// The same with the protection verdict of the node's path already worked out (off the UI
+// thread, for a batch): `protection` is the translated reason, or nothing when not protected.
+std::expected<void, QueueRefusal> queue_checked_for_cleanup(CleanupState& state, std::vector<ScanRecord>& scans,
+                                                             std::optional<std::size_t> current_scan,
+                                                             std::uint32_t node,
+                                                             const std::optional<std::string>& protection);
+
 // Removes the entry at `position` of the shown scan's queue; nothing while a move runs.
 void unqueue_at(CleanupState& state, std::vector<ScanRecord>& scans, std::optional<std::size_t> current_scan,
                 std::uint64_t position);

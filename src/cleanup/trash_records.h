@@ -35,6 +35,7 @@ struct TrashOutcome {
     std::vector<MovedItem> moved;
     std::vector<std::uint32_t> failed;  // nodes as the worker received them
     std::vector<std::string> errors;
+    std::optional<std::string> refused;  // the check before the first move refused the job: nothing moved
 };
 
 }  // namespace qf

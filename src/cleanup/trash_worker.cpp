@@ -56,6 +56,14 @@ bool root_is_gone(const fs::path& root) {
 
 TrashOutcome run_trash_job(TrashWorkerInput& input) {
     TrashOutcome outcome;
+    if (input.before_first_move && !input.items.empty()) {
+        if (auto refusal = input.before_first_move()) {
+            outcome.refused = std::move(refusal);
+            for (const TrashJobItem& item : input.items) outcome.failed.push_back(item.node);
+            if (input.done) input.done->store(input.items.size());
+            return outcome;
+        }
+    }
     // Read once for the job. It stats no mount point: a dead network or FUSE mount elsewhere
     // on the machine cannot hold the move up; mount tops are told by the mount table's paths
     // and by the item's own device against its parent's. The home folder and the scan's root

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -45,6 +46,9 @@ struct TrashWorkerInput {
     Sender<TrashOutcome> sender;
     RepaintHandle repaint;
     TrashSetup setup;
+    // Looked at before the first move (the duplicate finder's check that a copy of every
+    // group stays intact); a text refuses the whole job.
+    std::function<std::optional<std::string>()> before_first_move;
 };
 
 // The worker's whole job, run on the calling thread; returns what it sends.

@@ -3,11 +3,23 @@
 #include <thread>
 #include <utility>
 
+#include "cleanup/cleanup_queue.h"
+#include "core/path_compare.h"
 #include "core/tree_query.h"
 #include "platform/thread.h"
 #include "settings/node_label.h"
 
 namespace qf {
+
+std::optional<std::uint32_t> search_again_node(const DupesState& state, const ScanRecord& current) {
+    if (!current.tree) return std::nullopt;
+    if (state.search_root.empty()) return 0;
+    const auto below = path_below(state.search_root, current.target.root);
+    if (!below) return std::nullopt;
+    const auto node = find_node_by_path(current.tree->nodes, *below);
+    if (!node || is_removed_in_effect(current.tree->nodes, current.removed, *node)) return std::nullopt;
+    return node;
+}
 
 void drop_duplicate_search(DupesFinder& finder) {
     if (finder.dupes_state && finder.dupes_state->dupes_job)
@@ -87,6 +99,8 @@ DupePollResult poll_duplicate_search(DupesFinder& finder, std::span<const ScanRe
     state.expanded_groups.clear();
     if (outcome.groups.size() == 1) state.expanded_groups.insert(0);
     state.copy_nodes_stamp = CopyNodesStamp{};
+    state.copy_states = CopyStatesCache{};
+    state.pending_queue.reset();
     state.outcome = std::move(outcome);
     if (received->rebuilt_tree && searched && scans[*scan_index].tree == searched->tree)
         poll.install = DupeTreeInstall{*scan_index, std::move(*received->rebuilt_tree), std::move(searched->removed_flags)};

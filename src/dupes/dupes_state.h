@@ -39,10 +39,49 @@ struct SearchedTree {
     std::vector<std::uint8_t> removed_flags;
 };
 
-// The tree for which `copy_nodes` was built; the empty stamp makes the map be built again.
+// The scan tree for which `copy_nodes` was built: its scan and the scan's generation (raised
+// on every tree replacement), never the tree's address, which a later tree may reuse. The
+// empty stamp makes the map be built again.
 struct CopyNodesStamp {
-    const ScanTree* tree = nullptr;
+    bool built = false;
+    std::uint64_t scan_id = 0;
+    std::uint64_t generation = 0;
     std::size_t node_count = 0;
+    bool operator==(const CopyNodesStamp&) const = default;
+};
+
+// Where a copy stands against the current scan and its cleanup queue.
+enum class CopyQueueState : std::uint8_t {
+    Missing,     // no usable node (not in the tree, or it or a folder above it went to the Trash)
+    Queued,      // its node or a folder above it is queued for cleanup
+    Available,   // in the tree, free to be queued
+    OnDiskOnly,  // no node, but the search found it on disk inside a lumped folder
+};
+
+// The states of every copy, kept until the queue, the removed marks or the tree change.
+struct CopyStatesCache {
+    bool built = false;
+    std::uint64_t scan_id = 0;
+    std::uint64_t generation = 0;          // the scan's, raised on tree replacement and on new marks
+    std::vector<std::uint32_t> queue;      // the queue the states were worked out against
+    std::vector<std::vector<CopyQueueState>> states;  // per group, per copy
+};
+
+// A batch of extra copies handed to the protection check off the UI thread.
+struct QueueBatchItem {
+    std::size_t group = 0;
+    std::size_t copy = 0;
+    std::uint32_t node = 0;        // in the tree of `generation`
+    std::filesystem::path path;    // the node's path, also the key when the tree changed meanwhile
+};
+struct QueueVerdicts {
+    std::vector<std::optional<std::string>> protection;  // per item: the translated reason, or none
+};
+struct PendingQueueBatch {
+    Receiver<QueueVerdicts> receiver;
+    std::vector<QueueBatchItem> items;
+    std::uint64_t scan_id = 0;
+    std::uint64_t generation = 0;
 };
 
 struct DupesState {
@@ -58,6 +97,8 @@ struct DupesState {
     std::set<std::size_t> expanded_groups;
     std::uint64_t searched_scan_id = 0;
     CopyNodesStamp copy_nodes_stamp;
+    CopyStatesCache copy_states;
+    std::optional<PendingQueueBatch> pending_queue;  // extra copies waiting for their protection check
 };
 
 // The application's duplicate-finder fields, one sub-record of the App.
@@ -89,6 +130,11 @@ struct DupePollResult {
 
 // Once per frame: receives the search's result without waiting and stores it.
 DupePollResult poll_duplicate_search(DupesFinder& finder, std::span<const ScanRecord> scans);
+
+// The node of the shown scan that "Search again" searches: the searched folder found again
+// by its path below the scan's root (node 0 for an empty path); nothing when the folder is no
+// longer in the tree or it, or a folder above it, went to the Trash ("dupes.folder_gone").
+std::optional<std::uint32_t> search_again_node(const DupesState& state, const ScanRecord& current);
 
 // Drops the record, cancelling its search when one runs (the side panel's cancel and close).
 void drop_duplicate_search(DupesFinder& finder);

@@ -61,15 +61,15 @@ std::uint64_t fold_hard_links(std::vector<std::vector<CandidateIndex>>& groups,
         for (CandidateIndex i : group) {
             const FileIdentity identity = identity_of(candidates[i]);
             const std::uint64_t links = identity.link_count;
-            if (links >= 2) {
-                const FileId key{identity.volume_serial, identity.file_index};
-                if (const auto m = member_of.find(key); m != member_of.end()) {
-                    members[m->second].other_names.push_back(i);
-                    ++hard_links;
-                    continue;
-                }
-                member_of.emplace(key, members.size());
+            // Two names of one (device, inode) are one file whatever its link count says: a
+            // file reached twice through a bind mount counts one link and is no duplicate.
+            const FileId key{identity.volume_serial, identity.file_index};
+            if (const auto m = member_of.find(key); m != member_of.end()) {
+                members[m->second].other_names.push_back(i);
+                ++hard_links;
+                continue;
             }
+            member_of.emplace(key, members.size());
             members.push_back(DupeMember{{}, i, links});
         }
         if (members.size() >= 2) out.push_back(std::move(members));

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "app/app_frame.h"
+#include "app/duplicate_results.h"
+#include "dupes/copy_states.h"
+#include "dupes/queue_extras.h"
 #include "cleanup/protection.h"
 #include "support/temp_dir.h"
 
@@ -37,6 +40,22 @@ TEST(DuplicateResults, TheFrameLoopReceivesTheSearchOfTheShownScan) {
     ASSERT_TRUE(frames_until(*app, [&] { return app->dupes.dupes_state->outcome.has_value(); }));
     EXPECT_FALSE(app->dupes.dupes_state->dupes_job);
     ASSERT_EQ(app->dupes.dupes_state->outcome->groups.size(), 1u);
+
+    // The extra copy is checked off the UI thread; the frame loop queues it when the answer comes.
+    DupesState& state = *app->dupes.dupes_state;
+    refresh_copy_states(state, &app->home.scans[0]);
+    const std::vector<std::size_t> groups{0};
+    EXPECT_FALSE(start_queue_extras(state, app->cleanup, app->home.scans[0], groups, app->repaint));
+    ASSERT_TRUE(frames_until(*app, [&] { return !app->home.scans[0].cleanup_queue.empty(); }));
+    EXPECT_FALSE(state.pending_queue);
+    ASSERT_EQ(app->home.scans[0].cleanup_queue.size(), 1u);
+    ASSERT_TRUE(app->toast);
+    EXPECT_NE(app->toast->message.find("1 cop"), std::string::npos) << app->toast->message;
+    // The guard of a move: a copy survives, so the worker is left to look at it.
+    const DuplicateGuardAnswer answer = duplicate_guard_of(*app)(app->home.scans[0]);
+    EXPECT_FALSE(answer.refusal);
+    ASSERT_TRUE(answer.before_first_move);
+    EXPECT_FALSE(answer.before_first_move());
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(CleanupOutcome, AnotherScanShownGivesNoSize) {
     const std::vector<std::uint32_t> queue = {f.node("a.txt")};
     f.scans[0].cleanup_queue = queue;
     const CleanupJob job = job_for(f, queue);
-    const auto effects = apply_trash_outcome(f.state, f.scans, 1, f.sizes(1), job, TrashOutcome{{moved(job, 0)}, {}, {}});
+    const auto effects = apply_trash_outcome(f.state, f.scans, 1, f.sizes(1), job, TrashOutcome{{moved(job, 0)}, {}, {}, std::nullopt});
     EXPECT_EQ(effects.notice, "Moved 1 item to the Trash. Empty the Trash to free the space.");
     EXPECT_FALSE(effects.sizes_dirty);
 }
@@ -81,7 +81,7 @@ TEST(CleanupOutcome, FailedItemsStayQueuedAndTheirErrorsAreJoined) {
     const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt"), f.node("c.txt"), f.node("docs")};
     f.scans[0].cleanup_queue = queue;
     const CleanupJob job = job_for(f, queue);
-    const TrashOutcome outcome{{moved(job, 0), moved(job, 2)}, {queue[1], queue[3]}, {"b.txt: busy", "docs: denied"}};
+    const TrashOutcome outcome{{moved(job, 0), moved(job, 2)}, {queue[1], queue[3]}, {"b.txt: busy", "docs: denied"}, std::nullopt};
     const auto effects = apply_trash_outcome(f.state, f.scans, 0, f.sizes(), job, outcome);
     EXPECT_EQ(f.scans[0].cleanup_queue, (std::vector<std::uint32_t>{queue[1], queue[3]}));
     ASSERT_TRUE(effects.notice);
@@ -93,7 +93,7 @@ TEST(CleanupOutcome, ARiskyItemThatStayedIsReportedAsStayed) {
     const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt"), f.node("c.txt")};
     f.scans[0].cleanup_queue = queue;
     const CleanupJob job = job_for(f, queue, {queue[2]});
-    const TrashOutcome outcome{{moved(job, 0), moved(job, 1)}, {queue[2]}, {"c.txt: no usable Trash"}};
+    const TrashOutcome outcome{{moved(job, 0), moved(job, 1)}, {queue[2]}, {"c.txt: no usable Trash"}, std::nullopt};
     const auto effects = apply_trash_outcome(f.state, f.scans, 0, f.sizes(), job, outcome);
     const std::string size = format_size(sum_sizes(f, {"c.txt"}));
     ASSERT_TRUE(effects.notice);
@@ -116,7 +116,7 @@ TEST(CleanupOutcome, ARescannedTreeIsMatchedByPathForMovedFailedAndStaleItems) {
     f.scans[0] = f.scan(7);
     const auto new_b = f.node("b.txt");
     f.scans[0].cleanup_queue = {new_b};
-    const TrashOutcome outcome{{moved(job, 0), moved(job, 2)}, {queue[1]}, {"b.txt: busy"}};
+    const TrashOutcome outcome{{moved(job, 0), moved(job, 2)}, {queue[1]}, {"b.txt: busy"}, std::nullopt};
     const auto effects = apply_trash_outcome(f.state, f.scans, 0, f.sizes(), job, outcome);
 
     EXPECT_EQ(f.scans[0].removed[f.node("a.txt")], 1);
@@ -133,10 +133,10 @@ TEST(CleanupOutcome, AClosedScanStillGetsItsUndoStepAndANotice) {
     const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt")};
     const CleanupJob job = job_for(f, queue);
     f.scans.clear();
-    auto effects = apply_trash_outcome(f.state, f.scans, std::nullopt, {}, job, TrashOutcome{{}, queue, {"x"}});
+    auto effects = apply_trash_outcome(f.state, f.scans, std::nullopt, {}, job, TrashOutcome{{}, queue, {"x"}, std::nullopt});
     EXPECT_EQ(effects.notice, "Moved 0 items to the Trash. Couldn't move to the Trash: x");
     EXPECT_TRUE(f.state.undo_stack.empty());
-    effects = apply_trash_outcome(f.state, f.scans, std::nullopt, {}, job, TrashOutcome{{moved(job, 0)}, {}, {}});
+    effects = apply_trash_outcome(f.state, f.scans, std::nullopt, {}, job, TrashOutcome{{moved(job, 0)}, {}, {}, std::nullopt});
     EXPECT_EQ(effects.notice, "Moved 1 item to the Trash.");
     EXPECT_EQ(f.state.undo_stack.size(), 1u);
 }
@@ -194,7 +194,9 @@ TEST(ConfirmDialog, TheDuplicateGuardRefusesTheStart) {
     f.scans[0].cleanup_queue = {f.node("a.txt")};
     f.state.confirm_open = true;
     ASSERT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK));
-    CleanupStart start{f.setup, {}, [](const ScanRecord&) { return std::optional<std::string>("every copy queued"); }};
+    CleanupStart start{f.setup, {}, [](const ScanRecord&) {
+                          return DuplicateGuardAnswer{std::string("every copy queued"), {}};
+                      }};
     const auto effects = apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{std::nullopt, true}, false, start);
     EXPECT_EQ(effects.notice, "every copy queued");
     EXPECT_FALSE(f.state.cleanup_job);

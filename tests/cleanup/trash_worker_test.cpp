@@ -1,4 +1,5 @@
 #include "cleanup/trash_worker.h"
+#include "cleanup/cleanup_job.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -36,7 +37,7 @@ struct StepHookGuard {
 
 TrashWorkerInput input_for(CleanupFixture& f, std::vector<TrashJobItem> items) {
     return TrashWorkerInput{f.root, std::move(items), std::make_shared<std::atomic<std::uint64_t>>(0),
-                            std::make_shared<std::atomic<bool>>(false), {}, {}, f.setup};
+                            std::make_shared<std::atomic<bool>>(false), {}, {}, f.setup, {}};
 }
 
 constexpr const char* FIVE_NAMES[] = {"a.txt", "b.txt", "c.txt", "docs", "sub"};
@@ -51,6 +52,38 @@ std::vector<std::uint32_t> nodes_of(const std::vector<TrashJobItem>& items, std:
     std::vector<std::uint32_t> out;
     for (std::size_t i = from; i < items.size(); ++i) out.push_back(items[i].node);
     return out;
+}
+
+TEST(TrashWorker, ACheckRefusingBeforeTheFirstMoveMovesNothing) {
+    CleanupFixture f;
+    auto input = input_for(f, five_items(f));
+    int asked = 0;
+    input.before_first_move = [&]() -> std::optional<std::string> {
+        ++asked;
+        return std::string("kept copy changed");
+    };
+    const TrashOutcome outcome = run_trash_job(input);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(outcome.refused, std::optional<std::string>("kept copy changed"));
+    EXPECT_TRUE(outcome.moved.empty());
+    EXPECT_EQ(outcome.failed, nodes_of(input.items, 0));
+    for (const auto& item : input.items) EXPECT_TRUE(exists_no_follow(item.path));
+
+    // Applied, the refusal is the whole notice and the queue stays as it was.
+    f.scans[0].cleanup_queue = nodes_of(input.items, 0);
+    CleanupJob job;
+    job.scan_id = 7;
+    job.items = input.items;
+    const CleanupEffects effects = apply_trash_outcome(f.state, f.scans, 0, f.sizes(), job, outcome);
+    EXPECT_EQ(effects.notice, std::optional<std::string>("kept copy changed"));
+    EXPECT_EQ(f.scans[0].cleanup_queue, nodes_of(input.items, 0));
+    EXPECT_TRUE(f.state.undo_stack.empty());
+
+    // A check that lets the job pass is asked once, then every item moves.
+    input = input_for(f, five_items(f));
+    input.before_first_move = [&]() -> std::optional<std::string> { ++asked; return std::nullopt; };
+    EXPECT_EQ(run_trash_job(input).moved.size(), 5u);
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(TrashWorker, MovesEveryItemAndCountsThem) {
@@ -262,7 +295,7 @@ void run_job_that_dies() {
     });
     TrashWorkerInput input{root, std::move(items), std::make_shared<std::atomic<std::uint64_t>>(0),
                            std::make_shared<std::atomic<bool>>(false), {}, {},
-                           TrashSetup{trash, static_cast<std::uint32_t>(::getuid())}};
+                           TrashSetup{trash, static_cast<std::uint32_t>(::getuid())}, {}};
     (void)run_trash_job(input);
 }
 

@@ -34,6 +34,25 @@ std::vector<std::string> all_groups(const DupeOutcome& outcome, const fs::path& 
     return out;
 }
 
+TEST(DuplicateSearch, OneFileReachedByTwoPathsIsNeverItsOwnDuplicate) {
+    // The tree holds b/x.bin as a file of its own, but on disk b now leads to a: both names
+    // reach one file whose link count is 1 (as through a bind mount inside the folder).
+    test::TempDir tmp;
+    const fs::path root = tmp.path / "root";
+    write_bytes(root / "a" / "x.bin", contents(50'000, 3));
+    write_bytes(root / "b" / "x.bin", contents(50'000, 3));
+    const ScanTree tree = test::scan_folder(root);
+    fs::remove_all(root / "b");
+    fs::create_directory_symlink("a", root / "b");
+
+    DupeHashCache cache;
+    test::SearchRun run;
+    test::run_search(run, tree, cache);
+    ASSERT_TRUE(run.outcome);
+    EXPECT_TRUE(run.outcome->groups.empty());
+    EXPECT_EQ(run.outcome->hard_links, 1u);
+}
+
 TEST(DuplicateSearch, FoldsHardLinksIntoOneCopy) {
     test::TempDir tmp;
     const fs::path root = tmp.path / "root";

@@ -1,0 +1,206 @@
+// The finder's copies against the shown scan: states by the queue and the removed marks, the
+// extra copies handed to the queue after their protection check, the click that keeps a copy,
+// "Search again" on a folder gone to the Trash, and the guard before a move.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "cleanup/cleanup_queue.h"
+#include "core/path_compare.h"
+#include "core/root_scan.h"
+#include "core/tree_query.h"
+#include "dupe_fixtures.h"
+#include "dupes/copy_states.h"
+#include "dupes/duplicate_guard.h"
+#include "dupes/queue_extras.h"
+#include "settings/current_language_guard.h"
+#include "finder_fixture.h"
+
+namespace qf {
+namespace {
+
+namespace fs = std::filesystem;
+using test::contents;
+using test::write_bytes;
+using S = CopyQueueState;
+using test::Finder;
+using test::write_at;
+
+TEST(CopyStates, TheSearchFindsTheGroupsWithTheOldestShallowestCopyKept) {
+    Finder f;
+    ASSERT_EQ(f.state.outcome->groups.size(), 2u);  // last.pdf differs in its last byte
+    // Two extra photos free more than one extra document.
+    EXPECT_EQ(test::group_paths(f.state.outcome->groups[0], f.root), "a/photo.jpg b/photo.jpg+d/link.jpg c/photo.jpg");
+    EXPECT_EQ(test::group_paths(f.state.outcome->groups[1], f.root), "a/doc.pdf b/doc.pdf");
+    for (const auto& g : f.state.outcome->groups) EXPECT_EQ(g.keep, 0u);
+}
+
+TEST(CopyStates, FollowTheQueueAndMarksOfFoldersAbove) {
+    Finder f;
+    const std::size_t photo = f.group_of("photo.jpg");
+    EXPECT_EQ(f.states(photo), (std::vector<S>{S::Available, S::Available, S::Available}));
+    f.queue("b");  // a folder above the copy
+    EXPECT_EQ(f.states(photo), (std::vector<S>{S::Available, S::Queued, S::Available}));
+    // c went to the Trash: its copy is gone although only the folder carries the mark.
+    f.scans[0].removed[f.node("c")] = 1;
+    f.scans[0].generation += 1;
+    EXPECT_EQ(f.states(photo), (std::vector<S>{S::Available, S::Queued, S::Missing}));
+    f.scans[0].cleanup_queue.clear();  // the queue alone changed
+    EXPECT_EQ(f.states(photo), (std::vector<S>{S::Available, S::Available, S::Missing}));
+}
+
+TEST(CopyStates, TheMapFollowsTheScanGenerationNotTheTreeAddress) {
+    Finder f;
+    refresh_copy_nodes(f.state, &f.scans[0]);
+    const auto good = f.state.copy_nodes;
+    // A map that no longer fits the tree, stamped with the scan's current generation, stays...
+    for (auto& list : f.state.copy_nodes) for (auto& n : list) n = 1;
+    refresh_copy_nodes(f.state, &f.scans[0]);
+    EXPECT_NE(f.state.copy_nodes, good);
+    // ...until the tree is replaced: a new generation maps again, wherever the tree lives.
+    f.scans[0].generation += 1;
+    refresh_copy_nodes(f.state, &f.scans[0]);
+    EXPECT_EQ(f.state.copy_nodes, good);
+}
+
+TEST(QueueExtras, QueuesExactlyTheExtraCopiesWithTheirOtherNames) {
+    Finder f;
+    const QueueBatchEffects effects = f.queue_extras({0, 1});
+    EXPECT_EQ(f.queued_paths(), (std::vector<std::string>{"b/photo.jpg", "d/link.jpg", "c/photo.jpg", "b/doc.pdf"}));
+    ASSERT_TRUE(effects.notice);
+    EXPECT_EQ(*effects.notice, "Queued 3 copies for cleanup. Review & Move to Trash when you're ready.");
+    EXPECT_EQ(f.states(f.group_of("photo.jpg")), (std::vector<S>{S::Available, S::Queued, S::Queued}));
+    // Everything is queued: a second click queues nothing and says nothing.
+    EXPECT_FALSE(f.queue_extras({0, 1}).notice);
+}
+
+TEST(QueueExtras, TheKeptChoiceStaysAndProtectedCopiesAreRefusedWithTheQueuesNotice) {
+    Finder f;
+    const std::size_t doc = f.group_of("doc.pdf");
+    f.state.keep_choice[doc] = 1;  // keep b's
+    refresh_copy_states(f.state, &f.scans[0]);
+    PendingQueueBatch batch;
+    batch.items = extra_copies_batch(f.state, f.scans[0], std::vector<std::size_t>{doc});
+    ASSERT_EQ(batch.items.size(), 1u);
+    EXPECT_EQ(batch.items[0].path, f.root / "a" / "doc.pdf");
+    batch.scan_id = 7;
+    QueueVerdicts verdicts{{std::string("a protected place")}};
+    const QueueBatchEffects effects = queue_checked_batch(f.cleanup, f.scans, 0, batch, verdicts);
+    EXPECT_TRUE(f.scans[0].cleanup_queue.empty());
+    ASSERT_TRUE(effects.notice);
+    EXPECT_NE(effects.notice->find("a protected place"), std::string::npos);
+}
+
+TEST(QueueExtras, TheBatchCheckKnowsTheHomeFolder) {
+    test::PrivateTrashHome home;
+    const std::vector<QueueBatchItem> items{{0, 0, 1, home.home}, {0, 1, 2, home.root / "x"}};
+    const QueueVerdicts v = check_queue_batch(items);
+    ASSERT_EQ(v.protection.size(), 2u);
+    EXPECT_TRUE(v.protection[0]);
+    EXPECT_FALSE(v.protection[1]);
+}
+
+TEST(QueueExtras, ABatchArrivingAfterATreeReplacementFindsItsNodesByPath) {
+    Finder f;
+    refresh_copy_states(f.state, &f.scans[0]);
+    PendingQueueBatch batch;
+    batch.items = extra_copies_batch(f.state, f.scans[0], std::vector<std::size_t>{f.group_of("doc.pdf")});
+    batch.scan_id = 7;
+    batch.generation = f.scans[0].generation;
+    write_bytes(f.root / "big" / "new.bin", contents(500'000, 9));  // shifts the node indices
+    f.rescan();
+    queue_checked_batch(f.cleanup, f.scans, 0, batch, check_queue_batch(batch.items));
+    EXPECT_EQ(f.queued_paths(), std::vector<std::string>{"b/doc.pdf"});
+}
+
+TEST(KeepClick, QueuedCopiesFoldersAndARunningMove) {
+    Finder f;
+    const std::size_t photo = f.group_of("photo.jpg");
+    f.queue("c/photo.jpg");
+    f.queue("b");
+    refresh_copy_states(f.state, &f.scans[0]);
+    // Covered only by its queued folder: refused, nothing changes.
+    auto notice = keep_click(f.state, f.cleanup, f.scans, 0, photo, 1);
+    EXPECT_EQ(notice.value_or(""), "Its folder is queued for cleanup. Take the folder off the queue to keep this copy.");
+    EXPECT_EQ(f.state.keep_choice[photo], 0u);
+    // While a move runs the copy may be the one being moved.
+    f.cleanup.cleanup_job.emplace();
+    notice = keep_click(f.state, f.cleanup, f.scans, 0, photo, 2);
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->find("Wait"), std::string::npos) << *notice;
+    EXPECT_EQ(f.state.keep_choice[photo], 0u);
+    EXPECT_EQ(f.scans[0].cleanup_queue.size(), 2u);
+    f.cleanup.cleanup_job.reset();
+    // A queued copy becomes the kept one and leaves the queue, with an undo entry.
+    const std::size_t undo = f.cleanup.undo_stack.size();
+    EXPECT_FALSE(keep_click(f.state, f.cleanup, f.scans, 0, photo, 2));
+    EXPECT_EQ(f.state.keep_choice[photo], 2u);
+    EXPECT_EQ(f.queued_paths(), std::vector<std::string>{"b"});
+    EXPECT_EQ(f.cleanup.undo_stack.size(), undo + 1);
+    // Any other copy simply becomes the kept one.
+    EXPECT_FALSE(keep_click(f.state, f.cleanup, f.scans, 0, photo, 0));
+    EXPECT_EQ(f.state.keep_choice[photo], 0u);
+}
+
+TEST(SearchAgain, AFolderInsideOneMovedToTheTrashIsGone) {
+    Finder f;
+    f.state.search_root = f.root / "b";
+    EXPECT_EQ(search_again_node(f.state, f.scans[0]), f.node("b"));
+    f.state.search_root = f.root;
+    EXPECT_EQ(search_again_node(f.state, f.scans[0]), 0u);
+    f.state.search_root = f.root / "b";
+    f.scans[0].removed[f.node("b")] = 1;
+    EXPECT_FALSE(search_again_node(f.state, f.scans[0]));
+    f.state.search_root = f.root / "nowhere";
+    EXPECT_FALSE(search_again_node(f.state, f.scans[0]));
+}
+
+TEST(DuplicateGuard, EveryCopyQueuedIsRefusedAtOnce) {
+    Finder f;
+    f.queue("a/doc.pdf");
+    f.queue("b/doc.pdf");
+    const DuplicateGuardAnswer answer = duplicate_guard(&f.state, f.scans[0]);
+    EXPECT_EQ(answer.refusal.value_or(""), "Every copy of \"doc.pdf\" is queued. Keep at least one of them.");
+}
+
+TEST(DuplicateGuard, TheWorkerRefusesWhenNoSurvivorIsIntact) {
+    Finder f;
+    f.queue_extras({0, 1});
+    DuplicateGuardAnswer answer = duplicate_guard(&f.state, f.scans[0]);
+    EXPECT_FALSE(answer.refusal);
+    ASSERT_TRUE(answer.before_first_move);
+    EXPECT_FALSE(answer.before_first_move());
+    const std::string changed = "The copy of \"photo.jpg\" you're keeping changed or is gone. Search for duplicates again before removing the others.";
+    // Touched: same size, another second.
+    fs::last_write_time(f.root / "a" / "photo.jpg", fs::last_write_time(f.root / "a" / "photo.jpg") + std::chrono::seconds(5));
+    EXPECT_EQ(answer.before_first_move().value_or(""), changed);
+    // Back to its time, but now a symbolic link to a file of the same size and time.
+    write_at(f.root / "elsewhere.jpg", contents(9'000, 1));
+    fs::remove(f.root / "a" / "photo.jpg");
+    fs::create_symlink(f.root / "elsewhere.jpg", f.root / "a" / "photo.jpg");
+    EXPECT_EQ(answer.before_first_move().value_or(""), changed);
+    // Gone, and one byte longer.
+    fs::remove(f.root / "a" / "photo.jpg");
+    EXPECT_EQ(answer.before_first_move().value_or(""), changed);
+    write_at(f.root / "a" / "photo.jpg", contents(9'001, 1));
+    EXPECT_EQ(answer.before_first_move().value_or(""), changed);
+    write_at(f.root / "a" / "photo.jpg", contents(9'000, 1));
+    EXPECT_FALSE(answer.before_first_move());
+}
+
+TEST(DuplicateGuard, NothingToCheckForAnotherScanOrNoQueuedCopy) {
+    Finder f;
+    EXPECT_FALSE(duplicate_guard(nullptr, f.scans[0]).before_first_move);
+    DuplicateGuardAnswer answer = duplicate_guard(&f.state, f.scans[0]);
+    EXPECT_FALSE(answer.refusal);
+    EXPECT_FALSE(answer.before_first_move);  // nothing queued
+    f.queue("a/doc.pdf");
+    f.queue("b/doc.pdf");
+    f.state.searched_scan_id = 8;
+    EXPECT_FALSE(duplicate_guard(&f.state, f.scans[0]).refusal);
+}
+
+}  // namespace
+}  // namespace qf
