@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "cleanup/trash_records.h"
 #include "cleanup/undo_entry.h"
 #include "platform/channel.h"
+#include "ui/modal_focus.h"
 
 namespace qf {
 
@@ -23,13 +25,56 @@ struct RiskyItem {
     std::string reason;
 };
 
+// One answer of the Trash risk check: the item at `index` of the check's list, and whether a
+// Trash can take it (nothing) or why not.
+struct RiskAnswer {
+    std::size_t index = 0;
+    std::optional<std::string> reason;  // translated; none: a Trash takes it
+};
+
+// The Trash risk check of an open dialog, running on its own thread: the dialog shows its
+// rows at once and waits for the answers without blocking the window.
+struct RiskCheck {
+    Receiver<RiskAnswer> answers;
+    std::vector<std::uint32_t> nodes;       // the asked items, in queue order
+    std::vector<std::uint8_t> answered;     // one mark per asked item
+    std::chrono::steady_clock::time_point started;
+};
+
+// What the dialog shows of one queued item, computed once per queue snapshot.
+struct ConfirmRow {
+    std::uint32_t node = 0;
+    std::uint64_t size = 0;
+    std::uint64_t files = 0;        // file count of a folder (0 for a file)
+    std::string label;              // the node's name
+    std::string files_text;         // "· 3 files" for a folder with files, else empty
+    std::string path;               // the whole path, empty for nodes without one
+    std::uint8_t icon = 0;          // SmallIcon of the node's kind
+    bool caution = false;
+    bool cloud = false;
+};
+
+struct ConfirmRows {
+    std::vector<std::uint32_t> queue;  // the snapshot these rows were made for
+    std::uint64_t generation = 0;
+    std::size_t sizes_count = 0;       // entries of the size table they were summed from
+    std::vector<ConfirmRow> rows;
+    std::uint64_t files = 0;
+    std::uint64_t size = 0;
+    bool any_caution = false;
+    bool any_cloud = false;
+};
+
 // The open confirmation dialog. Keyed by the scan's id, so it can never be applied to
 // another scan that took the same position in the list.
 struct ConfirmState {
     std::vector<std::uint32_t> queue_snapshot;  // the queue `risky` was computed for
-    std::vector<RiskyItem> risky;
+    std::vector<RiskyItem> risky;               // answered risky, and unanswered ones once the check gave up
     std::uint64_t scan_id = 0;
     bool acknowledged = false;
+    std::optional<RiskCheck> check;             // present until every asked item has an answer
+    ConfirmRows rows;
+    ModalFocus focus;                           // the keyboard's place among the controls
 };
 
 // What one frame of the dialog reports.
