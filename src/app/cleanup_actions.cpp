@@ -78,7 +78,8 @@ void carry_out_panel_requests(App& app, const CleanupPanelRequests& requests) {
     if (requests.clear && shown) clear_cleanup_queue(app.cleanup, scans, *shown);
     if (requests.review && !cleanup_busy(app.cleanup)) app.cleanup.confirm_open = true;
     if (requests.put_back) undo_last_step(app);
-    if (requests.dropped || requests.clear || requests.review || requests.put_back) request_repaint(app.ui, 0);
+    if (requests.dropped || requests.clear || requests.review || requests.put_back || requests.relayout)
+        request_repaint(app.ui, 0);
 }
 
 void undo_last_step(App& app) { apply_cleanup_effects(app, undo_last(app.cleanup, app.home.scans, app.repaint)); }

@@ -205,6 +205,10 @@ CleanupPanelRequests cleanup_panel(const CleanupPanelFacts& facts, const Cleanup
         }
         // The whole frame takes node drops.
         ImGuiWindow* window = ImGui::GetCurrentWindow();
+        // The frame fits its content one frame late: when the content changed size, ask for
+        // the frame that shows it whole.
+        const float wanted = window->DC.CursorMaxPos.y - window->Pos.y + window->WindowPadding.y;
+        out.relayout = std::abs(wanted - window->Size.y) > 0.5f;
         if (ImGui::BeginDragDropTargetCustom(window->Rect(), window->ID)) {
             if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(NODE_DRAG_PAYLOAD)) {
                 out.dropped = read_node_payload(payload->Data, payload->DataSize);

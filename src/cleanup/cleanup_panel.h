@@ -38,6 +38,7 @@ struct CleanupPanelRequests {
     bool review = false;  // set `confirm_open`
     bool put_back = false;
     std::optional<NodeDragPayload> dropped;
+    bool relayout = false;  // the panel's size changes: draw another frame
 };
 
 CleanupPanelFacts cleanup_panel_facts(const CleanupState& state, const std::vector<ScanRecord>& scans,

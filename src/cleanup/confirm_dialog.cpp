@@ -205,7 +205,8 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
     const float inner_h = c.pt(any_reason ? 44 : 32);
     const float frame_h = inner_h + c.pt(20);
     const float pitch = frame_h + c.pt(8);
-    const float list_h = std::min(pitch * static_cast<float>(count) - c.pt(8), c.pt(CONFIRM_LIST_MAX));
+    // The clipper spaces every row, the last included, by the pitch.
+    const float list_h = std::min(pitch * static_cast<float>(count), c.pt(CONFIRM_LIST_MAX));
     ImGui::BeginChild("##confirm_items", ImVec2(width, std::max(list_h, 1.0f)), false, ImGuiWindowFlags_NoSavedSettings);
     {
         ImDrawList* list = ImGui::GetWindowDrawList();
