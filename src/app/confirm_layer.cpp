@@ -13,7 +13,7 @@ namespace qf {
 
 std::optional<ConfirmFrame> draw_confirm_layer(App& app) {
     const auto shown = app.view.current_scan;
-    ConfirmState* state = hold_confirm_state(app.cleanup, app.home.scans, shown, default_trash_setup());
+    ConfirmState* state = hold_confirm_state(app.cleanup, app.home.scans, shown, default_trash_setup(), app.repaint);
     if (!state) return std::nullopt;
     const ScanRecord& scan = app.home.scans[*shown];
     refresh_confirm_rows(state->rows, scan.cleanup_queue, scan, app.view.total_sizes);

@@ -204,7 +204,10 @@ void rings_view(App& app, const PanelRect& area, double now) {
         const std::uint32_t node = *view.menu_target;
         // Asked once per opening: the answers may wait on the disk.
         if (!view.menu_facts || view.menu_facts->node != node) {
-            view.menu_facts = open_menu_facts(*tree, node, MenuJudges{is_launchable, protected_reason});
+            view.menu_facts = open_menu_facts(*tree, node,
+                                              MenuJudges{is_launchable, [](const std::filesystem::path& path) {
+                                                             return protected_reason(path);
+                                                         }});
             // A new popup is measured in its first frame and shown in the next; once the
             // pointer rests nothing else would ask for that frame.
             request_repaint(app.ui, 0);

@@ -172,7 +172,7 @@ void forget_confirm_state(CleanupState& state) { state.confirm_state.reset(); }
 bool cleanup_busy(const CleanupState& state) { return state.cleanup_job.has_value() || state.put_back_job.has_value(); }
 
 ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
-                                 std::optional<std::size_t> current_scan, const TrashCheck& check,
+                                 std::optional<std::size_t> current_scan, const RiskCheckStarter& starter,
                                  std::chrono::steady_clock::time_point now, std::chrono::milliseconds limit) {
     const auto drop = [&] {
         state.confirm_open = false;
@@ -204,17 +204,18 @@ ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanReco
         state.confirm_state = ConfirmState{};
         state.confirm_state->queue_snapshot = scan.cleanup_queue;
         state.confirm_state->scan_id = scan.scan_id;
-        state.confirm_state->check = start_risk_check(scan.cleanup_queue, scan, check);
-        state.confirm_state->check->started = now;
+        state.confirm_state->check = start_risk_check(scan.cleanup_queue, scan, starter, now);
     }
     (void)poll_risk_check(*state.confirm_state, now, limit);
     return &*state.confirm_state;
 }
 
 ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
-                                 std::optional<std::size_t> current_scan, const TrashSetup& setup) {
-    return hold_confirm_state(state, scans, current_scan,
-                              [setup](const std::filesystem::path& path) { return trash_unavailable(path, setup); });
+                                 std::optional<std::size_t> current_scan, const TrashSetup& setup,
+                                 const RepaintHandle& repaint) {
+    return hold_confirm_state(state, scans, current_scan, [setup, repaint](std::vector<std::filesystem::path> paths) {
+        return start_trash_risk_check(std::move(paths), setup, repaint);
+    });
 }
 
 CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>& scans,
@@ -226,6 +227,7 @@ CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>
         return effects;
     std::vector<std::uint32_t> risky_nodes;
     for (const auto& item : state.confirm_state->risky) risky_nodes.push_back(item.node);
+    std::vector<ConfirmedItem> confirmed = state.confirm_state->confirmed;
     if (answer.remove_index) unqueue_at(state, scans, current_scan, *answer.remove_index);
     if (scans[*current_scan].cleanup_queue.empty() || closed) {
         state.confirm_open = false;
@@ -238,14 +240,14 @@ CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>
     if (answer.confirmed && may_start) {
         state.confirm_open = false;
         state.confirm_state.reset();
-        return start_cleanup_move(state, scans, current_scan, std::move(risky_nodes), start);
+        return start_cleanup_move(state, scans, current_scan, std::move(risky_nodes), confirmed, start);
     }
     return effects;
 }
 
 CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& scans,
                                   std::optional<std::size_t> current_scan, std::vector<std::uint32_t> risky_nodes,
-                                  const CleanupStart& start) {
+                                  std::span<const ConfirmedItem> confirmed, const CleanupStart& start) {
     CleanupEffects effects;
     if (cleanup_busy(state)) {
         effects.notice = tr_args(current_language(), "trash.wait", {{"trash", trash_display_name()}});
@@ -259,7 +261,7 @@ CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& 
             return effects;
         }
     }
-    std::vector<TrashJobItem> items = collect_trash_job_items(scan);
+    std::vector<TrashJobItem> items = collect_trash_job_items(scan, confirmed);
     if (items.empty()) return effects;
 
     auto [sender, receiver] = make_channel<TrashOutcome>();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cleanup/cleanup_state.h"
+#include "cleanup/confirm_risk.h"
 #include "cleanup/trash_risk.h"
 #include "core/scan_record.h"
 #include "platform/repaint.h"
@@ -50,11 +51,12 @@ CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>&
 // answers that arrived are taken in without waiting; `limit` after its start, unanswered
 // items count as risky.
 ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
-                                 std::optional<std::size_t> current_scan, const TrashCheck& check,
+                                 std::optional<std::size_t> current_scan, const RiskCheckStarter& starter,
                                  std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now(),
                                  std::chrono::milliseconds limit = RISK_CHECK_LIMIT);
 ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
-                                 std::optional<std::size_t> current_scan, const TrashSetup& setup);
+                                 std::optional<std::size_t> current_scan, const TrashSetup& setup,
+                                 const RepaintHandle& repaint);
 
 // True while a move or a put-back runs: no queue edit, no dialog, no new move.
 bool cleanup_busy(const CleanupState& state);
@@ -64,10 +66,12 @@ CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>
                                     std::optional<std::size_t> current_scan, const ConfirmAnswer& answer,
                                     bool closed, const CleanupStart& start);
 
-// Starts the move of the shown scan's whole queue; `risky_nodes` are the dialog's risky items.
+// Starts the move of the shown scan's whole queue; `risky_nodes` are the dialog's risky items,
+// `confirmed` what each item was when the user confirmed. An item without a confirmed
+// identity, or that is no longer that item, is left where it is.
 CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& scans,
                                   std::optional<std::size_t> current_scan, std::vector<std::uint32_t> risky_nodes,
-                                  const CleanupStart& start);
+                                  std::span<const ConfirmedItem> confirmed, const CleanupStart& start);
 
 // The shown scan changed: a dialog state of another scan must not survive.
 void forget_confirm_state(CleanupState& state);

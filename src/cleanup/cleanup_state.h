@@ -15,6 +15,7 @@
 #include "cleanup/trash_records.h"
 #include "cleanup/undo_entry.h"
 #include "platform/channel.h"
+#include "platform/file_identity.h"
 #include "ui/modal_focus.h"
 
 namespace qf {
@@ -25,21 +26,8 @@ struct RiskyItem {
     std::string reason;
 };
 
-// One answer of the Trash risk check: the item at `index` of the check's list, and whether a
-// Trash can take it (nothing) or why not.
-struct RiskAnswer {
-    std::size_t index = 0;
-    std::optional<std::string> reason;  // translated; none: a Trash takes it
-};
-
-// The Trash risk check of an open dialog, running on its own thread: the dialog shows its
-// rows at once and waits for the answers without blocking the window.
-struct RiskCheck {
-    Receiver<RiskAnswer> answers;
-    std::vector<std::uint32_t> nodes;       // the asked items, in queue order
-    std::vector<std::uint8_t> answered;     // one mark per asked item
-    std::chrono::steady_clock::time_point started;
-};
+// The dialog's Trash risk check in flight (confirm_risk.h).
+struct RiskCheck;
 
 // What the dialog shows of one queued item, computed once per queue snapshot.
 struct ConfirmRow {
@@ -65,14 +53,22 @@ struct ConfirmRows {
     bool any_cloud = false;
 };
 
+// A queued item as the risk check saw it before the user confirmed: the move takes it only
+// while it is still exactly this item.
+struct ConfirmedItem {
+    std::uint32_t node = 0;
+    FileIdentity identity;
+};
+
 // The open confirmation dialog. Keyed by the scan's id, so it can never be applied to
 // another scan that took the same position in the list.
 struct ConfirmState {
     std::vector<std::uint32_t> queue_snapshot;  // the queue `risky` was computed for
     std::vector<RiskyItem> risky;               // answered risky, and unanswered ones once the check gave up
+    std::vector<ConfirmedItem> confirmed;       // identities the risk check answered, by node
     std::uint64_t scan_id = 0;
     bool acknowledged = false;
-    std::optional<RiskCheck> check;             // present until every asked item has an answer
+    std::shared_ptr<RiskCheck> check;           // present until every asked item has an answer
     ConfirmRows rows;
     ModalFocus focus;                           // the keyboard's place among the controls
 };
@@ -99,6 +95,7 @@ struct PutBackOutcome {
     std::vector<MovedItem> not_put_back;            // in item order
     std::vector<std::filesystem::path> put_back;    // paths that are back, in item order
     std::vector<std::string> errors;
+    std::vector<std::string> records_left;          // put back, but the Trash record stayed: why
     bool root_gone = false;                         // the scan's root no longer opens
 };
 

@@ -301,7 +301,7 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
         note_frame(c, at_factor(CAUTION_COLOR, 0.12f), at_factor(CAUTION_COLOR, 0.5f),
                    [&](float w) { wrapped_text(c, CAUTION_COLOR, "\u2601 " + tr(current_language(), "modal.cloud"), w); });
     }
-    const bool checking = state.check.has_value();
+    const bool checking = state.check != nullptr;
     if (checking) {
         space(c, 10);
         wrapped_text(c, theme.text_weak, tr_args(current_language(), "modal.checking", {{"trash", look.trash_name}}),

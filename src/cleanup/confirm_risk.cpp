@@ -4,16 +4,10 @@
 #include <utility>
 
 #include "core/tree_query.h"
-#include "platform/thread.h"
 #include "settings/text_lookup.h"
 
 namespace qf {
 namespace {
-
-std::optional<std::string> reason_of(std::optional<TrashUnavailable> verdict) {
-    if (!verdict) return std::nullopt;
-    return tr(current_language(), *verdict == TrashUnavailable::Network ? "risk.network" : "risk.off_drive");
-}
 
 bool contains(std::span<const std::uint32_t> list, std::uint32_t node) {
     return std::find(list.begin(), list.end(), node) != list.end();
@@ -30,25 +24,19 @@ void sort_by_queue(ConfirmState& state) {
 
 }  // namespace
 
-RiskCheck start_risk_check(std::span<const std::uint32_t> queue, const ScanRecord& scan, TrashCheck check) {
-    RiskCheck out;
+std::shared_ptr<RiskCheck> start_risk_check(std::span<const std::uint32_t> queue, const ScanRecord& scan,
+                                            const RiskCheckStarter& starter, std::chrono::steady_clock::time_point now) {
+    auto out = std::make_shared<RiskCheck>();
     std::vector<std::filesystem::path> paths;
     for (const std::uint32_t node : queue) {
         if (auto path = node_path(scan.tree->nodes, node)) {
-            out.nodes.push_back(node);
+            out->nodes.push_back(node);
             paths.push_back(std::move(*path));
         }
     }
-    out.answered.assign(out.nodes.size(), 0);
-    out.started = std::chrono::steady_clock::now();
-    auto [sender, receiver] = make_channel<RiskAnswer>();
-    out.answers = std::move(receiver);
-    auto body = [paths, check, sender]() {
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            if (!sender.send(RiskAnswer{i, reason_of(check(paths[i]))})) return;  // the dialog closed
-        }
-    };
-    if (!spawn_detached("trash-risk", body)) body();
+    out->answered.assign(out->nodes.size(), 0);
+    out->started = now;
+    out->answers = starter(std::move(paths));
     return out;
 }
 
@@ -64,7 +52,9 @@ bool poll_risk_check(ConfirmState& state, std::chrono::steady_clock::time_point 
         }
         if (answer->index >= check.nodes.size() || check.answered[answer->index]) continue;
         check.answered[answer->index] = 1;
-        if (answer->reason) state.risky.push_back(RiskyItem{check.nodes[answer->index], std::move(*answer->reason)});
+        const std::uint32_t node = check.nodes[answer->index];
+        if (answer->reason) state.risky.push_back(RiskyItem{node, std::move(*answer->reason)});
+        if (answer->identity) state.confirmed.push_back(ConfirmedItem{node, *answer->identity});
     }
     const bool all = std::all_of(check.answered.begin(), check.answered.end(), [](std::uint8_t a) { return a != 0; });
     if (!all && !closed && now - check.started < limit) return true;
@@ -80,6 +70,7 @@ bool poll_risk_check(ConfirmState& state, std::chrono::steady_clock::time_point 
 
 void drop_removed_rows(ConfirmState& state, std::span<const std::uint32_t> queue) {
     std::erase_if(state.risky, [&](const RiskyItem& item) { return !contains(queue, item.node); });
+    std::erase_if(state.confirmed, [&](const ConfirmedItem& item) { return !contains(queue, item.node); });
     if (state.check) {
         // A removed row's late answer is marked as had, so it neither counts nor waits.
         for (std::size_t i = 0; i < state.check->nodes.size(); ++i) {

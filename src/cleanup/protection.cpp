@@ -1,15 +1,17 @@
 #include "cleanup/protection.h"
 
-#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 
-#include "core/normalize_path.h"
 #include "core/path_compare.h"
 #include "core/unicode_text.h"
-#include "platform/mounts.h"
+#include "platform/folder_names.h"
+#include "platform/read_file.h"
+#include "platform/real_path.h"
 #include "settings/text_lookup.h"
 
 namespace qf {
@@ -17,20 +19,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 11> SYSTEM_ROOT_FOLDERS = {
-    "/boot",          "/users",         "/windows",          "/recovery",           "/programdata",
-    "/$recycle.bin",  "/program files", "/windows/system32", "/windows/syswow64",   "/program files (x86)",
-    "/system volume information",
-};
-
+// The usual names of the main user folders on a Linux desktop, as xdg-user-dirs makes them
+// in English. Localised names come from user-dirs.dirs.
 constexpr std::array<std::string_view, 9> USER_FOLDER_NAMES = {
-    "music", "movies", "videos", "public", "desktop", "pictures", "documents", "downloads", "templates",
+    "Desktop", "Documents", "Downloads", "Music", "Pictures", "Public", "Templates", "Videos", "Movies",
 };
 
 constexpr std::array<std::string_view, 10> CLOUD_FOLDER_NAMES = {
     "mega",        "dropbox",     "onedrive",    "nextcloud",    "googledrive",
     "iclouddrive", "pclouddrive", "google drive", "icloud drive", "pcloud drive",
 };
+
+// File-system types of mounts that are cloud storage as a whole.
+constexpr std::array<std::string_view, 1> CLOUD_MOUNT_TYPES = {"fuse.rclone"};
 
 const std::array<std::vector<std::string_view>, 7> HOME_SENSITIVE_FOLDERS = {{
     {".ssh"}, {".gnupg"}, {".config"}, {".local", "share", "keyrings"}, {".password-store"}, {".mozilla"},
@@ -46,19 +47,78 @@ constexpr std::array<std::string_view, 6> LINUX_SEALED_FOLDERS = {"boot", "dev",
 // Top folders inside which everything counts as a system place for the warnings.
 constexpr std::array<std::string_view, 4> LINUX_SYSTEM_TREES = {"etc", "usr", "boot", "opt"};
 
+constexpr std::uint64_t USER_DIRS_MAX_BYTES = 1u << 16;
+
 template <std::size_t N>
 bool among(const std::array<std::string_view, N>& table, std::string_view name) {
     return std::find(table.begin(), table.end(), name) != table.end();
 }
 
-bool begins_with(const std::vector<std::string>& parts, const std::vector<std::string>& head) {
+bool linux_top_folder(std::string_view name) { return among(LINUX_TOP_FOLDERS, name) || name.starts_with("lib"); }
+
+// Absolute, lexically clean, without a trailing separator.
+fs::path clean_absolute(const fs::path& path) {
+    std::error_code ec;
+    fs::path out = path.is_absolute() ? path : fs::absolute(path, ec);
+    if (ec) out = path;
+    out = out.lexically_normal();
+    if (!out.has_filename() && out.has_relative_path()) out = out.parent_path();
+    return out;
+}
+
+// The folder at `path` resolved, with the identity of what it resolves to; nothing when it
+// is not there.
+std::optional<KnownFolder> known_folder(const fs::path& path) {
+    const auto real = real_path(path);
+    if (!real) return std::nullopt;
+    auto identity = file_identity(*real);
+    if (!identity || identity->kind != FileKind::Folder) return std::nullopt;
+    return KnownFolder{*real, *identity};
+}
+
+bool same_folder(const KnownFolder& folder, const ItemFacts& item) {
+    if (paths_equal(folder.path, item.canonical)) return true;
+    return folder.identity && item.identity && *folder.identity == *item.identity;
+}
+
+// The spellings of the home folder: as set and as resolved.
+std::vector<fs::path> home_spellings(const ProtectionContext& context) {
+    std::vector<fs::path> out;
+    if (context.home) out.push_back(*context.home);
+    if (context.home_real && (!context.home || !paths_equal(context.home_real->path, *context.home)))
+        out.push_back(context.home_real->path);
+    return out;
+}
+
+std::vector<std::string> parts_of(const fs::path& relative) {
+    std::vector<std::string> out;
+    for (const auto& part : relative) {
+        if (!part.empty() && part != ".") out.push_back(part.string());
+    }
+    return out;
+}
+
+bool begins_with(const std::vector<std::string>& parts, const std::vector<std::string_view>& head) {
     return parts.size() >= head.size() && std::equal(head.begin(), head.end(), parts.begin());
 }
 
-NormalizedPath normal(const fs::path& path) { return normalize_path(path.lexically_normal().string()); }
+bool is_cloud_mount(const MountEntry& mount, std::uint32_t uid) {
+    if (among(CLOUD_MOUNT_TYPES, mount.fs_type)) return true;
+    // The desktop's own mounts of remote and cloud places (gvfsd-fuse) live in the user's
+    // runtime folder.
+    return mount.fs_type.starts_with("fuse.gvfs") &&
+           path_below(mount.mount_point, fs::path("/run/user") / std::to_string(uid)).has_value();
+}
 
-bool linux_top_folder(std::string_view name) {
-    return among(LINUX_TOP_FOLDERS, name) || name.starts_with("lib");
+// Undoes the shell quoting of one user-dirs.dirs value.
+std::string unquote(std::string_view value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) ++i;
+        out += value[i];
+    }
+    return out;
 }
 
 }  // namespace
@@ -70,9 +130,6 @@ std::string_view protection_key(ProtectionReason reason) {
         case ProtectionReason::Ssh: return "protect.ssh";
         case ProtectionReason::Cloud: return "protect.cloud";
         case ProtectionReason::UserFolder: return "protect.user_folder";
-        case ProtectionReason::WinSystem: return "protect.win_system";
-        case ProtectionReason::WinAppData: return "protect.win_appdata";
-        case ProtectionReason::WinProfile: return "protect.win_profile";
         case ProtectionReason::LinuxSystem: return "protect.linux_system";
     }
     return "protect.generic";
@@ -84,107 +141,163 @@ std::optional<fs::path> home_dir() {
     return fs::path(home);
 }
 
-fs::path canonical_for_protection(const fs::path& path) {
-    std::error_code ec;
-    fs::path absolute = fs::absolute(path, ec);
-    if (ec) absolute = path;
-    absolute = absolute.lexically_normal();
-    if (absolute.has_filename() == false && absolute.has_relative_path()) absolute = absolute.parent_path();
-    const fs::path name = absolute.filename();
-    if (name.empty() || !absolute.has_relative_path()) return absolute;  // "/" itself
-    char* resolved = ::realpath(absolute.parent_path().c_str(), nullptr);
-    if (!resolved) return absolute;
-    fs::path out = fs::path(resolved) / name;
-    std::free(resolved);
+std::vector<fs::path> parse_user_dirs(std::string_view text, const fs::path& home) {
+    std::vector<fs::path> out;
+    while (!text.empty()) {
+        const std::size_t cut = text.find('\n');
+        std::string_view line = text.substr(0, cut);
+        text.remove_prefix(cut == std::string_view::npos ? text.size() : cut + 1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = line.substr(0, eq);
+        if (!key.starts_with("XDG_") || !key.ends_with("_DIR")) continue;
+        const std::string value = unquote(line.substr(eq + 1));
+        fs::path folder;
+        if (value == "$HOME" || value.starts_with("$HOME/")) {
+            folder = home / value.substr(std::min<std::size_t>(value.size(), 6));
+        } else if (value.starts_with('/')) {
+            folder = value;
+        } else {
+            continue;
+        }
+        folder = clean_absolute(folder);
+        if (paths_equal(folder, home)) continue;  // a switched-off folder points at the home folder
+        out.push_back(std::move(folder));
+    }
     return out;
 }
 
-std::optional<ProtectionReason> protection_of(const fs::path& canonical, const std::optional<fs::path>& home,
-                                              std::span<const fs::path> mount_points) {
-    if (canonical.empty() || !canonical.has_relative_path()) return ProtectionReason::Root;
-    const NormalizedPath path = normal(canonical);
-    const auto& parts = path.parts;
-    if (parts.empty()) return ProtectionReason::Root;
-    for (const auto& mount : mount_points) {
-        if (paths_equal(mount, canonical)) return ProtectionReason::Root;
-    }
+ProtectionContext read_protection_context() {
+    ProtectionContext context;
+    context.uid = static_cast<std::uint32_t>(::getuid());
+    if (auto mounts = read_mount_table()) context.mounts = std::move(*mounts);
+    const auto home = home_dir();
+    if (!home) return context;
+    context.home = clean_absolute(*home);
+    context.home_real = known_folder(*context.home);
+    const fs::path base = context.home_real ? context.home_real->path : *context.home;
+    context.ssh = known_folder(base / ".ssh");
 
-    std::optional<NormalizedPath> home_form;
-    if (home) {
-        home_form = normal(*home);
-        if (home_form->parts.empty() || home_form->prefix != path.prefix) home_form.reset();
-    }
-    if (home_form) {
-        const auto& h = home_form->parts;
-        // The home folder and every folder that holds it.
-        if (begins_with(h, parts)) return ProtectionReason::Home;
-        if (begins_with(parts, h)) {
-            const std::vector<std::string> rest(parts.begin() + static_cast<std::ptrdiff_t>(h.size()), parts.end());
-            if (rest.size() == 1 && rest[0] == ".ssh") return ProtectionReason::Ssh;
-            if (is_cloud_folder_name(rest)) return ProtectionReason::Cloud;
-            if (rest.size() == 1 && among(USER_FOLDER_NAMES, rest[0])) return ProtectionReason::UserFolder;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const fs::path config_dir = config && *config == '/' ? fs::path(config) : *context.home / ".config";
+    if (auto text = read_whole_file(config_dir / "user-dirs.dirs", USER_DIRS_MAX_BYTES)) {
+        for (const auto& folder : parse_user_dirs(*text, *context.home)) {
+            if (auto known = known_folder(folder)) context.user_folders.push_back(std::move(*known));
         }
     }
+    for (const std::string_view name : USER_FOLDER_NAMES) {
+        if (auto known = known_folder(base / name)) context.user_folders.push_back(std::move(*known));
+    }
+    if (auto names = folder_names(base.string())) {
+        for (const auto& entry : *names) {
+            const std::vector<std::string> one = {entry.name};
+            if (entry.type == NamedType::Other || !is_cloud_folder_name(one)) continue;
+            if (auto known = known_folder(base / entry.name)) context.cloud_folders.push_back(std::move(*known));
+        }
+    }
+    return context;
+}
 
-    if (path.prefix.empty()) {
-        if (parts.size() == 1 && linux_top_folder(parts[0])) return ProtectionReason::LinuxSystem;
-        if (parts.size() > 1 && among(LINUX_SEALED_FOLDERS, parts[0])) return ProtectionReason::LinuxSystem;
+ItemFacts examine_item(const fs::path& path) {
+    ItemFacts facts;
+    const fs::path absolute = clean_absolute(path);
+    facts.canonical = absolute;
+    if (!absolute.has_relative_path()) {
+        if (auto identity = file_identity(absolute)) facts.identity = *identity;
+        facts.mount_top = true;
+        return facts;
+    }
+    const auto parent = real_path(absolute.parent_path());
+    if (!parent) return facts;
+    facts.canonical = *parent / absolute.filename();
+    struct stat item {};
+    if (::lstat(facts.canonical.c_str(), &item) != 0) return facts;
+    facts.identity = identity_of(item);
+    struct stat above {};
+    if (S_ISDIR(item.st_mode) && ::stat(parent->c_str(), &above) == 0 && above.st_dev != item.st_dev)
+        facts.mount_top = true;
+    return facts;
+}
+
+std::optional<ProtectionReason> protection_of(const ItemFacts& item, const ProtectionContext& context) {
+    const fs::path& path = item.canonical;
+    if (path.empty() || !path.has_relative_path() || item.mount_top) return ProtectionReason::Root;
+    for (const auto& mount : context.mounts) {
+        if (paths_equal(mount.mount_point, path)) return ProtectionReason::Root;
     }
 
-    std::string relative;
-    for (const auto& part : parts) relative += "/" + part;
-    if (among(SYSTEM_ROOT_FOLDERS, relative)) return ProtectionReason::WinSystem;
-    if (path.prefix.size() == 2 && parts[0] == "windows") return ProtectionReason::WinSystem;
-    if (home_form && parts.size() == home_form->parts.size() + 1 && begins_with(parts, home_form->parts) &&
-        parts.back() == "appdata")
-        return ProtectionReason::WinAppData;
-    if (parts.size() == 2 && parts[0] == "users") return ProtectionReason::WinProfile;
+    const auto homes = home_spellings(context);
+    // The home folder and every folder that holds it, by either spelling or by identity.
+    for (const auto& home : homes) {
+        if (path_below(home, path)) return ProtectionReason::Home;
+    }
+    if (context.home_real && same_folder(*context.home_real, item)) return ProtectionReason::Home;
+    if (context.ssh && same_folder(*context.ssh, item)) return ProtectionReason::Ssh;
+    for (const auto& home : homes) {
+        const auto rest = path_below(path, home);
+        if (!rest) continue;
+        const auto parts = parts_of(*rest);
+        if (parts.size() != 1) continue;
+        if (parts[0] == ".ssh") return ProtectionReason::Ssh;
+        if (is_cloud_folder_name(parts)) return ProtectionReason::Cloud;
+        if (among(USER_FOLDER_NAMES, parts[0])) return ProtectionReason::UserFolder;
+    }
+    for (const auto& folder : context.cloud_folders) {
+        if (same_folder(folder, item)) return ProtectionReason::Cloud;
+    }
+    for (const auto& folder : context.user_folders) {
+        if (same_folder(folder, item)) return ProtectionReason::UserFolder;
+    }
+
+    const auto parts = path_parts(path);  // "/" first
+    if (parts.size() == 2 && linux_top_folder(parts[1])) return ProtectionReason::LinuxSystem;
+    if (parts.size() > 2 && among(LINUX_SEALED_FOLDERS, parts[1])) return ProtectionReason::LinuxSystem;
     return std::nullopt;
 }
 
-std::vector<fs::path> current_mount_points() {
-    std::vector<fs::path> out{"/"};
-    if (auto mounts = read_mount_table()) {
-        for (const auto& mount : *mounts) out.emplace_back(mount.mount_point);
-    }
-    return out;
-}
-
-std::optional<std::string> protected_reason(const fs::path& path) {
-    const auto mounts = current_mount_points();
-    const auto reason = protection_of(canonical_for_protection(path), home_dir(), mounts);
+std::optional<std::string> protected_reason(const fs::path& path, const ProtectionContext& context) {
+    const auto reason = protection_of(examine_item(path), context);
     if (!reason) return std::nullopt;
     return tr(current_language(), protection_key(*reason));
 }
 
-bool is_system_path_with_home(const fs::path& path, const std::optional<fs::path>& home) {
-    const NormalizedPath form = normal(path.is_absolute() ? path : fs::absolute(path));
-    const auto& parts = form.parts;
-    if (parts.empty()) return false;
-    if (parts.size() >= 2) {
-        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-            if (parts[i] == "windows" || parts[i] == "appdata" || parts[i] == "programdata") return true;
-        }
+std::optional<std::string> protected_reason(const fs::path& path) {
+    return protected_reason(path, read_protection_context());
+}
+
+namespace {
+
+bool system_place(const fs::path& path, std::span<const fs::path> homes) {
+    const auto parts = path_parts(clean_absolute(path));  // "/" first
+    if (parts.size() >= 3) {
+        if (among(LINUX_SYSTEM_TREES, parts[1])) return true;
+        if (parts.size() >= 4 && parts[1] == "var" && parts[2] == "lib") return true;
     }
-    for (const auto& part : parts) {
-        if (part.starts_with("program files")) return true;
-    }
-    if (form.prefix.empty() && parts.size() >= 2) {
-        if (among(LINUX_SYSTEM_TREES, parts[0])) return true;
-        if (parts.size() >= 3 && parts[0] == "var" && parts[1] == "lib") return true;
-    }
-    if (home) {
-        const NormalizedPath h = normal(*home);
-        if (!h.parts.empty() && h.prefix == form.prefix && begins_with(parts, h.parts)) {
-            const std::vector<std::string> rest(parts.begin() + static_cast<std::ptrdiff_t>(h.parts.size()),
-                                                parts.end());
-            for (const auto& sensitive : HOME_SENSITIVE_FOLDERS) {
-                if (rest.size() >= sensitive.size() && std::equal(sensitive.begin(), sensitive.end(), rest.begin()))
-                    return true;
-            }
+    for (const auto& home : homes) {
+        const auto rest = path_below(clean_absolute(path), home);
+        if (!rest) continue;
+        const auto below = parts_of(*rest);
+        for (const auto& sensitive : HOME_SENSITIVE_FOLDERS) {
+            if (begins_with(below, sensitive)) return true;
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool is_system_path_for(const fs::path& path, const ProtectionContext& context) {
+    const auto homes = home_spellings(context);
+    return system_place(path, homes);
+}
+
+bool is_system_path_with_home(const fs::path& path, const std::optional<fs::path>& home) {
+    std::vector<fs::path> homes;
+    if (home) homes.push_back(clean_absolute(*home));
+    return system_place(path, homes);
 }
 
 bool is_system_path(const fs::path& path) { return is_system_path_with_home(path, home_dir()); }
@@ -193,6 +306,25 @@ bool is_cloud_folder_name(std::span<const std::string> names) {
     if (names.size() != 1) return false;
     const std::string name = lower_full(names[0]);
     return among(CLOUD_FOLDER_NAMES, name) || name.starts_with("onedrive - ");
+}
+
+bool is_cloud_item(const fs::path& canonical, const ProtectionContext& context) {
+    for (const auto& home : home_spellings(context)) {
+        const auto rest = path_below(canonical, home);
+        if (!rest) continue;
+        const auto parts = parts_of(*rest);
+        if (parts.size() >= 2 && is_cloud_folder_name(std::span(parts).first(1))) return true;
+    }
+    for (const auto& folder : context.cloud_folders) {
+        const auto rest = path_below(canonical, folder.path);
+        if (rest && !rest->empty()) return true;
+    }
+    for (const auto& mount : context.mounts) {
+        if (!is_cloud_mount(mount, context.uid)) continue;
+        const auto rest = path_below(canonical, mount.mount_point);
+        if (rest && !rest->empty()) return true;
+    }
+    return false;
 }
 
 std::string_view platform_trash_name() { return "Trash"; }

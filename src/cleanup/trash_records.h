@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/trash.h"
 
 namespace qf {
@@ -16,6 +18,9 @@ struct TrashJobItem {
     std::filesystem::path path;  // absolute path of the node as the tree spells it
     std::string name;            // display name, used only in the item's error text
     std::uint32_t node = 0;      // the node's index in the tree the job was started on
+    // What the item was when the user confirmed the move. The worker moves only an item
+    // that is still exactly this; without it the item is left where it is.
+    std::optional<FileIdentity> confirmed;
 };
 
 // One item the worker moved.

@@ -12,7 +12,50 @@ namespace {
 
 using Answer = std::pair<std::size_t, std::optional<TrashUnavailable>>;
 
+std::string reason_text(TrashUnavailable why) {
+    return tr(current_language(), why == TrashUnavailable::Network ? "risk.network" : "risk.off_drive");
+}
+
 }  // namespace
+
+RiskCheckAnswer check_trash_risk(const std::filesystem::path& path, const TrashSetup& setup,
+                                 const ProtectionContext& context) {
+    RiskCheckAnswer answer;
+    const ItemFacts facts = examine_item(path);
+    answer.identity = facts.identity;
+    answer.cloud = is_cloud_item(facts.canonical, context);
+    if (const auto why = trash_unavailable(path, setup)) answer.reason = reason_text(*why);
+    return answer;
+}
+
+Receiver<RiskCheckAnswer> start_trash_risk_check_with(std::vector<std::filesystem::path> paths, RiskProbe probe,
+                                                      RepaintHandle repaint) {
+    auto [sender, receiver] = make_channel<RiskCheckAnswer>();
+    auto body = [paths = std::move(paths), probe = std::move(probe), sender, repaint]() {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            RiskCheckAnswer answer = probe(paths[i]);
+            answer.index = i;
+            const bool delivered = sender.send(std::move(answer));
+            repaint.request();
+            if (!delivered) return;  // nobody waits any more
+        }
+    };
+    // When the thread cannot start, `body` and with it the last sender are dropped here:
+    // the channel closes with no answer, and every item stays risky.
+    (void)spawn_detached("trash-risk", std::move(body));
+    return std::move(receiver);
+}
+
+Receiver<RiskCheckAnswer> start_trash_risk_check(std::vector<std::filesystem::path> paths, TrashSetup setup,
+                                                 RepaintHandle repaint) {
+    // The context is read on the worker, once for the whole list.
+    auto context = std::make_shared<std::optional<ProtectionContext>>();
+    RiskProbe probe = [setup = std::move(setup), context](const std::filesystem::path& path) {
+        if (!*context) *context = read_protection_context();
+        return check_trash_risk(path, setup, **context);
+    };
+    return start_trash_risk_check_with(std::move(paths), std::move(probe), std::move(repaint));
+}
 
 std::vector<RiskyItem> trash_risk_with(std::span<const std::uint32_t> queue, const ScanRecord& scan,
                                        TrashCheck check, std::chrono::milliseconds limit) {
@@ -52,10 +95,8 @@ std::vector<RiskyItem> trash_risk_with(std::span<const std::uint32_t> queue, con
     std::vector<RiskyItem> out;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (answered[i] && !answers[i]) continue;
-        const char* key = !answered[i]                             ? "risk.unanswered"
-                          : *answers[i] == TrashUnavailable::Network ? "risk.network"
-                                                                     : "risk.off_drive";
-        out.push_back(RiskyItem{nodes[i], tr(current_language(), key)});
+        out.push_back(RiskyItem{nodes[i], answered[i] ? reason_text(*answers[i])
+                                                      : tr(current_language(), "risk.unanswered")});
     }
     return out;
 }

@@ -3,26 +3,57 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "cleanup/cleanup_state.h"
+#include "cleanup/protection.h"
 #include "core/scan_record.h"
+#include "platform/channel.h"
+#include "platform/file_identity.h"
+#include "platform/repaint.h"
 #include "platform/trash.h"
 
 namespace qf {
 
-// How long the dialog waits for the file systems to answer. An item whose file system has
-// not answered by then (a dead network mount, or a machine too busy to run the check) has
-// no Trash anyone confirmed: it is named as risky, with a reason that says it went unanswered.
+// What the check found for one item of the list it was given.
+struct RiskCheckAnswer {
+    std::size_t index = 0;               // position of the item in the list of paths given
+    std::optional<std::string> reason;   // translated: why no usable Trash takes it; none: one does
+    std::optional<FileIdentity> identity;  // what the item is now; none: it could not be examined
+    bool cloud = false;                  // inside a cloud-synced folder or on a cloud mount
+};
+
+// The check of one item, on the calling thread (it touches the disk).
+RiskCheckAnswer check_trash_risk(const std::filesystem::path& path, const TrashSetup& setup,
+                                 const ProtectionContext& context);
+
+// Starts the check of `paths` (in queue order) on a thread named "trash-risk" and returns
+// at once. One answer arrives per item, in order, each followed by a repaint request; the
+// channel closes after the last. An item whose answer has not arrived has no confirmed Trash
+// (a dead mount can hold the check up for good): callers treat it as risky. Dropping the
+// receiver ends the check after its current item. When the thread cannot start, the channel
+// is closed at once with no answer.
+Receiver<RiskCheckAnswer> start_trash_risk_check(std::vector<std::filesystem::path> paths, TrashSetup setup,
+                                                 RepaintHandle repaint);
+
+// The same with the per-item check given (tests hand in one that hangs).
+using RiskProbe = std::function<RiskCheckAnswer(const std::filesystem::path&)>;
+Receiver<RiskCheckAnswer> start_trash_risk_check_with(std::vector<std::filesystem::path> paths, RiskProbe probe,
+                                                      RepaintHandle repaint);
+
+// How long the dialog waits for the file systems to answer in the synchronous form below.
 inline constexpr std::chrono::milliseconds RISK_CHECK_LIMIT{3000};
 
-// One RiskyItem per queued node, in queue order, whose file system offers no usable Trash;
-// nodes without a path are skipped. The file systems are asked on a "trash-risk" thread.
+// One RiskyItem per queued node, in queue order, whose file system offers no usable Trash
+// or has not answered within `limit`; nodes without a path are skipped. Waits: never call it
+// on the UI thread.
 std::vector<RiskyItem> trash_risk(std::span<const std::uint32_t> queue, const ScanRecord& scan,
                                   const TrashSetup& setup, std::chrono::milliseconds limit = RISK_CHECK_LIMIT);
 

@@ -1,14 +1,11 @@
 #include "cleanup/trash_worker.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <set>
 #include <utility>
 
 #include "cleanup/protection.h"
 #include "core/scan_context.h"
 #include "core/tree_query.h"
+#include "platform/bounded_call.h"
 #include "platform/thread.h"
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
@@ -18,36 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Identity = std::pair<std::uint64_t, std::uint64_t>;
-
-// The identities of the fixed protected folders: "/", every mount point, the home folder,
-// every folder above it and its SSH folder, and the system's top folders. A move whose item
-// turns out to be one of them, under whatever name, is refused.
-std::set<Identity> protected_identities(const std::optional<fs::path>& home, std::span<const fs::path> mounts) {
-    std::vector<fs::path> places(mounts.begin(), mounts.end());
-    places.emplace_back("/");
-    if (home) {
-        places.push_back(*home / ".ssh");
-        for (fs::path at = *home; at.has_relative_path(); at = at.parent_path()) places.push_back(at);
-    }
-    if (DIR* root = ::opendir("/")) {
-        while (const dirent* d = ::readdir(root)) {
-            const std::string name = d->d_name;
-            if (name != "." && name != "..") places.push_back(fs::path("/") / name);
-        }
-        ::closedir(root);
-    }
-    std::set<Identity> out;
-    for (const auto& place : places) {
-        if (place.has_relative_path() && place.parent_path() == "/" &&
-            !protection_of(place, std::nullopt, {}).has_value())
-            continue;  // an ordinary top folder
-        struct stat st {};
-        if (::stat(place.c_str(), &st) == 0) out.insert({st.st_dev, st.st_ino});
-    }
-    return out;
-}
-
 }  // namespace
 
 std::optional<TrashJobItem> next_trash_job_item(QueueCursor& cursor, const ScanRecord& scan) {
@@ -55,16 +22,31 @@ std::optional<TrashJobItem> next_trash_job_item(QueueCursor& cursor, const ScanR
         const std::uint32_t node = cursor.list[cursor.next++];
         auto path = node_path(scan.tree->nodes, node);
         if (!path) continue;
-        return TrashJobItem{std::move(*path), node_label(scan.tree->nodes, node), node};
+        return TrashJobItem{std::move(*path), node_label(scan.tree->nodes, node), node, std::nullopt};
     }
     return std::nullopt;
 }
 
-std::vector<TrashJobItem> collect_trash_job_items(const ScanRecord& scan) {
+std::vector<TrashJobItem> collect_trash_job_items(const ScanRecord& scan, std::span<const ConfirmedItem> confirmed) {
     std::vector<TrashJobItem> items;
     QueueCursor cursor{scan.cleanup_queue};
-    while (auto item = next_trash_job_item(cursor, scan)) items.push_back(std::move(*item));
+    while (auto item = next_trash_job_item(cursor, scan)) {
+        for (const auto& c : confirmed) {
+            if (c.node == item->node) item->confirmed = c.identity;
+        }
+        items.push_back(std::move(*item));
+    }
     return items;
+}
+
+std::vector<ConfirmedItem> identities_of_queue(const ScanRecord& scan) {
+    std::vector<ConfirmedItem> out;
+    for (const std::uint32_t node : scan.cleanup_queue) {
+        const auto path = node_path(scan.tree->nodes, node);
+        if (!path) continue;
+        if (const auto identity = file_identity(*path)) out.push_back(ConfirmedItem{node, *identity});
+    }
+    return out;
 }
 
 bool root_is_gone(const fs::path& root) {
@@ -74,32 +56,54 @@ bool root_is_gone(const fs::path& root) {
 
 TrashOutcome run_trash_job(TrashWorkerInput& input) {
     TrashOutcome outcome;
-    const auto home = home_dir();
-    const auto mounts = current_mount_points();
-    const auto fixed = protected_identities(home, mounts);
+    // Read once for the job. It stats no mount point: a dead network or FUSE mount elsewhere
+    // on the machine cannot hold the move up; mount tops are told by the mount table's paths
+    // and by the item's own device against its parent's. The home folder and the scan's root
+    // are asked with a time limit: one that does not answer counts as gone.
+    const auto read = call_within<ProtectionContext>("trash-probe", TRASH_PROBE_LIMIT, read_protection_context);
+    if (!read) {
+        // Without the home folder's places nothing can be checked: nothing is moved.
+        outcome.errors.push_back(tr(current_language(), "risk.unanswered"));
+        for (const auto& item : input.items) outcome.failed.push_back(item.node);
+        if (input.done) input.done->store(input.items.size());
+        return outcome;
+    }
+    const ProtectionContext& context = *read;
     // Checked again here, off the UI thread and right before each move: the item as it is
     // now on disk, by its resolved path and by its identity.
-    const TrashItemCheck check = [&](const fs::path& canonical, std::uint64_t device,
-                                     std::uint64_t inode) -> std::optional<Error> {
-        if (const auto reason = protection_of(canonical, home, mounts))
+    // The item must still be the one the user confirmed: the identity is read through the
+    // same parent descriptor the move then renames from.
+    const TrashJobItem* current = nullptr;
+    const TrashItemCheck check = [&](const fs::path& canonical, const FileIdentity& identity,
+                                     bool mount_top) -> std::optional<Error> {
+        if (!current->confirmed || identity != *current->confirmed)
+            return make_error(ErrorKind::Other, tr(current_language(), "trash.changed"));
+        if (const auto reason = protection_of(ItemFacts{canonical, identity, mount_top}, context))
             return make_error(ErrorKind::PermissionDenied, tr(current_language(), protection_key(*reason)));
-        if (fixed.contains({device, inode}))
-            return make_error(ErrorKind::PermissionDenied, tr(current_language(), "protect.generic"));
         return std::nullopt;
     };
 
-    bool gone = root_is_gone(input.root);
+    const auto root_gone = [&] {
+        return call_within<bool>("trash-probe", TRASH_PROBE_LIMIT, [root = input.root] { return root_is_gone(root); })
+            .value_or(true);
+    };
+    bool gone = root_gone();
     if (gone) outcome.errors.push_back(tr(current_language(), "trash.disk_gone"));
     bool stopped = false;
     for (std::size_t i = 0; i < input.items.size(); ++i) {
         const TrashJobItem& item = input.items[i];
+        current = &item;
         if (gone || stopped) {
             outcome.failed.push_back(item.node);
+        } else if (!item.confirmed) {
+            // Nothing the user did not confirm is moved.
+            outcome.failed.push_back(item.node);
+            outcome.errors.push_back(item.name + ": " + tr(current_language(), "trash.unconfirmed"));
         } else if (auto entry = trash_move(item.path, input.setup, check)) {
             outcome.moved.push_back(MovedItem{item.node, item.path, std::move(*entry)});
         } else {
             outcome.failed.push_back(item.node);
-            if (root_is_gone(input.root)) {
+            if (root_gone()) {
                 gone = true;
                 outcome.errors.push_back(tr(current_language(), "trash.disk_gone"));
             } else {

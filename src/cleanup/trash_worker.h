@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "cleanup/cleanup_state.h"
 #include "cleanup/trash_records.h"
 #include "core/scan_record.h"
 #include "platform/channel.h"
@@ -28,8 +30,12 @@ struct QueueCursor {
 // skipped); nothing when the list is exhausted.
 std::optional<TrashJobItem> next_trash_job_item(QueueCursor& cursor, const ScanRecord& scan);
 
-// Every item of the queue, in queue order.
-std::vector<TrashJobItem> collect_trash_job_items(const ScanRecord& scan);
+// Every item of the queue, in queue order, each with the identity confirmed for its node.
+std::vector<TrashJobItem> collect_trash_job_items(const ScanRecord& scan, std::span<const ConfirmedItem> confirmed);
+
+// What each queued item of the scan is on disk now, for the items that can be examined.
+// Touches the disk: never on the UI thread.
+std::vector<ConfirmedItem> identities_of_queue(const ScanRecord& scan);
 
 struct TrashWorkerInput {
     std::filesystem::path root;  // the scan's root: when it stops opening, the disk is gone
@@ -49,5 +55,10 @@ void trash_thread_body(TrashWorkerInput input);
 
 // True when the root's folder no longer opens for any reason but a refused permission.
 bool root_is_gone(const std::filesystem::path& root);
+
+// How long the worker waits for the scan's root or the home folder to answer before it
+// takes the disk for gone: a dead network or FUSE mount must not hold the move (and with it
+// every queue edit) up for good.
+inline constexpr std::chrono::milliseconds TRASH_PROBE_LIMIT{8000};
 
 }  // namespace qf

@@ -31,6 +31,7 @@ PutBackOutcome put_back_items(const std::vector<MovedItem>& items, const std::op
         }
         if (auto done = trash_put_back(item.entry); done) {
             outcome.put_back.push_back(item.path);
+            if (done->info_left) outcome.records_left.push_back(item.path.string() + ": " + done->info_left->text);
         } else {
             outcome.errors.push_back(item.path.string() + ": " + put_back_error_text(done.error()));
             outcome.not_put_back.push_back(item);
@@ -111,6 +112,13 @@ CleanupEffects poll_put_back_job(CleanupState& state, std::vector<ScanRecord>& s
     if (index && current_scan == index) effects.sizes_dirty = true;
     if (outcome.errors.empty()) {
         effects.notice = tr_args(current_language(), "undo.put_back", {{"trash", trash_display_name()}});
+        if (!outcome.records_left.empty()) {
+            std::string joined;
+            for (std::size_t i = 0; i < outcome.records_left.size(); ++i)
+                joined += (i ? "; " : "") + outcome.records_left[i];
+            *effects.notice += " " + tr_args(current_language(), "undo.record_left",
+                                             {{"trash", trash_display_name()}, {"errors", joined}});
+        }
     } else if (effects.refresh_paths.empty() && index && outcome.root_gone) {
         effects.notice = tr(current_language(), "undo.disk_gone");
     } else {

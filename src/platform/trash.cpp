@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,8 @@
 #include <string_view>
 
 #include "platform/mounts.h"
+#include "platform/read_file.h"
+#include "platform/real_path.h"
 #include "platform/trash_step.h"
 #include "platform/unique_fd.h"
 
@@ -33,14 +36,6 @@ Error errno_error(const std::string& what) {
     return error;
 }
 
-std::optional<fs::path> real_path(const fs::path& path) {
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (!resolved) return std::nullopt;
-    fs::path out(resolved);
-    std::free(resolved);
-    return out;
-}
-
 // The highest folder above `folder` (itself included) that is still on device `device`:
 // the mount point of the file system the folder belongs to.
 fs::path topdir_of(const fs::path& folder, dev_t device) {
@@ -55,80 +50,85 @@ fs::path topdir_of(const fs::path& folder, dev_t device) {
     return top;
 }
 
-// A Trash folder we may write into: a real folder (no link, no file), owned by `uid`.
-bool safe_trash_folder(const fs::path& dir, std::uint32_t uid, const struct stat* want_device) {
+bool writable(const fs::path& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
+
+// A Trash folder we may write into: a real folder (no link, no file), owned by `uid`, on
+// `device` when one is given.
+bool safe_trash_folder(const fs::path& dir, std::uint32_t uid, std::optional<dev_t> device) {
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0) return false;
     if (!S_ISDIR(st.st_mode) || st.st_uid != uid) return false;
-    return !want_device || st.st_dev == want_device->st_dev;
+    return !device || st.st_dev == *device;
 }
 
-// `dir`, made with mode 0700 when it is missing; it must then be a safe Trash folder.
-std::optional<Error> ensure_trash_folder(const fs::path& dir, std::uint32_t uid) {
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno_error(dir.string());
-    if (!safe_trash_folder(dir, uid, nullptr))
-        return make_error(ErrorKind::Other, dir.string() + ": not a Trash folder of this user");
-    return std::nullopt;
-}
-
-// The home Trash and its parents, made when missing (as any desktop makes it).
-std::optional<Error> ensure_home_trash(const fs::path& home_trash) {
-    std::error_code ec;
-    fs::create_directories(home_trash, ec);
-    if (ec) return make_error(ErrorKind::Other, home_trash.string() + ": " + ec.message());
+// Whether `dir` can take items of `device`: an existing one must be a safe, writable Trash
+// folder whose files/ and info/, where present, are writable folders; a missing one must be
+// creatable, its nearest existing folder being writable and on the device.
+bool usable_trash(const fs::path& dir, std::uint32_t uid, dev_t device) {
     struct stat st {};
-    if (::lstat(home_trash.c_str(), &st) != 0) return errno_error(home_trash.string());
-    if (!S_ISDIR(st.st_mode)) return make_error(ErrorKind::NotAFolder, home_trash.string() + ": not a folder");
-    return std::nullopt;
+    if (::lstat(dir.c_str(), &st) == 0) {
+        if (!safe_trash_folder(dir, uid, device) || !writable(dir)) return false;
+        for (const char* sub : {"files", "info"}) {
+            struct stat inner {};
+            const fs::path path = dir / sub;
+            if (::lstat(path.c_str(), &inner) == 0) {
+                if (!S_ISDIR(inner.st_mode) || !writable(path)) return false;
+            } else if (errno != ENOENT) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (errno != ENOENT) return false;
+    for (fs::path probe = dir.parent_path();; probe = probe.parent_path()) {
+        struct stat above {};
+        if (::stat(probe.c_str(), &above) == 0) return S_ISDIR(above.st_mode) && above.st_dev == device && writable(probe);
+        if (errno != ENOENT || !probe.has_relative_path()) return false;
+    }
 }
 
-// files/ and info/ inside a Trash folder already found safe: real folders, not links.
-std::optional<Error> ensure_files_and_info(const fs::path& trash) {
-    for (const char* sub : {"files", "info"}) {
-        const fs::path dir = trash / sub;
-        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno_error(dir.string());
+// Makes the planned Trash folder and its files/ and info/, every folder we make 0700; an
+// existing folder keeps its mode. The result must be a safe Trash folder of `uid`.
+std::optional<Error> make_trash(const fs::path& dir, std::uint32_t uid, dev_t device) {
+    std::vector<fs::path> missing;
+    for (fs::path probe = dir;; probe = probe.parent_path()) {
         struct stat st {};
-        if (::lstat(dir.c_str(), &st) != 0) return errno_error(dir.string());
-        if (!S_ISDIR(st.st_mode)) return make_error(ErrorKind::NotAFolder, dir.string() + ": not a folder");
+        if (::stat(probe.c_str(), &st) == 0) break;
+        if (errno != ENOENT || !probe.has_relative_path()) return errno_error(probe.string());
+        missing.push_back(probe);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return errno_error(it->string());
+    }
+    if (!safe_trash_folder(dir, uid, device))
+        return make_error(ErrorKind::Other, dir.string() + ": not a Trash folder of this user");
+    for (const char* sub : {"files", "info"}) {
+        const fs::path path = dir / sub;
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return errno_error(path.string());
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) return errno_error(path.string());
+        if (!S_ISDIR(st.st_mode)) return make_error(ErrorKind::NotAFolder, path.string() + ": not a folder");
     }
     return std::nullopt;
 }
 
-// `$topdir/.Trash/$uid` when `.Trash` is a real sticky folder, else nothing.
-std::optional<fs::path> shared_topdir_trash(const fs::path& topdir, std::uint32_t uid) {
+// `$topdir/.Trash` when it is a real sticky folder, else nothing.
+std::optional<fs::path> shared_topdir(const fs::path& topdir) {
     const fs::path shared = topdir / ".Trash";
     struct stat st {};
     if (::lstat(shared.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_ISVTX)) return std::nullopt;
-    return shared / std::to_string(uid);
+    return shared;
 }
 
-// The Trash that takes an item of device `item.st_dev` lying in `parent`; made when missing.
-Result<fs::path> trash_for(const struct stat& item, const fs::path& parent, const TrashSetup& setup) {
-    if (!setup.home_trash.empty()) {
-        if (const auto error = ensure_home_trash(setup.home_trash); !error) {
-            struct stat home {};
-            if (::stat(setup.home_trash.c_str(), &home) == 0 && home.st_dev == item.st_dev) {
-                if (auto bad = ensure_files_and_info(setup.home_trash)) return std::unexpected(*bad);
-                return setup.home_trash;
-            }
-        }
-    }
-    const fs::path topdir = topdir_of(parent, item.st_dev);
-    if (const auto shared = shared_topdir_trash(topdir, setup.uid)) {
-        if (!ensure_trash_folder(*shared, setup.uid) && safe_trash_folder(*shared, setup.uid, &item) &&
-            !ensure_files_and_info(*shared))
-            return *shared;
-    }
-    const fs::path own = topdir / (".Trash-" + std::to_string(setup.uid));
-    if (auto error = ensure_trash_folder(own, setup.uid)) {
-        return std::unexpected(make_error(error->kind == ErrorKind::PermissionDenied ? ErrorKind::PermissionDenied
-                                                                                     : ErrorKind::Other,
-                                          "no usable Trash on this file system (" + error->text + ")"));
-    }
-    if (!safe_trash_folder(own, setup.uid, &item))
-        return std::unexpected(make_error(ErrorKind::Other, "no usable Trash on this file system"));
-    if (auto error = ensure_files_and_info(own)) return std::unexpected(*error);
-    return own;
+// Where an item of `item` lying in the folder `parent` (resolved) is.
+TrashPlace place_of(const struct stat& item, const fs::path& parent) {
+    TrashPlace place;
+    place.device = static_cast<std::uint64_t>(item.st_dev);
+    place.topdir = topdir_of(parent, item.st_dev);
+    struct statvfs vfs {};
+    place.read_only = ::statvfs(parent.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+    place.network = is_network_path_by_magic(parent);
+    return place;
 }
 
 bool unreserved(unsigned char c) {
@@ -190,18 +190,44 @@ bool write_all(int fd, std::string_view text) {
 std::string candidate_name(const std::string& name, int k) {
     const std::string suffix = k == 0 ? std::string() : "." + std::to_string(k + 1);
     const std::size_t room = NAME_MAX - INFO_SUFFIX.size() - suffix.size();
-    return name.substr(0, std::min(name.size(), room)) + suffix;
+    std::size_t cut = std::min(name.size(), room);
+    // Never in the middle of a UTF-8 sequence: the shortened name stays readable text.
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut) + suffix;
 }
 
-std::optional<std::string> read_small_file(const fs::path& path) {
-    FILE* file = std::fopen(path.c_str(), "rbe");
-    if (!file) return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < (1u << 20)) text.append(buffer, n);
-    std::fclose(file);
+// An info file is a few lines; a longer one is not ours to trust and is refused whole rather
+// than read in part.
+constexpr std::uint64_t INFO_MAX_BYTES = 1u << 20;
+
+Result<std::string> read_info_file(const fs::path& path) {
+    auto text = read_whole_file(path, INFO_MAX_BYTES);
+    if (!text) {
+        Error error = std::move(text.error());
+        error.text = path.string() + ": " + error.text;
+        return std::unexpected(std::move(error));
+    }
     return text;
+}
+
+// Opens the folder `folder` (absolute, already resolved) one name at a time from "/" without
+// following any link, so the descriptor is the folder that path names now and not one that
+// a link swapped in since it was resolved. The descriptor serves only as a base for *at calls.
+Result<int> open_folder_without_links(const fs::path& folder) {
+    int at = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0) return std::unexpected(errno_error("/"));
+    for (const auto& part : folder.relative_path()) {
+        if (part.empty()) continue;
+        const int next = ::openat(at, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int saved = errno;
+        ::close(at);
+        if (next < 0) {
+            errno = saved;
+            return std::unexpected(errno_error(folder.string()));
+        }
+        at = next;
+    }
+    return at;
 }
 
 // The entries of one Trash folder; info files without their item are skipped.
@@ -214,8 +240,8 @@ void list_one_trash(const fs::path& trash, const fs::path& topdir, std::vector<T
         const std::string name(file.substr(0, file.size() - INFO_SUFFIX.size()));
         struct stat st {};
         if (::lstat((trash / "files" / name).c_str(), &st) != 0) continue;
-        const auto text = read_small_file(trash / "info" / file);
-        if (!text) continue;
+        const auto text = read_info_file(trash / "info" / file);
+        if (!text) continue;  // unreadable or oversized: it cannot be put back either
         auto entry = parse_trash_info(*text, topdir);
         if (!entry) continue;
         entry->trash_dir = trash;
@@ -302,6 +328,22 @@ std::optional<TrashEntry> parse_trash_info(std::string_view text, const fs::path
     return entry;
 }
 
+std::expected<fs::path, TrashUnavailable> plan_trash(const TrashPlace& place, const TrashSetup& setup) {
+    const auto none = [&] {
+        return std::unexpected(place.network ? TrashUnavailable::Network : TrashUnavailable::NoTrash);
+    };
+    if (place.read_only) return none();
+    const auto device = static_cast<dev_t>(place.device);
+    if (!setup.home_trash.empty() && usable_trash(setup.home_trash, setup.uid, device)) return setup.home_trash;
+    const std::string uid = std::to_string(setup.uid);
+    if (const auto shared = shared_topdir(place.topdir)) {
+        if (usable_trash(*shared / uid, setup.uid, device)) return *shared / uid;
+    }
+    const fs::path own = place.topdir / (".Trash-" + uid);
+    if (usable_trash(own, setup.uid, device)) return own;
+    return none();
+}
+
 Result<TrashEntry> trash_move(const fs::path& path, const TrashSetup& setup, const TrashItemCheck& check) {
     const fs::path absolute = path.is_absolute() ? path : fs::absolute(path);
     const std::string name = absolute.filename().string();
@@ -309,21 +351,33 @@ Result<TrashEntry> trash_move(const fs::path& path, const TrashSetup& setup, con
         return std::unexpected(make_error(ErrorKind::Other, "cannot move " + path.string() + " to the Trash"));
     const auto parent = real_path(absolute.parent_path());
     if (!parent) return std::unexpected(errno_error(absolute.parent_path().string()));
-    const Fd parent_fd(::open(parent->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (parent_fd.fd < 0) return std::unexpected(errno_error(parent->string()));
+    auto opened = open_folder_without_links(*parent);
+    if (!opened) return std::unexpected(opened.error());
+    // From here on the item is reached only through this descriptor: what is checked is
+    // what is renamed.
+    const Fd parent_fd(*opened);
     struct stat item {};
     if (::fstatat(parent_fd.fd, name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0)
         return std::unexpected(errno_error(absolute.string()));
+    const FileIdentity identity = identity_of(item);
     const fs::path canonical = *parent / name;
     if (check) {
-        if (auto refused = check(canonical, item.st_dev, item.st_ino)) return std::unexpected(*refused);
+        struct stat above {};
+        if (::fstat(parent_fd.fd, &above) != 0) return std::unexpected(errno_error(parent->string()));
+        const bool mount_top = S_ISDIR(item.st_mode) && above.st_dev != item.st_dev;
+        if (auto refused = check(canonical, identity, mount_top)) return std::unexpected(*refused);
     }
 
-    auto trash = trash_for(item, *parent, setup);
-    if (!trash) return std::unexpected(trash.error());
-    const Fd files_fd(::open((*trash / "files").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    const Fd info_fd(::open((*trash / "info").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (files_fd.fd < 0 || info_fd.fd < 0) return std::unexpected(errno_error(trash->string()));
+    const auto planned = plan_trash(place_of(item, *parent), setup);
+    if (!planned)
+        return std::unexpected(make_error(ErrorKind::Other, planned.error() == TrashUnavailable::Network
+                                                                ? "no usable Trash on this network file system"
+                                                                : "no usable Trash on this file system"));
+    const fs::path trash = *planned;
+    if (auto error = make_trash(trash, setup.uid, item.st_dev)) return std::unexpected(*error);
+    const Fd files_fd(::open((trash / "files").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Fd info_fd(::open((trash / "info").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (files_fd.fd < 0 || info_fd.fd < 0) return std::unexpected(errno_error(trash.string()));
 
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     const std::string info_text = trash_info_text(canonical, now);
@@ -334,7 +388,7 @@ Result<TrashEntry> trash_move(const fs::path& path, const TrashSetup& setup, con
                                 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            return std::unexpected(errno_error(*trash / "info" / info_name));
+            return std::unexpected(errno_error(trash / "info" / info_name));
         }
         const bool written = write_all(fd, info_text);
         const int write_errno = errno;
@@ -343,7 +397,7 @@ Result<TrashEntry> trash_move(const fs::path& path, const TrashSetup& setup, con
             const int saved = written ? errno : write_errno;
             ::unlinkat(info_fd.fd, info_name.c_str(), 0);
             errno = saved;
-            return std::unexpected(errno_error(*trash / "info" / info_name));
+            return std::unexpected(errno_error(trash / "info" / info_name));
         }
         trash_step_reached(TrashStep::InfoWritten);
         if (::renameat2(parent_fd.fd, name.c_str(), files_fd.fd, entry_name.c_str(), RENAME_NOREPLACE) != 0) {
@@ -353,8 +407,21 @@ Result<TrashEntry> trash_move(const fs::path& path, const TrashSetup& setup, con
             errno = saved;
             return std::unexpected(errno_error(absolute.string()));
         }
+        // The name could have been given to another item between the check and the rename.
+        // What arrived must be what was checked; anything else goes straight back.
+        struct stat arrived {};
+        if (::fstatat(files_fd.fd, entry_name.c_str(), &arrived, AT_SYMLINK_NOFOLLOW) != 0 ||
+            identity_of(arrived) != identity) {
+            const bool back =
+                ::renameat2(files_fd.fd, entry_name.c_str(), parent_fd.fd, name.c_str(), RENAME_NOREPLACE) == 0;
+            if (back) ::unlinkat(info_fd.fd, info_name.c_str(), 0);
+            return std::unexpected(make_error(
+                ErrorKind::Other, absolute.string() + (back ? ": replaced by another item during the move"
+                                                            : ": replaced by another item during the move; that item "
+                                                              "is in " + (trash / "files" / entry_name).string())));
+        }
         trash_step_reached(TrashStep::Moved);
-        return TrashEntry{*trash, entry_name, canonical, now, static_cast<std::uint64_t>(item.st_dev),
+        return TrashEntry{trash, entry_name, canonical, now, static_cast<std::uint64_t>(item.st_dev),
                           static_cast<std::uint64_t>(item.st_ino)};
     }
     return std::unexpected(make_error(ErrorKind::Other, "no free name in the Trash for " + name));
@@ -367,28 +434,9 @@ std::optional<TrashUnavailable> trash_unavailable(const fs::path& path, const Tr
     struct stat item {};
     if (::fstatat(AT_FDCWD, (*parent / absolute.filename()).c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
-    // The home Trash, or the nearest folder it would be made in, on the item's file system.
-    if (!setup.home_trash.empty()) {
-        fs::path probe = setup.home_trash;
-        struct stat st {};
-        while (::stat(probe.c_str(), &st) != 0 && probe.has_relative_path()) probe = probe.parent_path();
-        if (st.st_dev == item.st_dev) return std::nullopt;
-    }
-    const fs::path topdir = topdir_of(*parent, item.st_dev);
-    const auto usable_existing = [&](const fs::path& dir) {
-        return safe_trash_folder(dir, setup.uid, &item) && ::access(dir.c_str(), W_OK | X_OK) == 0;
-    };
-    if (const auto shared = shared_topdir_trash(topdir, setup.uid)) {
-        if (usable_existing(*shared)) return std::nullopt;
-        if (::access(shared->c_str(), F_OK) != 0 && ::access(shared->parent_path().c_str(), W_OK | X_OK) == 0)
-            return std::nullopt;
-    }
-    const fs::path own = topdir / (".Trash-" + std::to_string(setup.uid));
-    if (usable_existing(own)) return std::nullopt;
-    struct stat own_st {};
-    if (::lstat(own.c_str(), &own_st) != 0 && errno == ENOENT && ::access(topdir.c_str(), W_OK | X_OK) == 0)
-        return std::nullopt;
-    return is_network_path_by_magic(*parent) ? TrashUnavailable::Network : TrashUnavailable::NoTrash;
+    const auto planned = plan_trash(place_of(item, *parent), setup);
+    if (planned) return std::nullopt;
+    return planned.error();
 }
 
 Result<std::vector<TrashEntry>> trash_list(const TrashSetup& setup) {
@@ -411,23 +459,28 @@ Result<std::vector<TrashEntry>> trash_list(const TrashSetup& setup) {
         for (const auto& mount : *mounts) {
             if (is_network_fs_name(mount.fs_type)) continue;  // never wait on a dead server here
             const fs::path topdir = mount.mount_point;
-            if (const auto shared = shared_topdir_trash(topdir, setup.uid)) {
-                if (safe_trash_folder(*shared, setup.uid, nullptr)) add(*shared, topdir);
+            if (const auto shared = shared_topdir(topdir)) {
+                const fs::path mine = *shared / std::to_string(setup.uid);
+                if (safe_trash_folder(mine, setup.uid, std::nullopt)) add(mine, topdir);
             }
             const fs::path own = topdir / (".Trash-" + std::to_string(setup.uid));
-            if (safe_trash_folder(own, setup.uid, nullptr)) add(own, topdir);
+            if (safe_trash_folder(own, setup.uid, std::nullopt)) add(own, topdir);
         }
     }
     return out;
 }
 
-Result<void> trash_put_back(const TrashEntry& entry) {
-    const fs::path info_path = entry.trash_dir / "info" / (entry.name + std::string(INFO_SUFFIX));
+Result<PutBackNote> trash_put_back(const TrashEntry& entry) {
+    const std::string info_name = entry.name + std::string(INFO_SUFFIX);
+    const fs::path info_path = entry.trash_dir / "info" / info_name;
     const auto gone = [&] {
         return std::unexpected(make_error(ErrorKind::NotFound, entry.original_path.string() + ": not in the Trash"));
     };
-    const auto text = read_small_file(info_path);
-    if (!text) return gone();
+    const auto text = read_info_file(info_path);
+    if (!text) {
+        if (text.error().kind == ErrorKind::NotFound) return gone();
+        return std::unexpected(text.error());  // unreadable or oversized: said as it is
+    }
     // A topdir Trash may record paths relative to the top of its file system.
     const fs::path trash_parent = entry.trash_dir.parent_path();
     const fs::path topdir = entry.trash_dir.filename().string().starts_with(".Trash-") ? trash_parent
@@ -450,8 +503,11 @@ Result<void> trash_put_back(const TrashEntry& entry) {
     if (parent_fd.fd < 0) return std::unexpected(errno_error(parent.string()));
     if (::renameat2(files_fd.fd, entry.name.c_str(), parent_fd.fd, base.c_str(), RENAME_NOREPLACE) != 0)
         return std::unexpected(errno_error(entry.original_path.string()));
-    ::unlink(info_path.c_str());
-    return {};
+    // The item is back whatever happens now; an info file left behind names nothing (lists
+    // skip it) but is reported, so that it is not silently left in a Trash folder.
+    PutBackNote note;
+    if (::unlink(info_path.c_str()) != 0) note.info_left = errno_error(info_path.string());
+    return note;
 }
 
 }  // namespace qf

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/file_identity.h"
 
 namespace qf {
 
@@ -35,10 +36,11 @@ struct TrashEntry {
     std::uint64_t inode = 0;
 };
 
-// Asked with the item's canonical path (its parent folder resolved, its own name kept) and
-// identity right before anything is written; an error refuses the move and is returned.
+// Asked with the item's canonical path (its parent folder resolved, its own name kept), its
+// identity, and whether it is the top of a mounted file system (a folder on another device
+// than its parent), right before anything is written; an error refuses the move.
 using TrashItemCheck = std::function<std::optional<Error>(const std::filesystem::path& canonical,
-                                                          std::uint64_t device, std::uint64_t inode)>;
+                                                          const FileIdentity& identity, bool mount_top)>;
 
 // Moves the item at `path` itself (a link moves, not its target) into the Trash of its
 // file system: the home Trash when it is on the same one, else `$topdir/.Trash/$uid`
@@ -54,6 +56,22 @@ enum class TrashUnavailable : std::uint8_t {
     NoTrash,  // read-only, not permitted, or the Trash folder there is unsafe
 };
 
+// What decides which Trash takes an item: its device, the top folder of its file system,
+// and whether that file system is read-only or on the network.
+struct TrashPlace {
+    std::uint64_t device = 0;
+    std::filesystem::path topdir;
+    bool read_only = false;
+    bool network = false;
+};
+
+// The one decision of which Trash takes an item of `place`, made without creating anything:
+// the home Trash when it is (or can be made) on the item's device and is safe and writable;
+// else `$topdir/.Trash/$uid` below a real sticky `.Trash`; else `$topdir/.Trash-$uid`. An
+// existing Trash folder must be a real folder owned by the user; one that is missing must be
+// creatable. Both the move and the risk check ask this.
+std::expected<std::filesystem::path, TrashUnavailable> plan_trash(const TrashPlace& place, const TrashSetup& setup);
+
 // Whether a move of the item at `path` could find or make a Trash on its file system.
 // Creates nothing. An item that cannot be examined gives nothing: the move reports it.
 std::optional<TrashUnavailable> trash_unavailable(const std::filesystem::path& path, const TrashSetup& setup);
@@ -63,10 +81,16 @@ std::optional<TrashUnavailable> trash_unavailable(const std::filesystem::path& p
 // but cannot be read.
 Result<std::vector<TrashEntry>> trash_list(const TrashSetup& setup);
 
+// What a put-back that succeeded may still have to say.
+struct PutBackNote {
+    std::optional<Error> info_left;  // the entry's info file could not be removed
+};
+
 // Moves exactly this entry back to its original path, making missing parent folders again.
 // Fails, leaving the entry in the Trash, when the entry is gone or is no longer the item
-// that was trashed, or when anything now occupies the original path.
-Result<void> trash_put_back(const TrashEntry& entry);
+// that was trashed, when its info file cannot be read whole, or when anything now occupies
+// the original path.
+Result<PutBackNote> trash_put_back(const TrashEntry& entry);
 
 // The text of an info file, and the entry it names when read back (trash_dir, name and
 // identity left empty). Exposed for tests of the format.

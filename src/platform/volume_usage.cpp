@@ -4,8 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/channel.h"
-#include "platform/thread.h"
+#include "platform/bounded_call.h"
 
 namespace qf {
 
@@ -21,12 +20,8 @@ Result<VolumeUsage> volume_usage(const std::filesystem::path& path) {
 }
 
 Result<VolumeUsage> volume_usage_within(const std::filesystem::path& path, std::chrono::milliseconds limit) {
-    auto [tx, rx] = make_channel<Result<VolumeUsage>>();
-    const bool started = spawn_detached("scan-io", [path, tx = std::move(tx)] { (void)tx.send(volume_usage(path)); });
-    if (!started) return volume_usage(path);
-    auto answer = rx.recv_for(limit);
+    auto answer = call_within<Result<VolumeUsage>>("scan-io", limit, [path] { return volume_usage(path); });
     if (answer) return std::move(*answer);
-    if (answer.error() == RecvError::Disconnected) return volume_usage(path);
     return std::unexpected(make_error(ErrorKind::TimedOut, "the disk stopped responding"));
 }
 

@@ -8,6 +8,7 @@
 #include "app/app_frame.h"
 #include "app/cleanup_actions.h"
 #include "cleanup/cleanup_job.h"
+#include "cleanup/trash_worker.h"
 #include "core/tree_query.h"
 #include "home/folder_rescan.h"
 #include "home/rescan_fixture.h"
@@ -49,6 +50,7 @@ TEST(RescanFrames, RescansMovesAndPutBacksAreAppliedByTheFrames) {
 
     ASSERT_TRUE(queue_node_for_cleanup(app, node("b.txt")));
     apply_cleanup_effects(app, start_cleanup_move(app.cleanup, app.home.scans, app.view.current_scan, {},
+                                                  identities_of_queue(app.home.scans[*app.view.current_scan]),
                                                   CleanupStart{f.setup, app.repaint, {}}));
     ASSERT_TRUE(test::frames_until(app, [&] { return !app.cleanup.cleanup_job; }));
     EXPECT_FALSE(fs::exists(f.root / "b.txt"));
@@ -86,6 +88,7 @@ TEST(RescanFrames, TheRescanAndUndoKeysReachTheirOwners) {
 
     ASSERT_TRUE(queue_node_for_cleanup(app, node("b.txt")));
     apply_cleanup_effects(app, start_cleanup_move(app.cleanup, app.home.scans, app.view.current_scan, {},
+                                                  identities_of_queue(app.home.scans[*app.view.current_scan]),
                                                   CleanupStart{f.setup, app.repaint, {}}));
     ASSERT_TRUE(test::frames_until(app, [&] { return !app.cleanup.cleanup_job; }));
     ASSERT_FALSE(fs::exists(f.root / "b.txt"));

@@ -32,7 +32,9 @@ using test::read_file;
 // The dialog's state once its Trash risk check has answered, as the frames would see it.
 ConfirmState* hold_checked(CleanupFixture& f, std::optional<std::size_t> current) {
     const TrashSetup setup = f.setup;
-    const TrashCheck check = [setup](const fs::path& path) { return trash_unavailable(path, setup); };
+    const RiskCheckStarter check = [setup](std::vector<fs::path> paths) {
+        return start_trash_risk_check(std::move(paths), setup, {});
+    };
     ConfirmState* shown = hold_confirm_state(f.state, f.scans, current, check, std::chrono::steady_clock::now(),
                                              test::PATIENT_RISK_CHECK);
     for (int i = 0; shown && shown->check && i < 600'000; ++i) {
@@ -49,7 +51,7 @@ CleanupJob job_for(const CleanupFixture& f, std::vector<std::uint32_t> queue, st
     job.scan_id = f.scans[0].scan_id;
     job.risky_nodes = std::move(risky);
     for (const auto node : queue)
-        job.items.push_back(TrashJobItem{*node_path(f.scans[0].tree->nodes, node), "n", node});
+        job.items.push_back(TrashJobItem{*node_path(f.scans[0].tree->nodes, node), "n", node, std::nullopt});
     job.total = job.items.size();
     return job;
 }
@@ -215,11 +217,15 @@ TEST(ConfirmDialog, TheRiskCheckRunsBesideTheDialogAndUnansweredItemsStayRisky) 
     std::shared_future<void> released = release->get_future().share();
     auto calls = std::make_shared<std::atomic<int>>(0);
     const fs::path a = f.root / "a.txt", b = f.root / "b.txt";
-    const TrashCheck check = [=](const fs::path& path) -> std::optional<TrashUnavailable> {
+    const RiskProbe probe = [=](const fs::path& path) {
         calls->fetch_add(1);
-        if (path == a) return TrashUnavailable::NoTrash;
+        RiskCheckAnswer answer;
+        if (path == a) answer.reason = "no Trash here";
         if (path == b) released.wait();
-        return std::nullopt;
+        return answer;
+    };
+    const RiskCheckStarter check = [probe](std::vector<fs::path> paths) {
+        return start_trash_risk_check_with(std::move(paths), probe, {});
     };
     const auto t0 = std::chrono::steady_clock::now();
     const auto limit = std::chrono::milliseconds(3000);
@@ -278,7 +284,7 @@ TEST(ConfirmDialog, APutBackInFlightRefusesEveryQueueEditAndEveryMove) {
     EXPECT_EQ(undo_last(f.state, f.scans, {}).notice, "Wait until the move to the Trash has finished.");
     f.state.confirm_open = true;
     EXPECT_FALSE(hold_checked(f, 0));
-    const auto effects = start_cleanup_move(f.state, f.scans, 0, {}, CleanupStart{f.setup, {}, {}});
+    const auto effects = start_cleanup_move(f.state, f.scans, 0, {}, {}, CleanupStart{f.setup, {}, {}});
     EXPECT_EQ(effects.notice, "Wait until the move to the Trash has finished.");
     EXPECT_FALSE(f.state.cleanup_job);
     EXPECT_TRUE(exists_no_follow(f.root / "a.txt"));
@@ -354,7 +360,7 @@ TEST(CleanupRoundTrip, PutBackOntoAnOccupiedPathKeepsTheStepForLater) {
     ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("a.txt")));
     ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("b.txt")));
     CleanupStart start{f.setup, {}, {}};
-    (void)start_cleanup_move(f.state, f.scans, 0, {}, start);
+    (void)start_cleanup_move(f.state, f.scans, 0, {}, identities_of_queue(f.scans[0]), start);
     std::vector<CleanupEffects> seen;
     poll_until_idle(f, seen);
     f.dir.write_file("root/b.txt", "occupied");
@@ -381,7 +387,7 @@ TEST(CleanupRoundTrip, PutBackOntoAnOccupiedPathKeepsTheStepForLater) {
 TEST(CleanupRoundTrip, ClosingWaitsBrieflyForTheRunningMove) {
     CleanupFixture f;
     ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("docs")));
-    (void)start_cleanup_move(f.state, f.scans, 0, {}, CleanupStart{f.setup, {}, {}});
+    (void)start_cleanup_move(f.state, f.scans, 0, {}, identities_of_queue(f.scans[0]), CleanupStart{f.setup, {}, {}});
     finish_cleanup_on_exit(f.state, std::chrono::seconds(30));
     // Whatever the worker got to, nothing is half moved.
     const bool in_place = exists_no_follow(f.root / "docs");

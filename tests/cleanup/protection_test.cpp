@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/current_language_guard.h"
 #include "support/temp_dir.h"
 
 namespace qf {
@@ -16,9 +17,22 @@ namespace {
 namespace fs = std::filesystem;
 using R = ProtectionReason;
 
-TEST(Protection, RulesOnCanonicalPaths) {
-    const std::optional<fs::path> home = fs::path("/home/ann");
-    const std::vector<fs::path> mounts = {"/", "/mnt/data", "/home"};
+ProtectionContext context_with(std::optional<fs::path> home, std::vector<std::string> mount_points = {},
+                               std::vector<std::pair<std::string, std::string>> typed_mounts = {}) {
+    ProtectionContext context;
+    context.home = std::move(home);
+    context.uid = 1000;
+    for (auto& point : mount_points) context.mounts.push_back(MountEntry{point, "ext4", 8, 1, "/dev/sda1", "/", false});
+    for (auto& [point, type] : typed_mounts) context.mounts.push_back(MountEntry{point, type, 0, 50, "remote", "/", false});
+    return context;
+}
+
+std::optional<R> rule(const fs::path& path, const ProtectionContext& context) {
+    return protection_of(ItemFacts{path, std::nullopt, false}, context);
+}
+
+TEST(Protection, LinuxRulesOnCanonicalPathsCompareExactNames) {
+    const auto context = context_with(fs::path("/home/ann"), {"/", "/mnt/data", "/home"});
     struct Case {
         const char* path;
         std::optional<R> want;
@@ -34,14 +48,16 @@ TEST(Protection, RulesOnCanonicalPaths) {
         {"/home/ann/OneDrive - Example Corp", R::Cloud},
         {"/home/ann/Dropbox/photo.jpg", std::nullopt},
         {"/home/ann/Documents", R::UserFolder},
-        {"/home/ann/DOCUMENTS", R::UserFolder},
         {"/home/ann/Documents/letter.odt", std::nullopt},
-        {"/home/ann/AppData", R::WinAppData},
+        // Names are exact bytes: another spelling is another folder.
+        {"/home/ann/DOCUMENTS", std::nullopt},
+        {"/home/ann/documents", std::nullopt},
         {"/bin", R::LinuxSystem},
         {"/boot", R::LinuxSystem},
         {"/boot/grub/grub.cfg", R::LinuxSystem},
         {"/etc/ssh/sshd_config", R::LinuxSystem},
         {"/usr/share/doc", R::LinuxSystem},
+        {"/Usr/share/doc", std::nullopt},
         {"/lib64", R::LinuxSystem},
         {"/libx32", R::LinuxSystem},
         {"/var", R::LinuxSystem},
@@ -50,19 +66,113 @@ TEST(Protection, RulesOnCanonicalPaths) {
         {"/opt/tool", std::nullopt},
         {"/run", R::LinuxSystem},
         {"/srv/www", std::nullopt},
-        {"/program files", R::WinSystem},
-        {"/users/bob", R::WinProfile},
         {"/mnt/data/films", std::nullopt},
+        // No Windows place means anything here.
+        {"/home/ann/AppData", std::nullopt},
+        {"/program files", std::nullopt},
+        {"/windows", std::nullopt},
+        {"/windows/system32", std::nullopt},
+        {"/users/bob", std::nullopt},
+        {"/Users/bob", std::nullopt},
+        {"/home/ann/notes/windows/x", std::nullopt},
+        {"/mnt/data/C:\\Windows", std::nullopt},
+        {"/home/ann\\Documents", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(protection_of(c.path, home, mounts), c.want) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(rule(c.path, context), c.want) << c.path;
 }
 
 TEST(Protection, EveryFolderHoldingTheHomeIsTheHome) {
-    const std::optional<fs::path> home = fs::path("/srv/users/ann");
-    EXPECT_EQ(protection_of("/srv/users", home, {}), R::Home);
-    EXPECT_EQ(protection_of("/srv", home, {}), R::Home);
-    EXPECT_EQ(protection_of("/srv/users/bob", home, {}), std::nullopt);
-    EXPECT_EQ(protection_of("/srv/users", std::nullopt, {}), std::nullopt);
+    const auto context = context_with(fs::path("/srv/users/ann"));
+    EXPECT_EQ(rule("/srv/users", context), R::Home);
+    EXPECT_EQ(rule("/srv", context), R::Home);
+    EXPECT_EQ(rule("/srv/users/bob", context), std::nullopt);
+    EXPECT_EQ(rule("/srv/users", context_with(std::nullopt)), std::nullopt);
+}
+
+TEST(Protection, UserDirsNameTheMainFoldersInAnyLanguage) {
+    const std::string text =
+        "# This file is written by xdg-user-dirs-update\n"
+        "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+        "  XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+        "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n"
+        "XDG_MUSIC_DIR=\"/data/Musik mit \\\"Zitat\\\"\"\n"
+        "XDG_PUBLICSHARE_DIR=\"$HOME/\"\n"
+        "XDG_TEMPLATES_DIR=\"$HOME\"\n"
+        "XDG_VIDEOS_DIR=relative/ignored\n"
+        "OTHER=\"$HOME/not-a-user-dir\"\n";
+    const auto folders = parse_user_dirs(text, "/home/ann");
+    const std::vector<fs::path> want = {"/home/ann/Schreibtisch", "/home/ann/Dokumente",
+                                        "/home/ann/Téléchargements", "/data/Musik mit \"Zitat\""};
+    EXPECT_EQ(folders, want);
+}
+
+TEST(Protection, AHomeReachedThroughALinkAndLocalisedFoldersStayProtected) {
+    test::CurrentLanguageGuard language{Language::En};
+    test::TempDir dir;
+    // /home -> var/home, as image-based systems lay it out.
+    const fs::path real_home = dir.make_dir("var/home/ann");
+    fs::create_directory_symlink("var/home", dir.path / "home");
+    for (const char* name : {"Dokumente", "Bilder", "Téléchargements", "Documents", "Dropbox", ".ssh",
+                             "Dokumente/Steuer", "projects"})
+        dir.make_dir(fs::path("var/home/ann") / name);
+    const fs::path config = dir.make_dir("config");
+    dir.write_file("config/user-dirs.dirs",
+                   "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
+                   "XDG_DOWNLOAD_DIR=\"$HOME/Téléchargements\"\n");
+    test::EnvGuard home_guard("HOME", (dir.path / "home/ann").c_str());
+    test::EnvGuard config_guard("XDG_CONFIG_HOME", config.c_str());
+    fs::create_directory_symlink(real_home, dir.path / "shortcut");
+    const ProtectionContext context = read_protection_context();
+
+    const std::string home = "your home folder";
+    const std::string user = "one of your main user folders (you can still clean up what's inside it)";
+    struct Case {
+        fs::path path;
+        std::optional<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        {real_home, home},
+        {dir.path / "home/ann", home},
+        {dir.path / "var/home", home},
+        {real_home / "Dokumente", user},
+        {dir.path / "home/ann/Dokumente", user},
+        {dir.path / "shortcut/Bilder", user},
+        {real_home / "Téléchargements", user},
+        {real_home / "Documents", user},
+        {real_home / "Dropbox", "a cloud storage folder (deleting it would delete the files on every device)"},
+        {dir.path / "home/ann/.ssh", "your SSH keys folder"},
+        {real_home / "Dokumente/Steuer", std::nullopt},
+        {real_home / "projects", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(protected_reason(c.path, context), c.want) << c.path;
+        EXPECT_EQ(protected_reason(c.path), c.want) << c.path;
+    }
+}
+
+TEST(Protection, CloudItemsLieInsideCloudFoldersOrOnCloudMounts) {
+    const auto context = context_with(fs::path("/home/ann"), {"/"},
+                                      {{"/mnt/remote", "fuse.rclone"},
+                                       {"/run/user/1000/gvfs", "fuse.gvfsd-fuse"},
+                                       {"/run/user/1001/gvfs", "fuse.gvfsd-fuse"},
+                                       {"/mnt/server", "fuse.sshfs"}});
+    struct Case {
+        const char* path;
+        bool want;
+    };
+    const std::vector<Case> cases = {
+        {"/home/ann/Dropbox/Photos", true},
+        {"/home/ann/dropbox/a/b", true},
+        {"/home/ann/Dropbox", false},  // the folder itself is protected, not a cloud item
+        {"/home/ann/Documents/OneDrive/x", false},
+        {"/mnt/remote/file", true},
+        {"/mnt/remote", false},
+        {"/run/user/1000/gvfs/google-drive:host=x/file", true},
+        {"/run/user/1001/gvfs/other/file", false},
+        {"/mnt/server/file", false},
+        {"/srv/x", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_cloud_item(c.path, context), c.want) << c.path;
 }
 
 TEST(Protection, DotDotRelativeSpellingsAndLinkedFoldersDoNotGetPast) {
@@ -98,8 +208,9 @@ TEST(Protection, SystemPlacesForTheWarnings) {
         {"/var/lib/dpkg", true},     {"/var/lib", false},       {"/var/log/syslog", false},
         {"/opt/app/bin", true},      {"/boot/vmlinuz", true},   {"/home/ann/.ssh/id_rsa", true},
         {"/home/ann/.ssh", true},    {"/home/ann/.config", true}, {"/home/ann/.local/share/keyrings/k", true},
-        {"/home/ann/.local/share/x", false}, {"/data/Program Files (x86)/x", true},
-        {"/data/appdata/x", true},   {"/data/x/appdata", false}, {"/home/ann/notes.txt", false},
+        {"/home/ann/.local/share/x", false}, {"/data/Program Files (x86)/x", false},
+        {"/data/appdata/x", false},  {"/home/ann/notes/windows/x", false}, {"/home/ann/notes.txt", false},
+        {"/home/ann/.SSH/id_rsa", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_system_path_with_home(c.path, home), c.want) << c.path;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 
 #include "cleanup_fixture.h"
@@ -54,6 +55,87 @@ TEST(TrashRisk, ItemsOnTheHomeTrashsFileSystemAreSafe) {
     CleanupFixture f;
     const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("docs")};
     EXPECT_TRUE(trash_risk(queue, f.scans[0], f.setup, test::PATIENT_RISK_CHECK).empty());
+}
+
+std::vector<RiskCheckAnswer> drain(Receiver<RiskCheckAnswer>& answers, bool& closed) {
+    std::vector<RiskCheckAnswer> out;
+    closed = false;
+    while (true) {
+        auto got = answers.try_recv();
+        if (got) {
+            out.push_back(std::move(*got));
+            continue;
+        }
+        closed = got.error() == RecvError::Disconnected;
+        return out;
+    }
+}
+
+TEST(TrashRiskCheck, AnswersArriveItemByItemAndAHangingOneHoldsOnlyWhatFollows) {
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto first_answered = std::make_shared<std::promise<void>>();
+    const std::vector<std::filesystem::path> paths = {"/q/one", "/q/hangs", "/q/three"};
+    RiskProbe probe = [=](const std::filesystem::path& path) {
+        RiskCheckAnswer answer;
+        if (path == "/q/hangs") {
+            first_answered->set_value();
+            released.wait();
+            answer.reason = "late";
+        }
+        answer.identity = FileIdentity{1, path.string().size(), FileKind::File};
+        return answer;
+    };
+    std::atomic<int> repaints = 0;
+    RepaintHandle repaint;
+    repaint.connect([&] { ++repaints; });
+    auto answers = start_trash_risk_check_with(paths, probe, repaint);
+    first_answered->get_future().wait();  // the caller never waits like this; the test does
+    bool closed = true;
+    auto early = drain(answers, closed);
+    ASSERT_EQ(early.size(), 1u);
+    EXPECT_EQ(early[0].index, 0u);
+    EXPECT_FALSE(early[0].reason);
+    EXPECT_FALSE(closed);  // the rest stays unanswered, and so risky, for as long as it hangs
+
+    release->set_value();
+    std::vector<RiskCheckAnswer> rest;
+    while (!closed) {
+        auto got = answers.recv_for(std::chrono::minutes(5));
+        if (!got) {
+            closed = got.error() == RecvError::Disconnected;
+            continue;
+        }
+        rest.push_back(std::move(*got));
+    }
+    ASSERT_EQ(rest.size(), 2u);
+    EXPECT_EQ(rest[0].index, 1u);
+    EXPECT_EQ(rest[0].reason, "late");
+    EXPECT_EQ(rest[1].index, 2u);
+    repaint.disconnect();
+    EXPECT_GE(repaints, 3);
+}
+
+TEST(TrashRiskCheck, ItemsAreAnsweredWithTheirIdentityAndTheirCloudPlace) {
+    CleanupFixture f;
+    const auto cloud_file = f.dir.write_file("home/Dropbox/photos/p.jpg", "jpeg");
+    const std::vector<std::filesystem::path> paths = {f.root / "a.txt", f.root / "docs", cloud_file,
+                                                      f.root / "missing"};
+    auto answers = start_trash_risk_check(paths, f.setup, {});
+    std::vector<RiskCheckAnswer> got;
+    while (true) {
+        auto answer = answers.recv_for(std::chrono::minutes(5));
+        if (!answer) break;
+        got.push_back(std::move(*answer));
+    }
+    ASSERT_EQ(got.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(got[i].index, i);
+        EXPECT_FALSE(got[i].reason) << paths[i];
+        EXPECT_EQ(got[i].identity, *file_identity(paths[i])) << paths[i];
+        EXPECT_EQ(got[i].cloud, i == 2) << paths[i];
+    }
+    EXPECT_FALSE(got[3].identity);  // nothing there: nothing that could be confirmed
 }
 
 }  // namespace

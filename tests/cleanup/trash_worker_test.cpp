@@ -43,7 +43,7 @@ constexpr const char* FIVE_NAMES[] = {"a.txt", "b.txt", "c.txt", "docs", "sub"};
 
 std::vector<TrashJobItem> five_items(CleanupFixture& f) {
     std::vector<TrashJobItem> items;
-    for (const char* name : FIVE_NAMES) items.push_back(TrashJobItem{f.root / name, name, f.node(name)});
+    for (const char* name : FIVE_NAMES) items.push_back(TrashJobItem{f.root / name, name, f.node(name), *file_identity(f.root / name)});
     return items;
 }
 
@@ -113,18 +113,66 @@ TEST(TrashWorker, ProtectionIsCheckedAgainOnTheRealPlaceBeforeEachMove) {
     CleanupFixture f;
     // Paths that name the home folder without saying so, as a changed disk could make them.
     fs::create_directory_symlink(f.dir.path, f.root / "up");
-    const std::vector<TrashJobItem> items = {
-        {f.root / ".." / "home", "home", 1},
-        {f.root / "up" / "home", "home", 2},
-        {f.home / ".ssh", ".ssh", 3},
-    };
     fs::create_directory(f.home / ".ssh");
+    const std::vector<TrashJobItem> items = {
+        {f.root / ".." / "home", "home", 1, *file_identity(f.home)},
+        {f.root / "up" / "home", "home", 2, *file_identity(f.home)},
+        {f.home / ".ssh", ".ssh", 3, *file_identity(f.home / ".ssh")},
+    };
     auto input = input_for(f, items);
     const TrashOutcome outcome = run_trash_job(input);
     EXPECT_TRUE(outcome.moved.empty());
     EXPECT_EQ(outcome.failed, (std::vector<std::uint32_t>{1, 2, 3}));
     EXPECT_TRUE(fs::is_directory(f.home / ".local/share"));
     EXPECT_TRUE(fs::is_directory(f.home / ".ssh"));
+}
+
+TEST(TrashWorker, AFileReplacedAfterTheConfirmationStaysInPlace) {
+    CleanupFixture f;
+    auto items = five_items(f);
+    items.resize(3);
+    // b.txt is saved anew under the same name after the user confirmed (an editor's
+    // save-by-rename), c.txt became a folder, and a.txt was not confirmed at all.
+    fs::rename(f.root / "b.txt", f.root / "b.txt~");
+    f.dir.write_file("root/b.txt", "the new b");
+    fs::remove(f.root / "c.txt");
+    fs::create_directory(f.root / "c.txt");
+    items[0].confirmed.reset();
+    auto input = input_for(f, items);
+    const TrashOutcome outcome = run_trash_job(input);
+    EXPECT_TRUE(outcome.moved.empty());
+    EXPECT_EQ(outcome.failed, nodes_of(items, 0));
+    EXPECT_EQ(outcome.errors,
+              (std::vector<std::string>{"a.txt: it could not be checked before the move, so it was left where it is",
+                                        "b.txt: it changed after you confirmed the move, so it was left where it is",
+                                        "c.txt: it changed after you confirmed the move, so it was left where it is"}));
+    EXPECT_EQ(read_file(f.root / "a.txt"), "content of a.txt");
+    EXPECT_EQ(read_file(f.root / "b.txt"), "the new b");
+    EXPECT_EQ(read_file(f.root / "b.txt~"), "content of b.txt");
+    EXPECT_TRUE(fs::is_directory(f.root / "c.txt"));
+    EXPECT_TRUE(trash_list(f.setup)->empty());
+}
+
+TEST(TrashWorker, AFileReplacedWhileItIsMovedGoesBackAndNothingElseStays) {
+    CleanupFixture f;
+    auto items = five_items(f);
+    items.resize(1);
+    // Between the check and the rename, the name is given to another file.
+    StepHookGuard hook([&](TrashStep step) {
+        if (step != TrashStep::InfoWritten) return;
+        fs::rename(f.root / "a.txt", f.root / "a.txt.old");
+        f.dir.write_file("root/a.txt", "someone else's a");
+    });
+    auto input = input_for(f, items);
+    const TrashOutcome outcome = run_trash_job(input);
+    EXPECT_TRUE(outcome.moved.empty());
+    ASSERT_EQ(outcome.errors.size(), 1u);
+    EXPECT_NE(outcome.errors[0].find("replaced by another item during the move"), std::string::npos);
+    EXPECT_EQ(read_file(f.root / "a.txt"), "someone else's a");
+    EXPECT_EQ(read_file(f.root / "a.txt.old"), "content of a.txt");
+    EXPECT_TRUE(trash_list(f.setup)->empty());
+    EXPECT_TRUE(fs::is_empty(f.setup.home_trash / "info"));
+    EXPECT_TRUE(fs::is_empty(f.setup.home_trash / "files"));
 }
 
 TEST(TrashWorker, ClosingStopsTheWorkerAfterItsCurrentItem) {
@@ -179,7 +227,7 @@ void run_job_that_dies() {
     ASSERT_TRUE(root && trash && step && at);
     std::vector<TrashJobItem> items;
     std::uint32_t node = 0;
-    for (const char* name : FIVE_NAMES) items.push_back(TrashJobItem{fs::path(root) / name, name, node++});
+    for (const char* name : FIVE_NAMES) items.push_back(TrashJobItem{fs::path(root) / name, name, node++, *file_identity(fs::path(root) / name)});
     int seen = 0;
     const auto kill_step = static_cast<TrashStep>(std::atoi(step));
     const int kill_at = std::atoi(at);
@@ -214,7 +262,7 @@ TEST(TrashWorker, KilledBetweenItemsOrHalfwayThroughOneNothingIsLost) {
 TEST(TrashWorker, JobItemsFollowTheQueueWithPathAndName) {
     CleanupFixture f;
     f.scans[0].cleanup_queue = {f.node("a.txt"), f.node("docs")};
-    const auto items = collect_trash_job_items(f.scans[0]);
+    const auto items = collect_trash_job_items(f.scans[0], {});
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].path, f.root / "a.txt");
     EXPECT_EQ(items[1].name, "docs");

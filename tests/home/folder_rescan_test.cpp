@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "cleanup/cleanup_job.h"
+#include "cleanup/trash_worker.h"
 #include "cleanup/undo_entry.h"
 #include "app/worker_results.h"
 #include "home/rescan_fixture.h"
@@ -224,6 +225,7 @@ TEST(FolderRescan, AMoveToTheTrashRunningDuringARescanLandsInTheNewTree) {
     ASSERT_TRUE(queue_node_for_cleanup(app, f.node("a.txt")));
     ASSERT_TRUE(queue_node_for_cleanup(app, f.node("docs/x.txt")));
     apply_cleanup_effects(app, start_cleanup_move(app.cleanup, app.home.scans, app.view.current_scan, {},
+                                                  identities_of_queue(app.home.scans[*app.view.current_scan]),
                                                   CleanupStart{f.setup, app.repaint, {}}));
     ASSERT_TRUE(app.cleanup.cleanup_job);
     // The new file exists before the rescan starts, whose worker reads the folder at once.
@@ -259,6 +261,7 @@ TEST(FolderRescan, AMoveRunningWhileTheScanIsReplacedFollowsTheNewScan) {
     App& app = f.app;
     ASSERT_TRUE(queue_node_for_cleanup(app, f.node("docs/x.txt")));
     apply_cleanup_effects(app, start_cleanup_move(app.cleanup, app.home.scans, app.view.current_scan, {},
+                                                  identities_of_queue(app.home.scans[*app.view.current_scan]),
                                                   CleanupStart{f.setup, app.repaint, {}}));
     ASSERT_TRUE(app.cleanup.cleanup_job);
     test::run_until([&] { return app.cleanup.cleanup_job->done->load() == 1; }, [] {});

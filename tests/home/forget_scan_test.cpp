@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "cleanup/cleanup_job.h"
+#include "cleanup/trash_worker.h"
 #include "home/forget_scan.h"
 #include "home/rescan_fixture.h"
 
@@ -22,6 +23,7 @@ TEST(ForgetScan, ItsMovesToTheTrashCanStillBePutBackItsQueueEditsAndRescansGo) {
     App& app = f.app;
     ASSERT_TRUE(queue_node_for_cleanup(app, f.node("x.txt")));
     apply_cleanup_effects(app, start_cleanup_move(app.cleanup, app.home.scans, app.view.current_scan, {},
+                                                  identities_of_queue(app.home.scans[*app.view.current_scan]),
                                                   CleanupStart{f.setup, app.repaint, {}}));
     test::finish_cleanup(app);
     ASSERT_FALSE(fs::exists(f.root / "x.txt"));
