@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/notice.h"
 #include "cleanup/cleanup_job.h"
+#include "cleanup/cleanup_panel.h"
 #include "cleanup/cleanup_queue.h"
 #include "cleanup/protection.h"
 #include "cleanup/undo.h"
@@ -64,6 +65,21 @@ bool queue_node_for_cleanup(App& app, std::uint32_t node) {
     std::string text = refusal_text(app, queued.error(), node);
     if (!text.empty()) show_toast(app, std::move(text));
     return false;
+}
+
+void carry_out_panel_requests(App& app, const CleanupPanelRequests& requests) {
+    auto& scans = app.home.scans;
+    const auto shown = app.view.current_scan;
+    const ScanRecord* record = shown && *shown < scans.size() ? &scans[*shown] : nullptr;
+    if (requests.dropped) {
+        // A drop from another scan, or from before the tree changed, stands for nothing.
+        if (const auto node = dropped_node(*requests.dropped, record)) queue_node_for_cleanup(app, *node);
+    }
+    if (requests.clear && shown) clear_cleanup_queue(app.cleanup, scans, *shown);
+    if (requests.review && !cleanup_busy(app.cleanup)) app.cleanup.confirm_open = true;
+    if (requests.put_back) undo_last_step(app);
+    if (requests.dropped || requests.clear || requests.review || requests.put_back || requests.relayout)
+        request_repaint(app.ui, 0);
 }
 
 void undo_last_step(App& app) { apply_cleanup_effects(app, undo_last(app.cleanup, app.home.scans, app.repaint)); }

@@ -11,6 +11,7 @@
 namespace qf {
 
 struct App;
+struct CleanupPanelRequests;
 
 // How long closing the window waits for a running move or put-back to finish its item.
 inline constexpr std::chrono::milliseconds CLEANUP_EXIT_WAIT{2000};
@@ -24,6 +25,10 @@ void poll_cleanup_jobs(App& app);
 // Queues `node` of the shown scan; a refusal says why in the notice (silent only when no
 // scan is shown). True when it was queued.
 bool queue_node_for_cleanup(App& app, std::uint32_t node);
+
+// What the cleanup panel asked for, after it was drawn: a dropped node queued, the queue
+// cleared, the dialog asked for, the last move put back.
+void carry_out_panel_requests(App& app, const CleanupPanelRequests& requests);
 
 // Takes back the last cleanup step.
 void undo_last_step(App& app);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
+#include "app/confirm_layer.h"
 #include "app/shell_actions.h"
 #include "settings_window/settings_window.h"
 #include "ui/icon_textures.h"
@@ -45,8 +46,8 @@ void draw_modal_layers(App& app, double now) {
     const float ppp = app.ui.pixels_per_point;
     ModalStack& stack = app.modals;
     begin_modal_frame(stack);
-    // The cleanup confirmation's layer is drawn here, below the settings window, once its
-    // dialog is built.
+    // The cleanup confirmation lies below the settings window.
+    const std::optional<ConfirmFrame> confirm = draw_confirm_layer(app);
     const bool show_hidden = app.settings.show_hidden;
     bool close_settings = false;
     if (app.settings_open) {
@@ -60,12 +61,12 @@ void draw_modal_layers(App& app, double now) {
         if (result.animating) request_repaint(app.ui, 1.0 / 30);
         close_settings = result.close;
     }
-    if (const auto closing = end_modal_frame(stack)) {
-        if (*closing == static_cast<std::uint32_t>(ModalLayer::Settings)) close_settings = true;
-    }
+    const auto closing = end_modal_frame(stack);
+    if (closing == static_cast<std::uint32_t>(ModalLayer::Settings)) close_settings = true;
     if (close_settings) app.settings_open = false;
-    // Inside a modal layer the keyboard moves between its controls; elsewhere the arrows are
-    // the pages' own shortcuts.
+    finish_confirm_layer(app, confirm, closing == static_cast<std::uint32_t>(ModalLayer::CleanupConfirm));
+    // Inside the settings window the keyboard moves between its controls; elsewhere the
+    // arrows are the pages' own shortcuts (the confirmation keeps its own focus ring).
     ImGuiIO& io = ImGui::GetIO();
     if (app.settings_open) io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     else io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;

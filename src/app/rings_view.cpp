@@ -8,15 +8,17 @@
 #include "app/chart_response.h"
 #include "app/nav_buttons.h"
 #include "app/cleanup_actions.h"
+#include "app/ctrl_key_text.h"
 #include "app/scan_disk.h"
 #include "app/shell_actions.h"
+#include "cleanup/cleanup_panel.h"
 #include "cleanup/protection.h"
 #include "core/tree_query.h"
 #include "app/scan_requests.h"
 #include "rings/chart_actions.h"
 #include "rings/chart_settings.h"
 #include "rings/context_menu.h"
-#include "rings/drag_payload.h"
+#include "core/drag_payload.h"
 #include "rings/rings_tooltip.h"
 #include "rings/sunburst_painter.h"
 #include "rings/view_layout.h"
@@ -176,8 +178,8 @@ void rings_view(App& app, const PanelRect& area, double now) {
     // Drag: the node under the pointer when the drag began, if it is a real item on disk.
     if (view.drag_source && *view.drag_source < tree->nodes.size() && node_path(tree->nodes, *view.drag_source) &&
         ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
-        const ChartDragPayload carried = chart_drag_payload(record, *view.drag_source);
-        ImGui::SetDragDropPayload(CHART_DRAG_PAYLOAD, &carried, sizeof carried, ImGuiCond_Once);
+        const NodeDragPayload carried = node_drag_payload(record, *view.drag_source);
+        ImGui::SetDragDropPayload(NODE_DRAG_PAYLOAD, &carried, sizeof carried, ImGuiCond_Once);
         ImGui::EndDragDropSource();
     }
     if (!response.dragging) view.drag_source = drag_source_of(hover, segments, cache.layout_focus);
@@ -238,7 +240,7 @@ void rings_view(App& app, const PanelRect& area, double now) {
         // ImGui has no grabbing hand; the pointing hand stands for it.
         ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         const ImGuiPayload* held = ImGui::GetDragDropPayload();
-        const auto carried = held && held->IsDataType(CHART_DRAG_PAYLOAD) ? read_chart_payload(held->Data, held->DataSize)
+        const auto carried = held && held->IsDataType(NODE_DRAG_PAYLOAD) ? read_node_payload(held->Data, held->DataSize)
                                                                           : std::nullopt;
         if (const auto node = carried ? dropped_node(*carried, &record) : std::nullopt) {
             const std::string label = drag_label_text(*tree, *node, view.total_sizes);
@@ -246,6 +248,13 @@ void rings_view(App& app, const PanelRect& area, double now) {
                           [&] { drag_label_body(label); });
         }
     }
+
+    // The cleanup panel over the chart's bottom-right corner, then what it asked for.
+    const bool node_dragged = payload && ImGui::GetDragDropPayload()->IsDataType(NODE_DRAG_PAYLOAD);
+    const CleanupLook look{app.ui.pixels_per_point, &fonts, app.ui.theme, trash_display_name(), ctrl_key_text()};
+    const CleanupPanelRequests panel = cleanup_panel(
+        cleanup_panel_facts(app.cleanup, scans, *view.current_scan, view.total_sizes, node_dragged), look, rect.x1, rect.y1);
+    carry_out_panel_requests(app, panel);
 
     dispatch(app, actions, now);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cleanup/cleanup_queue.h"
+#include "cleanup/confirm_risk.h"
 #include "cleanup/protection.h"
 #include "cleanup/scan_by_id.h"
 #include "cleanup/trash_risk.h"
@@ -173,15 +174,17 @@ CleanupEffects poll_cleanup_job(CleanupState& state, std::vector<ScanRecord>& sc
 
 void forget_confirm_state(CleanupState& state) { state.confirm_state.reset(); }
 
+bool cleanup_busy(const CleanupState& state) { return state.cleanup_job.has_value() || state.put_back_job.has_value(); }
+
 ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
-                                 std::optional<std::size_t> current_scan, const TrashSetup& setup,
-                                 std::chrono::milliseconds risk_limit) {
+                                 std::optional<std::size_t> current_scan, const RiskCheckStarter& starter,
+                                 std::chrono::steady_clock::time_point now, std::chrono::milliseconds limit) {
     const auto drop = [&] {
         state.confirm_open = false;
         state.confirm_state.reset();
         return nullptr;
     };
-    if (!state.confirm_open || state.cleanup_job) return drop();
+    if (!state.confirm_open || cleanup_busy(state)) return drop();
     if (!current_scan || *current_scan >= scans.size()) return nullptr;
     const ScanRecord& scan = scans[*current_scan];
     if (scan.cleanup_queue.empty()) return drop();
@@ -189,11 +192,35 @@ ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanReco
         // The dialog was opened for a scan that is no longer the shown one.
         return drop();
     }
-    if (!state.confirm_state || state.confirm_state->queue_snapshot != scan.cleanup_queue) {
-        state.confirm_state = ConfirmState{scan.cleanup_queue, trash_risk(scan.cleanup_queue, scan, setup, risk_limit),
-                                           identities_of_queue(scan), scan.scan_id, false};
+    const auto only_removed = [&](const std::vector<std::uint32_t>& before) {
+        // The queue is what it was less some rows, in the same order.
+        std::size_t at = 0;
+        for (const std::uint32_t node : before) {
+            if (at < scan.cleanup_queue.size() && scan.cleanup_queue[at] == node) ++at;
+        }
+        return at == scan.cleanup_queue.size();
+    };
+    if (state.confirm_state && state.confirm_state->queue_snapshot != scan.cleanup_queue &&
+        only_removed(state.confirm_state->queue_snapshot)) {
+        drop_removed_rows(*state.confirm_state, scan.cleanup_queue);
+        state.confirm_state->acknowledged = false;
     }
+    if (!state.confirm_state || state.confirm_state->queue_snapshot != scan.cleanup_queue) {
+        state.confirm_state = ConfirmState{};
+        state.confirm_state->queue_snapshot = scan.cleanup_queue;
+        state.confirm_state->scan_id = scan.scan_id;
+        state.confirm_state->check = start_risk_check(scan.cleanup_queue, scan, starter, now);
+    }
+    (void)poll_risk_check(*state.confirm_state, now, limit);
     return &*state.confirm_state;
+}
+
+ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
+                                 std::optional<std::size_t> current_scan, const TrashSetup& setup,
+                                 const RepaintHandle& repaint) {
+    return hold_confirm_state(state, scans, current_scan, [setup, repaint](std::vector<std::filesystem::path> paths) {
+        return start_trash_risk_check(std::move(paths), setup, repaint);
+    });
 }
 
 CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>& scans,
@@ -211,7 +238,11 @@ CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>
         state.confirm_open = false;
         state.confirm_state.reset();
     }
-    if (answer.confirmed) {
+    // The button waits for the risk check and for the acknowledgement of risky items; an
+    // answer that did not wait starts nothing.
+    const bool may_start = !state.confirm_state || (!state.confirm_state->check &&
+                                                     (state.confirm_state->risky.empty() || state.confirm_state->acknowledged));
+    if (answer.confirmed && may_start) {
         state.confirm_open = false;
         state.confirm_state.reset();
         return start_cleanup_move(state, scans, current_scan, std::move(risky_nodes), confirmed, start);
@@ -223,7 +254,11 @@ CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& 
                                   std::optional<std::size_t> current_scan, std::vector<std::uint32_t> risky_nodes,
                                   std::span<const ConfirmedItem> confirmed, const CleanupStart& start) {
     CleanupEffects effects;
-    if (state.cleanup_job || !current_scan || *current_scan >= scans.size()) return effects;
+    if (cleanup_busy(state)) {
+        effects.notice = tr_args(current_language(), "trash.wait", {{"trash", trash_display_name()}});
+        return effects;
+    }
+    if (!current_scan || *current_scan >= scans.size()) return effects;
     const ScanRecord& scan = scans[*current_scan];
     DuplicateGuardAnswer guard;
     if (start.duplicate_guard) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cleanup/cleanup_state.h"
+#include "cleanup/confirm_risk.h"
 #include "cleanup/trash_risk.h"
 #include "core/scan_record.h"
 #include "platform/repaint.h"
@@ -49,12 +50,22 @@ CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>&
                                    std::span<const std::uint64_t> total_sizes, const CleanupJob& job,
                                    TrashOutcome outcome);
 
-// While the dialog is asked for: the state to show this frame, made afresh (risks included)
-// when the shown scan or its queue changed; nullptr when no dialog is shown (the request
-// and the state are then dropped as the rules say). The risk check waits at most `risk_limit`.
+// While the dialog is asked for: the state to show this frame; nullptr when no dialog is
+// shown (the request and the state are then dropped as the rules say). A new queue, or
+// another scan, gets a new state whose Trash risk check starts on a worker; rows removed from
+// the queue only leave the state (their risks go, no check starts again). The check's
+// answers that arrived are taken in without waiting; `limit` after its start, unanswered
+// items count as risky.
+ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
+                                 std::optional<std::size_t> current_scan, const RiskCheckStarter& starter,
+                                 std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now(),
+                                 std::chrono::milliseconds limit = RISK_CHECK_LIMIT);
 ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
                                  std::optional<std::size_t> current_scan, const TrashSetup& setup,
-                                 std::chrono::milliseconds risk_limit = RISK_CHECK_LIMIT);
+                                 const RepaintHandle& repaint);
+
+// True while a move or a put-back runs: no queue edit, no dialog, no new move.
+bool cleanup_busy(const CleanupState& state);
 
 // Applies what one frame of the dialog answered; `closed` when the dialog was closed in it.
 CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>& scans,

@@ -42,7 +42,7 @@ std::expected<void, QueueRefusal> queue_node(CleanupState& state, std::vector<Sc
         return std::unexpected(QueueRefusal{kind, std::move(notice)});
     };
     if (!current_scan || *current_scan >= scans.size()) return refuse(QueueRefusalKind::NoScan);
-    if (state.cleanup_job)
+    if (state.cleanup_job || state.put_back_job)
         return refuse(QueueRefusalKind::MoveRunning,
                       tr_args(current_language(), "trash.wait", {{"trash", trash_display_name()}}));
     ScanRecord& scan = scans[*current_scan];
@@ -82,7 +82,7 @@ std::expected<void, QueueRefusal> queue_checked_for_cleanup(CleanupState& state,
 
 void unqueue_at(CleanupState& state, std::vector<ScanRecord>& scans, std::optional<std::size_t> current_scan,
                 std::uint64_t position) {
-    if (!current_scan || *current_scan >= scans.size() || state.cleanup_job) return;
+    if (!current_scan || *current_scan >= scans.size() || state.cleanup_job || state.put_back_job) return;
     ScanRecord& scan = scans[*current_scan];
     if (position >= scan.cleanup_queue.size()) return;
     const std::uint32_t node = scan.cleanup_queue[position];
@@ -91,7 +91,7 @@ void unqueue_at(CleanupState& state, std::vector<ScanRecord>& scans, std::option
 }
 
 void clear_cleanup_queue(CleanupState& state, std::vector<ScanRecord>& scans, std::uint64_t scan_index) {
-    if (state.cleanup_job || scan_index >= scans.size()) return;
+    if (state.cleanup_job || state.put_back_job || scan_index >= scans.size()) return;
     ScanRecord& scan = scans[scan_index];
     std::vector<std::uint32_t> saved = std::exchange(scan.cleanup_queue, {});
     if (!saved.empty()) state.undo_stack.push_back(UndoCleared{std::move(saved), scan.scan_id});

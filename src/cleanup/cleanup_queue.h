@@ -16,7 +16,7 @@ namespace qf {
 
 enum class QueueRefusalKind : std::uint8_t {
     NoScan,         // no scan is shown
-    MoveRunning,    // a move to the Trash runs ("trash.wait")
+    MoveRunning,    // a move to the Trash or a put-back runs ("trash.wait")
     NoPath,         // a lump, a space node or a group root
     Root,           // the scan's root
     Removed,        // the node or a folder above it went to the Trash
@@ -40,11 +40,11 @@ std::expected<void, QueueRefusal> queue_checked_for_cleanup(CleanupState& state,
                                                              std::uint32_t node,
                                                              const std::optional<std::string>& protection);
 
-// Removes the entry at `position` of the shown scan's queue; nothing while a move runs.
+// Removes the entry at `position` of the shown scan's queue; nothing while a move or a put-back runs.
 void unqueue_at(CleanupState& state, std::vector<ScanRecord>& scans, std::optional<std::size_t> current_scan,
                 std::uint64_t position);
 
-// Empties the queue of the scan at `scan_index`; nothing while a move runs or for a bad index.
+// Empties the queue of the scan at `scan_index`; nothing while a move or a put-back runs or for a bad index.
 void clear_cleanup_queue(CleanupState& state, std::vector<ScanRecord>& scans, std::uint64_t scan_index);
 
 // The queue without every index that occurs in `covered`, order kept.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "cleanup/undo_entry.h"
 #include "platform/channel.h"
 #include "platform/file_identity.h"
+#include "ui/modal_focus.h"
 
 namespace qf {
 
@@ -22,6 +24,33 @@ namespace qf {
 struct RiskyItem {
     std::uint32_t node = 0;
     std::string reason;
+};
+
+// The dialog's Trash risk check in flight (confirm_risk.h).
+struct RiskCheck;
+
+// What the dialog shows of one queued item, computed once per queue snapshot.
+struct ConfirmRow {
+    std::uint32_t node = 0;
+    std::uint64_t size = 0;
+    std::uint64_t files = 0;        // file count of a folder (0 for a file)
+    std::string label;              // the node's name
+    std::string files_text;         // "· 3 files" for a folder with files, else empty
+    std::string path;               // the whole path, empty for nodes without one
+    std::uint8_t icon = 0;          // SmallIcon of the node's kind
+    bool caution = false;
+    bool cloud = false;
+};
+
+struct ConfirmRows {
+    std::vector<std::uint32_t> queue;  // the snapshot these rows were made for
+    std::uint64_t generation = 0;
+    std::size_t sizes_count = 0;       // entries of the size table they were summed from
+    std::vector<ConfirmRow> rows;
+    std::uint64_t files = 0;
+    std::uint64_t size = 0;
+    bool any_caution = false;
+    bool any_cloud = false;
 };
 
 // A queued item as the risk check saw it before the user confirmed: the move takes it only
@@ -35,10 +64,13 @@ struct ConfirmedItem {
 // another scan that took the same position in the list.
 struct ConfirmState {
     std::vector<std::uint32_t> queue_snapshot;  // the queue `risky` was computed for
-    std::vector<RiskyItem> risky;
-    std::vector<ConfirmedItem> confirmed;  // identities the risk check answered, by node
+    std::vector<RiskyItem> risky;               // answered risky, and unanswered ones once the check gave up
+    std::vector<ConfirmedItem> confirmed;       // identities the risk check answered, by node
     std::uint64_t scan_id = 0;
     bool acknowledged = false;
+    std::shared_ptr<RiskCheck> check;           // present until every asked item has an answer
+    ConfirmRows rows;
+    ModalFocus focus;                           // the keyboard's place among the controls
 };
 
 // What one frame of the dialog reports.

@@ -43,7 +43,11 @@ PutBackOutcome put_back_items(const std::vector<MovedItem>& items, const std::op
 
 CleanupEffects undo_last(CleanupState& state, std::vector<ScanRecord>& scans, const RepaintHandle& repaint) {
     CleanupEffects effects;
-    if (state.cleanup_job || state.put_back_job) return effects;
+    if (state.cleanup_job || state.put_back_job) {
+        // Nothing may race the worker; the user learns why nothing happened.
+        effects.notice = tr_args(current_language(), "trash.wait", {{"trash", trash_display_name()}});
+        return effects;
+    }
     if (state.undo_stack.empty()) {
         effects.notice = tr(current_language(), "undo.nothing");
         return effects;

@@ -16,7 +16,7 @@
 
 namespace qf {
 
-// Pops and reverts the last entry. Nothing while a move or a put-back runs; "undo.nothing"
+// Pops and reverts the last entry. "trash.wait" while a move or a put-back runs; "undo.nothing"
 // for an empty stack. A move's items are put back on a worker; poll_put_back_job applies it.
 CleanupEffects undo_last(CleanupState& state, std::vector<ScanRecord>& scans, const RepaintHandle& repaint);
 

@@ -118,7 +118,7 @@ std::vector<char32_t> interface_code_points() {
     for (char32_t c = 0x20; c < 0x7F; ++c) cps.push_back(c);
     for (char32_t c = 0xA0; c <= 0xFF; ++c) cps.push_back(c);
     for (const char32_t c : {U'\u2026', U'\u00D7', U'\u26A0', U'\u2B06', U'\uFFFD', U'\u2014', U'\u2013', U'\u00B7',
-                             U'\u2190', U'\u2192', U'\u2191', U'\u2193', U'\u2039', U'\u203A'}) {
+                             U'\u2190', U'\u2192', U'\u2191', U'\u2193', U'\u2039', U'\u203A', U'\u2265', U'\u2601'}) {
         cps.push_back(c);
     }
     for (const Language language : {Language::En, Language::De, Language::Fr, Language::Es, Language::Ja}) {

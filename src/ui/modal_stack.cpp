@@ -16,8 +16,10 @@ std::string window_name(const char* kind, std::uint32_t layer) { return std::str
 
 }  // namespace
 
-std::vector<ShadowLayer> modal_shadow(float min_x, float min_y, float max_x, float max_y, float ppp) {
-    return box_shadow(min_x, min_y, max_x, max_y, {10 * ppp, 32 * ppp, 12 * ppp, 65});
+std::vector<ShadowLayer> modal_shadow(float min_x, float min_y, float max_x, float max_y, float ppp,
+                                      const ModalFrameStyle& style) {
+    return box_shadow(min_x, min_y, max_x, max_y,
+                      {style.shadow_offset * ppp, style.shadow_blur * ppp, style.radius * ppp, style.shadow_alpha});
 }
 
 void begin_modal_frame(ModalStack& stack) {
@@ -26,7 +28,7 @@ void begin_modal_frame(ModalStack& stack) {
     stack.top_backdrop = nullptr;
 }
 
-void begin_modal_layer(ModalStack& stack, std::uint32_t layer, float ppp) {
+void begin_modal_layer(ModalStack& stack, std::uint32_t layer, float ppp, const ModalFrameStyle& style) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->Pos);
     ImGui::SetNextWindowSize(viewport->Size);
@@ -48,8 +50,8 @@ void begin_modal_layer(ModalStack& stack, std::uint32_t layer, float ppp) {
     ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x / 2, viewport->Pos.y + viewport->Size.y / 2),
                             ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     if (appearing) ImGui::SetNextWindowFocus();
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(20 * ppp, 16 * ppp));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 12 * ppp);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(style.margin_x * ppp, style.margin_y * ppp));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, style.radius * ppp);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1 * ppp);
     ImGui::Begin(window_name("modal_", layer).c_str(), nullptr, LAYER_FLAGS | ImGuiWindowFlags_AlwaysAutoResize);
     ImGui::PopStyleVar(3);
@@ -57,7 +59,7 @@ void begin_modal_layer(ModalStack& stack, std::uint32_t layer, float ppp) {
     ImGui::BringWindowToDisplayFront(window);
     // The shadow goes on the backdrop, under the window.
     for (const ShadowLayer& s : modal_shadow(window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x,
-                                             window->Pos.y + window->Size.y, ppp))
+                                             window->Pos.y + window->Size.y, ppp, style))
         stack.top_backdrop->AddRectFilled(ImVec2(s.min_x, s.min_y), ImVec2(s.max_x, s.max_y), to_imgui(s.color),
                                           s.radius);
 }

@@ -3,7 +3,8 @@
 // a backdrop over the whole display, dimmed with black at alpha 100 of 255 and swallowing the
 // pointer, and the layer's framed window above it. Layers are shown every frame in drawing
 // order, later ones above earlier ones. Escape, or a click on the top layer's backdrop, asks
-// the top layer (and only it) to close; the caller clears its own flag.
+// the top layer (and only it) to close; the caller clears its own flag. Escape while a popup
+// or drop-down is open inside a layer closes that popup only.
 #pragma once
 
 #include <cstdint>
@@ -28,19 +29,33 @@ struct ModalStack {
     bool inner_open_before = false;
 };
 
-// Layers approximating a shadow under a window's rectangle: offset 10 points down, blurred
-// over 32 points without spread, black at alpha 65 of 255 where all layers overlap; corner
-// radius 12 points. Innermost first.
-std::vector<ShadowLayer> modal_shadow(float min_x, float min_y, float max_x, float max_y, float ppp);
+// The look of one layer's framed window, in points: inner margins, corner radius and the
+// shadow under it (black at `shadow_alpha` of 255, `shadow_offset` down, blurred over
+// `shadow_blur`, no spread).
+struct ModalFrameStyle {
+    float margin_x = 20, margin_y = 16;
+    float radius = 12;
+    float shadow_offset = 10, shadow_blur = 32;
+    std::uint8_t shadow_alpha = 65;
+};
+
+// The settings window's frame.
+inline constexpr ModalFrameStyle SETTINGS_FRAME{};
+// The cleanup confirmation's frame: a little roomier and rounder, with a deeper shadow.
+inline constexpr ModalFrameStyle CONFIRM_FRAME{22, 18, 16, 12, 40, 70};
+
+// Layers approximating the shadow of `style` under a window's rectangle. Innermost first.
+std::vector<ShadowLayer> modal_shadow(float min_x, float min_y, float max_x, float max_y, float ppp,
+                                      const ModalFrameStyle& style = SETTINGS_FRAME);
 
 // At the start of the frame's modal drawing.
 void begin_modal_frame(ModalStack& stack);
 
 // Shows layer `layer` above the ones shown before it in this frame and opens its window,
-// centred on the display, with the settings window's frame: margins 20 points left and right
-// and 16 top and bottom, corner radius 12 points, the theme's window colours with a 1-point
-// outline, and the shadow. Draw the content, then call end_modal_layer.
-void begin_modal_layer(ModalStack& stack, std::uint32_t layer, float ppp);
+// centred on the display, framed in `style` with the theme's window colours and a 1-point
+// outline. Draw the content, then call end_modal_layer.
+void begin_modal_layer(ModalStack& stack, std::uint32_t layer, float ppp,
+                       const ModalFrameStyle& style = SETTINGS_FRAME);
 void end_modal_layer();
 
 // At the end of the frame's modal drawing: the layer that is asked to close, if any. Escape

@@ -11,7 +11,7 @@
 
 namespace qf {
 
-enum class WidgetRole : std::uint8_t { Switch, ListItem, Button, RadioButton, Chart, Slider, ComboBox };
+enum class WidgetRole : std::uint8_t { Switch, ListItem, Button, RadioButton, Chart, Slider, ComboBox, Label, CheckBox };
 
 struct WidgetInfo {
     WidgetRole role = WidgetRole::ListItem;

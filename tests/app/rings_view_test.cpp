@@ -15,7 +15,7 @@
 #include "home/scan_jobs.h"
 #include "panels/filter_bar.h"
 #include "rings/chart_settings.h"
-#include "rings/drag_payload.h"
+#include "core/drag_payload.h"
 #include "rings/sunburst_geometry.h"
 #include "rings/view_layout.h"
 #include "settings/format.h"
@@ -239,8 +239,8 @@ TEST(RingsView, ADragIsNeverAClickAndCarriesTheNodeItStartedOn) {
     frame_with_mouse(app, now += 0.01, {at.x + 40, at.y + 40}, true);
     const ImGuiPayload* payload = ImGui::GetDragDropPayload();
     ASSERT_NE(payload, nullptr);
-    ASSERT_TRUE(payload->IsDataType(CHART_DRAG_PAYLOAD));
-    const auto carried = read_chart_payload(payload->Data, payload->DataSize);
+    ASSERT_TRUE(payload->IsDataType(NODE_DRAG_PAYLOAD));
+    const auto carried = read_node_payload(payload->Data, payload->DataSize);
     ASSERT_TRUE(carried);
     EXPECT_EQ(dropped_node(*carried, &app.home.scans[0]), big);
     frame_with_mouse(app, now += 0.01, {at.x + 40, at.y + 40}, false);

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "cleanup/cleanup_queue.h"
@@ -25,6 +28,22 @@ namespace fs = std::filesystem;
 using test::CleanupFixture;
 using test::exists_no_follow;
 using test::read_file;
+
+// The dialog's state once its Trash risk check has answered, as the frames would see it.
+ConfirmState* hold_checked(CleanupFixture& f, std::optional<std::size_t> current) {
+    const TrashSetup setup = f.setup;
+    const RiskCheckStarter check = [setup](std::vector<fs::path> paths) {
+        return start_trash_risk_check(std::move(paths), setup, {});
+    };
+    ConfirmState* shown = hold_confirm_state(f.state, f.scans, current, check, std::chrono::steady_clock::now(),
+                                             test::PATIENT_RISK_CHECK);
+    for (int i = 0; shown && shown->check && i < 600'000; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        shown = hold_confirm_state(f.state, f.scans, current, check, std::chrono::steady_clock::now(),
+                                   test::PATIENT_RISK_CHECK);
+    }
+    return shown;
+}
 
 // A job as the dialog started it, with the worker's answer made up by the test.
 CleanupJob job_for(const CleanupFixture& f, std::vector<std::uint32_t> queue, std::vector<std::uint32_t> risky = {}) {
@@ -162,38 +181,120 @@ TEST(ConfirmDialog, StateIsKeptPerScanAndQueueAndDroppedWhenEitherGoes) {
     f.scans.push_back(f.scan(8));
     f.scans[0].cleanup_queue = {f.node("a.txt"), f.node("b.txt")};
     f.state.confirm_open = true;
-    ConfirmState* shown = hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK);
+    ConfirmState* shown = hold_checked(f, 0);
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->risky.empty());
     shown->acknowledged = true;
-    EXPECT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK)->acknowledged);  // kept
+    EXPECT_TRUE(hold_checked(f, 0)->acknowledged);  // kept
 
     // Removing one row changes the queue: made afresh, acknowledgement cleared.
     (void)apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{0, false}, false, {});
-    ConfirmState* again = hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK);
+    ConfirmState* again = hold_checked(f, 0);
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->acknowledged);
     EXPECT_EQ(again->queue_snapshot, f.scans[0].cleanup_queue);
 
     // The shown scan changes: the state of the other scan is not carried over.
     f.scans[1].cleanup_queue = {f.node("c.txt", 1)};
-    EXPECT_FALSE(hold_confirm_state(f.state, f.scans, 1, f.setup, test::PATIENT_RISK_CHECK));
+    EXPECT_FALSE(hold_checked(f, 1));
     EXPECT_FALSE(f.state.confirm_state);
     EXPECT_FALSE(f.state.confirm_open);
 
     // Removing the last row closes the dialog in the same frame.
     f.state.confirm_open = true;
-    ASSERT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK));
+    ASSERT_TRUE(hold_checked(f, 0));
     (void)apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{0, false}, false, {});
     EXPECT_FALSE(f.state.confirm_open);
-    EXPECT_FALSE(hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK));
+    EXPECT_FALSE(hold_checked(f, 0));
+}
+
+TEST(ConfirmDialog, TheRiskCheckRunsBesideTheDialogAndUnansweredItemsStayRisky) {
+    CleanupFixture f;
+    f.scans[0].cleanup_queue = {f.node("a.txt"), f.node("b.txt"), f.node("c.txt")};
+    f.state.confirm_open = true;
+    // a.txt is on a file system without a Trash; b.txt's file system hangs until released.
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    const fs::path a = f.root / "a.txt", b = f.root / "b.txt";
+    const RiskProbe probe = [=](const fs::path& path) {
+        calls->fetch_add(1);
+        RiskCheckAnswer answer;
+        if (path == a) answer.reason = "no Trash here";
+        if (path == b) released.wait();
+        return answer;
+    };
+    const RiskCheckStarter check = [probe](std::vector<fs::path> paths) {
+        return start_trash_risk_check_with(std::move(paths), probe, {});
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    const auto limit = std::chrono::milliseconds(3000);
+    ConfirmState* shown = hold_confirm_state(f.state, f.scans, 0, check, t0, limit);
+    ASSERT_TRUE(shown);  // at once, with the check still running
+    EXPECT_TRUE(shown->check);
+    // Confirming before the answers arrive starts nothing.
+    (void)apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{std::nullopt, true}, false,
+                               CleanupStart{f.setup, {}, {}});
+    EXPECT_FALSE(f.state.cleanup_job);
+    EXPECT_TRUE(f.state.confirm_open);
+    // a.txt's answer arrives; the hung one does not.
+    for (int i = 0; i < 20'000 && (shown->risky.empty()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        shown = hold_confirm_state(f.state, f.scans, 0, check, t0, limit);
+    }
+    ASSERT_EQ(shown->risky.size(), 1u);
+    EXPECT_EQ(shown->risky[0].node, f.node("a.txt"));
+    EXPECT_TRUE(shown->check);
+    // Past the limit: b.txt and c.txt (never asked, the thread hangs on b) are risky too, in queue order.
+    shown = hold_confirm_state(f.state, f.scans, 0, check, t0 + limit, limit);
+    EXPECT_FALSE(shown->check);
+    ASSERT_EQ(shown->risky.size(), 3u);
+    EXPECT_EQ(shown->risky[1].node, f.node("b.txt"));
+    EXPECT_NE(shown->risky[1].reason.find("didn't answer"), std::string::npos);
+
+    // Removing a risky row drops its risk and asks the file systems nothing again.
+    shown->acknowledged = true;
+    (void)apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{0, false}, false, {});
+    shown = hold_confirm_state(f.state, f.scans, 0, check, t0 + limit, limit);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->risky.size(), 2u);
+    EXPECT_EQ(shown->risky[0].node, f.node("b.txt"));
+    EXPECT_FALSE(shown->acknowledged);
+    EXPECT_FALSE(shown->check);
+    release->set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(calls->load(), 2) << "the released check finds nobody waiting and asks no more";
+    // Risky items wait for the acknowledgement.
+    (void)apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{std::nullopt, true}, false,
+                               CleanupStart{f.setup, {}, {}});
+    EXPECT_FALSE(f.state.cleanup_job);
+}
+
+TEST(ConfirmDialog, APutBackInFlightRefusesEveryQueueEditAndEveryMove) {
+    CleanupFixture f;
+    f.scans[0].cleanup_queue = {f.node("a.txt")};
+    auto [sender, receiver] = make_channel<PutBackOutcome>();
+    f.state.put_back_job = PutBackJob{std::move(receiver), f.scans[0].scan_id, nullptr};
+    const auto refused = queue_for_cleanup(f.state, f.scans, 0, f.node("b.txt"));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().notice, "Wait until the move to the Trash has finished.");
+    unqueue_at(f.state, f.scans, 0, 0);
+    clear_cleanup_queue(f.state, f.scans, 0);
+    EXPECT_EQ(f.scans[0].cleanup_queue.size(), 1u);
+    EXPECT_EQ(undo_last(f.state, f.scans, {}).notice, "Wait until the move to the Trash has finished.");
+    f.state.confirm_open = true;
+    EXPECT_FALSE(hold_checked(f, 0));
+    const auto effects = start_cleanup_move(f.state, f.scans, 0, {}, {}, CleanupStart{f.setup, {}, {}});
+    EXPECT_EQ(effects.notice, "Wait until the move to the Trash has finished.");
+    EXPECT_FALSE(f.state.cleanup_job);
+    EXPECT_TRUE(exists_no_follow(f.root / "a.txt"));
 }
 
 TEST(ConfirmDialog, TheDuplicateGuardRefusesTheStart) {
     CleanupFixture f;
     f.scans[0].cleanup_queue = {f.node("a.txt")};
     f.state.confirm_open = true;
-    ASSERT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK));
+    ASSERT_TRUE(hold_checked(f, 0));
     CleanupStart start{f.setup, {}, [](const ScanRecord&) {
                           return DuplicateGuardAnswer{std::string("every copy queued"), {}};
                       }};
@@ -224,7 +325,7 @@ TEST(CleanupRoundTrip, MoveThenUndoPutsEverythingBackExactly) {
     for (const auto& name : names) ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node(name)));
     const auto before_a = fs::last_write_time(f.root / "a.txt");
     f.state.confirm_open = true;
-    ASSERT_TRUE(hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK));
+    ASSERT_TRUE(hold_checked(f, 0));
     auto effects = apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{std::nullopt, true}, false,
                                         CleanupStart{f.setup, {}, {}});
     ASSERT_TRUE(f.state.cleanup_job);
@@ -316,13 +417,18 @@ int no_trash_scenario(CleanupFixture& f) {
 
     EXPECT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("cache")));
     f.state.confirm_open = true;
-    const ConfirmState* shown = hold_confirm_state(f.state, f.scans, 0, f.setup, test::PATIENT_RISK_CHECK);
+    const ConfirmState* shown = hold_checked(f, 0);
     EXPECT_TRUE(shown && shown->risky.size() == 1u);
     if (shown && !shown->risky.empty()) {
         EXPECT_EQ(shown->risky[0].node, f.node("cache"));
         EXPECT_EQ(shown->risky[0].reason,
                   "no Trash can be used or made on this drive (read-only or not permitted), so it stays where it is");
     }
+    // The primary button waits for the acknowledgement.
+    (void)apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{std::nullopt, true}, false,
+                               CleanupStart{f.setup, {}, {}});
+    EXPECT_FALSE(f.state.cleanup_job);
+    f.state.confirm_state->acknowledged = true;
     (void)apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{std::nullopt, true}, false,
                                CleanupStart{f.setup, {}, {}});
     std::vector<CleanupEffects> seen;

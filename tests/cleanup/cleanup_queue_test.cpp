@@ -123,7 +123,7 @@ TEST(CleanupQueue, NothingIsUndoneWhileAMoveRuns) {
     clear_cleanup_queue(f.state, f.scans, 0);
     f.state.cleanup_job.emplace();
     const auto effects = undo_last(f.state, f.scans, {});
-    EXPECT_FALSE(effects.notice);
+    EXPECT_EQ(effects.notice, "Wait until the move to the Trash has finished.");
     EXPECT_EQ(f.state.undo_stack.size(), 1u);
     EXPECT_TRUE(f.scans[0].cleanup_queue.empty());
 }

@@ -9,7 +9,7 @@
 #include "chart_fixture.h"
 #include "headless_imgui.h"
 #include "platform/thread.h"
-#include "rings/drag_payload.h"
+#include "core/drag_payload.h"
 #include "support/failing_spawns.h"
 
 namespace qf {
@@ -196,15 +196,15 @@ TEST(MenuFacts, AnAnswerNotGivenInTimeStaysUnknown) {
     EXPECT_EQ(none.launch, Launch::Unknown);
 }
 
-TEST(ChartDragPayload, ADropMatchesOnlyTheSameScanInTheSameState) {
+TEST(NodeDragPayload, ADropMatchesOnlyTheSameScanInTheSameState) {
     ScanRecord rec = test::record_of(make_folder_entry("/r", {file("a", 1)}), 7);
     rec.generation = 3;
-    const ChartDragPayload p = chart_drag_payload(rec, 1);
-    const auto back = read_chart_payload(&p, sizeof p);
+    const NodeDragPayload p = node_drag_payload(rec, 1);
+    const auto back = read_node_payload(&p, sizeof p);
     ASSERT_TRUE(back);
     EXPECT_EQ(dropped_node(*back, &rec), 1u);
-    EXPECT_FALSE(read_chart_payload(&p, sizeof p - 1));
-    EXPECT_FALSE(read_chart_payload(nullptr, sizeof p));
+    EXPECT_FALSE(read_node_payload(&p, sizeof p - 1));
+    EXPECT_FALSE(read_node_payload(nullptr, sizeof p));
     EXPECT_FALSE(dropped_node(p, nullptr));
     ScanRecord rescanned = rec;
     rescanned.generation = 4;  // the tree was replaced while the drag ran

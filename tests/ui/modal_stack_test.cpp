@@ -115,6 +115,47 @@ TEST(ModalStack, FrameAndBackdropLook) {
     EXPECT_EQ(test::box(dim), (test::Box{0, 0, 800, 600}));
 }
 
+TEST(ModalStack, EscapeClosesAPopupInsideTheTopLayerBeforeTheLayer) {
+    test::WidgetFrame f{800, 600};
+    ModalStack stack;
+    bool open_popup = true;
+    bool popup_shown = false;
+    const auto frame = [&] {
+        std::optional<std::uint32_t> closing;
+        f.frame([&] {
+            begin_modal_frame(stack);
+            begin_modal_layer(stack, 1, 1.0f, CONFIRM_FRAME);
+            ImGui::Dummy(ImVec2(200, 100));
+            if (open_popup) ImGui::OpenPopup("##drop_down");
+            open_popup = false;
+            popup_shown = ImGui::BeginPopup("##drop_down");
+            if (popup_shown) {
+                ImGui::Dummy(ImVec2(50, 50));
+                ImGui::EndPopup();
+            }
+            end_modal_layer();
+            closing = end_modal_frame(stack);
+        });
+        return closing;
+    };
+    frame();
+    EXPECT_TRUE(frame() == std::nullopt && popup_shown);
+    f.key(ImGuiKey_Escape, true);
+    EXPECT_EQ(frame(), std::nullopt) << "the drop-down goes first";
+    f.key(ImGuiKey_Escape, false);
+    frame();
+    EXPECT_FALSE(popup_shown);
+    f.key(ImGuiKey_Escape, true);
+    EXPECT_EQ(frame(), std::optional<std::uint32_t>(1));
+    f.key(ImGuiKey_Escape, false);
+    // The confirmation's own frame: margins 22 and 18, corner radius 16.
+    const ImGuiWindow* window = ImGui::FindWindowByName("##modal_1");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FLOAT_EQ(window->Size.x, 244);
+    EXPECT_FLOAT_EQ(window->Size.y, 136);
+    EXPECT_FLOAT_EQ(window->WindowRounding, 16);
+}
+
 TEST(ModalStack, ShadowLayersFadeOutOverHalfTheBlur) {
     const auto layers = modal_shadow(100, 100, 300, 200, 1.5f);
     ASSERT_FALSE(layers.empty());

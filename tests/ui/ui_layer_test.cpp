@@ -63,8 +63,8 @@ TEST(GlyphRanges, SortedMergedZeroEndedAndOnlyTheBasicPlane) {
               (std::vector<ImWchar16>{'a', 'c', 'x', 'x', 0}));
     EXPECT_EQ(glyph_ranges({}), std::vector<ImWchar16>{0});
     const std::vector<char32_t> cps = interface_code_points();
-    // Japanese of the language tables, the warning sign and the replacement sign are there.
-    for (const char32_t c : {U'\u30B9', U'\u26A0', U'\uFFFD', U'\u00E9'}) {
+    // Japanese of the language tables, the warning, at-least, cloud and replacement signs are there.
+    for (const char32_t c : {U'\u30B9', U'\u26A0', U'\uFFFD', U'\u00E9', U'\u2265', U'\u2601'}) {
         EXPECT_NE(std::find(cps.begin(), cps.end(), c), cps.end()) << static_cast<unsigned>(c);
     }
 }

@@ -1,0 +1,87 @@
+#include "cleanup/confirm_rows.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cleanup/protection.h"
+#include "core/path_compare.h"
+#include "core/tree_query.h"
+#include "settings/node_label.h"
+#include "settings/text_lookup.h"
+#include "ui/small_icon.h"
+
+namespace qf {
+namespace {
+
+SmallIcon icon_of(NodeKind kind) {
+    switch (kind) {
+    case NodeKind::File: return SmallIcon::Page;
+    case NodeKind::Lump: return SmallIcon::TwoPages;
+    case NodeKind::Space: return SmallIcon::RingWithDot;
+    case NodeKind::Locations:
+    case NodeKind::Folder: break;
+    }
+    return SmallIcon::Folder;
+}
+
+}  // namespace
+
+bool in_cloud_folder(const std::filesystem::path& path, const std::optional<std::filesystem::path>& home) {
+    if (!home || home->empty()) return false;
+    const auto below = path_below(path, *home);
+    if (!below) return false;
+    std::vector<std::string> parts;
+    for (const auto& part : *below) {
+        const std::string text = part.string();
+        if (!text.empty() && text != "." && text != "/") parts.push_back(text);
+    }
+    if (parts.size() < 2) return false;
+    const std::string first[] = {parts.front()};
+    return is_cloud_folder_name(first);
+}
+
+ConfirmRows build_confirm_rows(std::span<const std::uint32_t> queue, const ScanRecord& scan,
+                               std::span<const std::uint64_t> total_sizes,
+                               const std::optional<std::filesystem::path>& home) {
+    ConfirmRows out;
+    out.queue.assign(queue.begin(), queue.end());
+    out.generation = scan.generation;
+    out.sizes_count = total_sizes.size();
+    const auto& nodes = scan.tree->nodes;
+    out.rows.reserve(queue.size());
+    for (const std::uint32_t node : queue) {
+        if (node >= nodes.size()) continue;
+        const TreeNode& n = nodes[node];
+        ConfirmRow row;
+        row.node = node;
+        row.size = node < total_sizes.size() ? total_sizes[node] : 0;
+        row.files = n.files;
+        row.label = node_label(nodes, node);
+        const bool folder = is_container(n.kind);
+        if (folder && n.files != 0) row.files_text = "· " + tr_plural("scan.files", n.files);
+        row.icon = static_cast<std::uint8_t>(icon_of(n.kind));
+        if (const auto path = node_path(nodes, node)) {
+            row.path = path->string();
+            row.cloud = in_cloud_folder(*path, home);
+            row.caution = row.cloud || is_system_path_with_home(*path, home);
+        }
+        if (!row.caution && folder && row.size >= LARGE_FOLDER_BYTES) row.caution = true;
+        out.files += n.files;
+        out.size += row.size;
+        out.any_caution = out.any_caution || row.caution;
+        out.any_cloud = out.any_cloud || row.cloud;
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+void refresh_confirm_rows(ConfirmRows& rows, std::span<const std::uint32_t> queue, const ScanRecord& scan,
+                          std::span<const std::uint64_t> total_sizes) {
+    if (rows.generation == scan.generation && rows.sizes_count == total_sizes.size() &&
+        std::equal(rows.queue.begin(), rows.queue.end(), queue.begin(), queue.end()))
+        return;
+    rows = build_confirm_rows(queue, scan, total_sizes, home_dir());
+}
+
+}  // namespace qf
