@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/cleanup_actions.h"
 #include "app/ctrl_key_text.h"
+#include "app/duplicate_results.h"
 #include "app/modal_layers.h"
 #include "cleanup/cleanup_job.h"
 #include "cleanup/confirm_rows.h"
@@ -29,7 +30,7 @@ std::optional<ConfirmFrame> draw_confirm_layer(App& app) {
 
 void finish_confirm_layer(App& app, const std::optional<ConfirmFrame>& frame, bool closed) {
     if (!frame) return;
-    const CleanupStart start{default_trash_setup(), app.repaint, {}};
+    const CleanupStart start{default_trash_setup(), app.repaint, duplicate_guard_of(app)};
     apply_cleanup_effects(app, apply_confirm_answer(app.cleanup, app.home.scans, app.view.current_scan, frame->answer,
                                                     closed || frame->close, start));
     request_repaint(app.ui, 0);

@@ -14,7 +14,7 @@
 #include "core/tree_query.h"
 #include "core/unicode_text.h"
 #include "panels/panel_text.h"
-#include "rings/drag_payload.h"
+#include "core/drag_payload.h"
 #include "settings/format.h"
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
@@ -44,8 +44,8 @@ void offer_drag(const ListSource& src, std::uint32_t node) {
     const std::vector<TreeNode>& nodes = src.record.tree->nodes;
     if (node >= nodes.size() || !node_path(nodes, node)) return;
     if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
-        const ChartDragPayload carried = chart_drag_payload(src.record, node);
-        ImGui::SetDragDropPayload(CHART_DRAG_PAYLOAD, &carried, sizeof carried, ImGuiCond_Once);
+        const NodeDragPayload carried = node_drag_payload(src.record, node);
+        ImGui::SetDragDropPayload(NODE_DRAG_PAYLOAD, &carried, sizeof carried, ImGuiCond_Once);
         ImGui::EndDragDropSource();
     }
 }
