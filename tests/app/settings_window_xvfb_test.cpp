@@ -192,6 +192,8 @@ TEST(SettingsWindowOnScreen, GearJapaneseRingsPaletteEscapeRestartAndReset) {
         const int gear_x = WIN_X + static_cast<int>(WIN_W - 8 * PPP - side / 2);
         const int gear_y = WIN_Y + static_cast<int>(6 * PPP + HEADER_ROW_POINTS * PPP / 2);
         app.click(gear_x, gear_y);
+        // A slow build (sanitizers) takes a while for each frame: wait for what must show.
+        app.wait_for(settings_shown);
         english = app.shot(out_dir / "settings_en.png");
         ASSERT_TRUE(settings_shown(english)) << "the gear opens the settings window";
 
@@ -200,6 +202,7 @@ TEST(SettingsWindowOnScreen, GearJapaneseRingsPaletteEscapeRestartAndReset) {
         app.key("Return");
         app.keys("Down", 5);
         app.key("Return");
+        app.wait_for([&](const Screen& s) { return differing(english, s, WIN_X, WIN_Y, WIN_X + 200, WIN_Y + 50) > 50; });
         japanese = app.shot(out_dir / "settings_ja.png");
         EXPECT_TRUE(settings_shown(japanese));
         // The window's title and the top bar's back button behind the window both changed.
@@ -224,6 +227,10 @@ TEST(SettingsWindowOnScreen, GearJapaneseRingsPaletteEscapeRestartAndReset) {
         app.keys("Tab", OCEAN_SWATCH_STOP + 1);
         app.key("space");
         app.key("Escape");
+        app.wait_for([&](const Screen& s) {
+            const auto [px, py] = ring_point(seven, 1);
+            return !settings_shown(s) && near(s.at(px, py), first_ring_colour(Palette::Ocean), 3);
+        });
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         const Screen chart = app.shot(out_dir / "settings_chart_after.png");
         EXPECT_FALSE(settings_shown(chart)) << "Escape closes the window";
@@ -256,7 +263,7 @@ TEST(SettingsWindowOnScreen, GearJapaneseRingsPaletteEscapeRestartAndReset) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         app.shot(out_dir / "settings_restart.png");
         app.key("ctrl+comma");
-        ASSERT_TRUE(settings_shown(app.shot()));
+        ASSERT_TRUE(app.wait_for(settings_shown));
         // Escape on an open drop-down list closes only the list.
         app.keys("Tab", LANGUAGE_STOP + 1);
         app.key("Return");
