@@ -1,9 +1,11 @@
-// Start to first frame of the window with the full font chain, and to the first frame that
-// shows the folder's rings, on an empty folder given as the command-line folder. Run under an
-// X server (xvfb-run bench_startup). Each run is a fresh process, timed from just before it
-// is started on the system-wide monotonic clock: to the end of its first frame's interface
-// code, and to the end of the drawn frame in which the rings page first shows (the window
-// closes then); prints every run and the medians.
+// bench_startup [FOLDER]: start to first frame of the window with the full font chain, and to
+// the first frame that shows the folder's rings, with FOLDER (default an empty folder) as the
+// command-line folder. Run under an X server (xvfb-run bench_startup). Each run is a fresh
+// process, timed from just before it is started on the system-wide monotonic clock: to the
+// end of its first frame's interface code, and to the end of the drawn frame in which the
+// rings page first shows (the window closes then). Runs alternate between the scan started
+// before the window is made (as the program does) and started once the application record
+// exists (as it did before); prints every run and the medians of each, beside the goal.
 #include <imgui.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,7 +22,9 @@
 #include "app/app.h"
 #include "app/app_update.h"
 #include "app/create_app.h"
+#include "app/display_path.h"
 #include "app/icon.h"
+#include "home/scan_jobs.h"
 #include "ui/window.h"
 
 extern char** environ;
@@ -34,7 +38,10 @@ double mono_secs() {
 }
 
 // The window as the program opens it, closed after its first frame.
-int child(const std::string& folder) {
+int child(const std::string& folder, bool early) {
+    qf::RepaintHandle repaint;
+    std::vector<qf::EarlyScan> early_scans;
+    if (early) early_scans = qf::start_early_scans(qf::collect_scan_targets(qf::existing_dir_args({folder})), repaint);
     qf::WindowOptions options;
     options.title = "Quenfarl";
     options.width = 1360;
@@ -46,10 +53,11 @@ int child(const std::string& folder) {
         options.icon_rgba = std::move(icon->rgba);
         options.icon_size = 128;
     }
-    qf::RepaintHandle repaint;
     std::unique_ptr<qf::App> app;
     qf::WindowHooks hooks;
-    hooks.create = [&](float scale) { app = qf::create_app({{folder}, std::nullopt, scale, repaint}); };
+    hooks.create = [&](float scale) {
+        app = qf::create_app({{folder}, std::nullopt, scale, repaint, std::nullopt, std::move(early_scans)});
+    };
     hooks.keys = [&]() -> qf::KeyInput& { return app->ui.keys; };
     hooks.before_frame = [&] { return qf::app_prepare_frame(*app); };
     // The first frame shows the scan starting; the folder's (empty) rings follow once the
@@ -70,11 +78,17 @@ int child(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--child") return child(argv[2]);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quenfarl-bench-empty";
-    std::filesystem::create_directories(folder);
-    std::vector<double> times, rings_times;
-    for (int run = 0; run < 7; ++run) {
+    if (argc == 4 && std::string(argv[1]) == "--child") return child(argv[3], std::string(argv[2]) == "early");
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "quenfarl-bench-empty";
+    if (argc == 2) {
+        folder = std::filesystem::absolute(argv[1]);
+    } else {
+        std::filesystem::create_directories(folder);
+    }
+    std::vector<double> times[2], rings_times[2];
+    const char* modes[2] = {"late", "early"};
+    for (int round = 0; round < 14; ++round) {
+        const int run = round / 2, mode = round % 2;
         int pipe_fds[2];
         if (pipe(pipe_fds) != 0) return 1;
         posix_spawn_file_actions_t actions;
@@ -82,7 +96,8 @@ int main(int argc, char** argv) {
         posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
         posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
         const std::string folder_text = folder.string();
-        char* child_argv[] = {argv[0], const_cast<char*>("--child"), const_cast<char*>(folder_text.c_str()), nullptr};
+        char* child_argv[] = {argv[0], const_cast<char*>("--child"), const_cast<char*>(modes[mode]),
+                              const_cast<char*>(folder_text.c_str()), nullptr};
         const double start = mono_secs();
         pid_t pid = 0;
         if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, child_argv, environ) != 0) return 1;
@@ -99,14 +114,18 @@ int main(int argc, char** argv) {
             return 1;
         }
         char* rest = nullptr;
-        times.push_back(std::strtod(out.c_str(), &rest) - start);
-        rings_times.push_back(std::strtod(rest, nullptr) - start);
-        std::printf("run %d: start to first frame %.0f ms, to the rings %.0f ms\n", run + 1, times.back() * 1000,
-                    rings_times.back() * 1000);
+        times[mode].push_back(std::strtod(out.c_str(), &rest) - start);
+        rings_times[mode].push_back(std::strtod(rest, nullptr) - start);
+        std::printf("run %d, scan started %s: start to first frame %.0f ms, to the rings %.0f ms\n", run + 1,
+                    modes[mode], times[mode].back() * 1000, rings_times[mode].back() * 1000);
     }
-    std::sort(times.begin(), times.end());
-    std::sort(rings_times.begin(), rings_times.end());
-    std::printf("median start to first frame: %.0f ms (goal 500 ms)\n", times[times.size() / 2] * 1000);
-    std::printf("median start to the rings of the empty folder: %.0f ms\n", rings_times[rings_times.size() / 2] * 1000);
+    for (int mode = 0; mode < 2; ++mode) {
+        std::sort(times[mode].begin(), times[mode].end());
+        std::sort(rings_times[mode].begin(), rings_times[mode].end());
+        std::printf("scan started %s: median start to first frame %.0f ms (goal 500 ms), to the first frame "
+                    "showing the rings of %s %.0f ms (goal 300 ms)\n",
+                    modes[mode], times[mode][times[mode].size() / 2] * 1000, folder.c_str(),
+                    rings_times[mode][rings_times[mode].size() / 2] * 1000);
+    }
     return 0;
 }

@@ -34,10 +34,11 @@ target_include_directories(dep_blake3 SYSTEM PUBLIC ${BLAKE3_DIR})
 set_target_properties(dep_blake3 PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # quenfarl_layer(NAME [LINKS...]): the static library quenfarl_NAME from every .cpp of this folder
-# (main.cpp excluded: it belongs to the executable). Headers are included as "NAME/file.h".
+# (main.cpp and main_window.cpp excluded: they belong to the executable and the window module).
+# Headers are included as "NAME/file.h".
 function(quenfarl_layer name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/main(_window)?\\.cpp$")
   if(NOT sources)
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/empty_layer.cpp)
     file(WRITE ${sources} "// this layer has no code yet\n")

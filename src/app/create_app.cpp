@@ -88,7 +88,7 @@ std::unique_ptr<App> create_app(CreateAppInput input) {
             if (!label.empty()) label += ", ";
             label += display_path(target.root);
         }
-        start_scan(*app, std::move(targets), std::move(label));
+        start_scan(*app, std::move(targets), std::move(label), std::move(input.early_scans));
     }
     std::string problems;
     for (const std::string& problem : argument_problems(input.args)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "home/scan_jobs.h"
 #include "platform/repaint.h"
 
 namespace qf {
@@ -21,6 +22,8 @@ struct CreateAppInput {
     // The storage file to load and save; none: nothing is loaded or saved. Its stored record
     // is used unless `stored` is given.
     std::optional<std::filesystem::path> storage_path = std::nullopt;
+    // Scanners of the command line's folders started before the window (start_early_scans).
+    std::vector<EarlyScan> early_scans = {};
 };
 
 // Needs a current ImGui context (fonts and style are set in it). Never fails: whatever is

@@ -20,8 +20,8 @@ void apply_home_effects(App& app, HomeEffects effects) {
     if (effects.repaint_in) request_repaint(app.ui, *effects.repaint_in);
 }
 
-void start_scan(App& app, std::vector<ScanTarget> targets, std::string label) {
-    apply_home_effects(app, start_scan(app.home, app.repaint, std::move(targets), std::move(label)));
+void start_scan(App& app, std::vector<ScanTarget> targets, std::string label, std::vector<EarlyScan> early) {
+    apply_home_effects(app, start_scan(app.home, app.repaint, std::move(targets), std::move(label), std::move(early)));
 }
 
 void queue_scan(App& app, ScanTarget target, std::string label, double now) {

@@ -9,6 +9,7 @@
 
 #include "core/scan_types.h"
 #include "home/home_effects.h"
+#include "home/scan_jobs.h"
 #include "home/scan_records.h"
 
 namespace qf {
@@ -18,7 +19,7 @@ struct App;
 void apply_home_effects(App& app, HomeEffects effects);
 
 // start_scan, queue_scan and request_rescan of the home layer, applied.
-void start_scan(App& app, std::vector<ScanTarget> targets, std::string label);
+void start_scan(App& app, std::vector<ScanTarget> targets, std::string label, std::vector<EarlyScan> early = {});
 void queue_scan(App& app, ScanTarget target, std::string label, double now);
 void request_rescan(App& app, std::uint32_t node, double now);
 

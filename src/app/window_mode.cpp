@@ -10,7 +10,9 @@
 #include "app/app_update.h"
 #include "app/cleanup_actions.h"
 #include "app/create_app.h"
+#include "app/display_path.h"
 #include "app/icon.h"
+#include "home/scan_jobs.h"
 #include "platform/storage_file.h"
 #include "ui/icon_textures.h"
 #include "ui/window.h"
@@ -18,6 +20,10 @@
 namespace qf {
 
 int run_window_mode(const std::vector<std::string>& args) {
+    // The command line's folders are scanned while the window and its GL context are made.
+    RepaintHandle repaint;
+    std::vector<EarlyScan> early_scans = start_early_scans(collect_scan_targets(existing_dir_args(args)), repaint);
+
     WindowOptions options;
     options.title = "Quenfarl";
     options.app_id = "app.quenfarl.Quenfarl";
@@ -32,11 +38,10 @@ int run_window_mode(const std::vector<std::string>& args) {
         options.icon_size = 128;
     }
 
-    RepaintHandle repaint;
     std::unique_ptr<App> app;
     WindowHooks hooks;
     hooks.create = [&](float scale) {
-        app = create_app({args, std::nullopt, scale, repaint, default_storage_path()});
+        app = create_app({args, std::nullopt, scale, repaint, default_storage_path(), std::move(early_scans)});
         app->ui.icons.upload = upload_gl_texture;
     };
     hooks.keys = [&]() -> KeyInput& { return app->ui.keys; };

@@ -220,11 +220,11 @@ Category category_of_name(std::string_view name) {
     return lookup(folded, len);
 }
 
-ScanEntry category_of(std::string name, std::uint64_t size, std::uint32_t mtime) {
+ScanEntry category_of(std::string_view name, std::uint64_t size, std::uint32_t mtime) {
     ScanEntry e;
     e.kind = NodeKind::File;
     e.category = static_cast<std::uint8_t>(category_of_name(name));
-    e.name = std::move(name);
+    e.name = name;
     e.size = size;
     e.mtime = mtime;
     return e;

@@ -22,7 +22,8 @@ inline constexpr std::array<std::string_view, CATEGORY_COUNT> CATEGORY_KEYS = {
 // The category of a file name by its last extension (ASCII case folded). Allocates nothing.
 Category category_of_name(std::string_view name);
 
-// A file's entry: kind File, the name (moved in), size on disk, time and its category.
-ScanEntry category_of(std::string name, std::uint64_t size, std::uint32_t mtime);
+// A file's entry: kind File, the name (copied once, straight from the listing's bytes), size
+// on disk, time and its category.
+ScanEntry category_of(std::string_view name, std::uint64_t size, std::uint32_t mtime);
 
 }  // namespace qf

@@ -52,7 +52,7 @@ Result<void> process_listing(StdListing listing, const std::string& path, std::u
             size = 0;
         }
         bytes += size;
-        files.push_back(category_of(std::move(entry.name), size, entry.mtime));
+        files.push_back(category_of(entry.name, size, entry.mtime));
     }
     return {};
 }
@@ -121,7 +121,7 @@ Result<void> read_dir_entries(DirLocation where, const std::string& path, std::u
                 size = 0;
             }
             bytes += size;
-            files.push_back(category_of(std::string(entry.name), size, entry.mtime));
+            files.push_back(category_of(entry.name, size, entry.mtime));
         });
         if (batches) {
             if (opened) *opened = dir;

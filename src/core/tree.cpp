@@ -192,10 +192,12 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
         place_level(level, nodes, ordinal_counter);
         // The consumed entries' memory is freed in small blocks the node list cannot reuse;
         // handing their empty pages back to the system now and then keeps the peak near one
-        // copy of the tree instead of two.
+        // copy of the tree instead of two. Each trim walks the whole heap and stops every
+        // thread for its page unmapping, so they come at doubling node counts: a handful per
+        // tree, not one per few thousand nodes.
         if (nodes.size() >= next_trim) {
             malloc_trim(0);
-            next_trim = nodes.size() + TRIM_EVERY_NODES;
+            next_trim = nodes.size() * 2;
         }
     }
 

@@ -66,8 +66,44 @@ void cancel_scan_progress(ScanProgress& progress, std::optional<MonoTime>& cance
     if (!cancelled_at) cancelled_at = now;
 }
 
+namespace {
+
+// The scanner for `targets`: the early one of that root when there is one, else a new one.
+EarlyScan scanner_for(std::vector<ScanTarget> targets, std::vector<EarlyScan>& early, const RepaintHandle& repaint) {
+    if (targets.size() == 1) {
+        const auto it = std::find_if(early.begin(), early.end(),
+                                     [&](const EarlyScan& scan) { return paths_equal(scan.target.root, targets.front().root); });
+        if (it != early.end()) {
+            EarlyScan taken = std::move(*it);
+            early.erase(it);
+            return taken;
+        }
+    }
+    EarlyScan scan{targets.empty() ? ScanTarget{} : targets.front(), {}, std::make_shared<ScanProgress>(), mono_now()};
+    auto [sender, receiver] = make_channel<ScanOutcome>();
+    scan.receiver = std::move(receiver);
+    spawn_scanner(std::move(targets), scan.progress, std::move(sender), repaint, open_failed_text);
+    return scan;
+}
+
+}  // namespace
+
+std::vector<EarlyScan> start_early_scans(const std::vector<ScanTarget>& targets, const RepaintHandle& repaint) {
+    std::vector<EarlyScan> started;
+    std::vector<EarlyScan> none;
+    for (const ScanTarget& target : targets) started.push_back(scanner_for({target}, none, repaint));
+    return started;
+}
+
 HomeEffects start_scan(HomeState& home, const RepaintHandle& repaint, std::vector<ScanTarget> targets,
-                       std::string label) {
+                       std::string label, std::vector<EarlyScan> early) {
+    // Early scanners no target takes are stopped; their outcomes are never read.
+    struct CancelLeftovers {
+        std::vector<EarlyScan>& early;
+        ~CancelLeftovers() {
+            for (EarlyScan& scan : early) scan.progress->cancel.store(true);
+        }
+    } leftovers{early};
     HomeEffects effects;
     if (targets.empty()) {
         effects.notice = tr_current("scan.tick_one");
@@ -84,21 +120,17 @@ HomeEffects start_scan(HomeState& home, const RepaintHandle& repaint, std::vecto
         }
         home.scan_label = std::move(label);
         home.target_rows = {row_for(home, targets.front())};
-        auto progress = std::make_shared<ScanProgress>();
-        auto [sender, receiver] = make_channel<ScanOutcome>();
-        spawn_scanner(std::move(targets), progress, std::move(sender), repaint, open_failed_text);
-        home.scan_job = ScanJob{std::move(receiver), mono_now(), std::move(progress), std::nullopt};
+        EarlyScan scan = scanner_for(std::move(targets), early, repaint);
+        home.scan_job = ScanJob{std::move(scan.receiver), scan.started, std::move(scan.progress), std::nullopt};
         return effects;
     }
     for (ScanTarget& target : targets) {
         const bool running = std::any_of(home.background_scans.begin(), home.background_scans.end(),
                                          [&](const BackgroundScan& job) { return paths_equal(job.target.root, target.root); });
         if (running) continue;
-        auto progress = std::make_shared<ScanProgress>();
-        auto [sender, receiver] = make_channel<ScanOutcome>();
-        spawn_scanner({target}, progress, std::move(sender), repaint, open_failed_text);
+        EarlyScan scan = scanner_for({target}, early, repaint);
         home.background_scans.push_back(
-            BackgroundScan{std::move(target), std::move(receiver), mono_now(), std::move(progress), std::nullopt});
+            BackgroundScan{std::move(target), std::move(scan.receiver), scan.started, std::move(scan.progress), std::nullopt});
     }
     return effects;
 }

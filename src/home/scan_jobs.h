@@ -3,13 +3,17 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/disks.h"
 #include "core/scan_types.h"
+#include "core/scan_workers.h"
 #include "home/home_effects.h"
+#include "platform/channel.h"
 #include "platform/clock.h"
+#include "platform/repaint.h"
 
 namespace qf {
 
@@ -24,12 +28,27 @@ std::vector<ScanTarget> collect_scan_targets(std::vector<std::filesystem::path> 
 // A whole-disk target from a listed disk.
 ScanTarget scan_target_for_disk(const DiskInfo& disk);
 
+// A scanner already running for one target, started before the application record exists:
+// the command line's folders are scanned while the window and its GL context are made.
+struct EarlyScan {
+    ScanTarget target;
+    Receiver<ScanOutcome> receiver;
+    std::shared_ptr<ScanProgress> progress;
+    MonoTime started;
+};
+
+// One scanner per target, each as start_scan would start it for that target alone. Its
+// "couldn't open" text is worded in the language current when that happens.
+std::vector<EarlyScan> start_early_scans(const std::vector<ScanTarget>& targets, const RepaintHandle& repaint);
+
 // Starts the request (see the header comment): one target while no background scan runs
 // becomes the foreground scan (an older one is cancelled); otherwise every target whose root
 // is not already being scanned gets a background scan. An empty list only sets the notice
-// "scan.tick_one"; a start clears the notice and leaves the rings page.
+// "scan.tick_one"; a start clears the notice and leaves the rings page. A target with a
+// scanner in `early` takes that one instead of a new one; early scanners left unused are
+// cancelled.
 HomeEffects start_scan(HomeState& home, const RepaintHandle& repaint, std::vector<ScanTarget> targets,
-                       std::string label);
+                       std::string label, std::vector<EarlyScan> early = {});
 
 // Sets the job's cancel flag and stamps its first cancel time.
 void cancel_scan_progress(ScanProgress& progress, std::optional<MonoTime>& cancelled_at, MonoTime now);

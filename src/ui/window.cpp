@@ -8,6 +8,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "ui/display_scale.h"
@@ -22,6 +23,14 @@ KeyMods mods_of(std::uint16_t mod) {
 }
 
 std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// The time between two frames the display shows: its refresh rate, 60 a second where it
+// does not say.
+std::chrono::nanoseconds frame_gap(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    return std::chrono::nanoseconds(1'000'000'000 / hz);
+}
 
 }  // namespace
 
@@ -109,6 +118,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     bool running = true;
     int frames_wanted = 2;  // ImGui settles layout over a frame or two
     std::optional<Uint64> deadline_ms;
+    std::chrono::steady_clock::time_point next_frame_at{};
     auto handle = [&](const SDL_Event& event) {
         if (event.type == SDL_QUIT) {
             running = false;
@@ -169,6 +179,15 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
         if (!running || frames_wanted == 0) continue;
+        // Never more frames than the display shows: a frame asked for sooner waits for its
+        // turn, taking in the events that arrive meanwhile (a moving pointer sends many).
+        for (auto now = std::chrono::steady_clock::now(); running && now < next_frame_at;
+             now = std::chrono::steady_clock::now()) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next_frame_at - now);
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(wait.count()))) handle(event);
+        }
+        if (!running) continue;
+        next_frame_at = std::chrono::steady_clock::now() + frame_gap(window);
         --frames_wanted;
 
         hide_consumed_keys(keys, io);

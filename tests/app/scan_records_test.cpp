@@ -1,6 +1,8 @@
 // Finished scans merged into the open scans, on trees scanned from temporary folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "core/scan_workers.h"
 #include "core/tree_query.h"
@@ -215,6 +217,43 @@ TEST(ScanJobs, AForegroundStartCancelsTheRunningForegroundJob) {
     ASSERT_TRUE(app.home.scan_job);
     EXPECT_NE(app.home.scan_job->progress, first_progress);
     EXPECT_EQ(app.home.scan_label, "second");
+}
+
+// Scanners started before the window are taken over by the start for their roots: a
+// single root becomes the foreground job, several become background jobs; one that no
+// target asks for is cancelled.
+TEST(ScanJobs, StartsTakeOverTheScannersStartedBeforeTheWindow) {
+    TempDir dir;
+    dir.make_dir("a");
+    dir.make_dir("b");
+    const RepaintHandle repaint;
+    struct Case {
+        std::vector<std::filesystem::path> early, started;
+        std::size_t background;
+    };
+    const Case cases[] = {
+        {{dir.path / "a"}, {dir.path / "a"}, 0},
+        {{dir.path / "a", dir.path / "b"}, {dir.path / "a", dir.path / "b"}, 2},
+        {{dir.path / "a", dir.path / "b"}, {dir.path / "b"}, 0},
+    };
+    for (const Case& c : cases) {
+        App app;
+        std::vector<EarlyScan> early = start_early_scans(collect_scan_targets(c.early), repaint);
+        std::vector<std::shared_ptr<ScanProgress>> progresses;
+        for (const EarlyScan& scan : early) progresses.push_back(scan.progress);
+        start_scan(app, collect_scan_targets(c.started), "label", std::move(early));
+        std::vector<std::shared_ptr<ScanProgress>> taken;
+        if (app.home.scan_job) taken.push_back(app.home.scan_job->progress);
+        for (const BackgroundScan& job : app.home.background_scans) taken.push_back(job.progress);
+        EXPECT_EQ(app.home.background_scans.size(), c.background);
+        ASSERT_EQ(taken.size(), c.started.size());
+        for (const auto& progress : progresses) {
+            const bool was_taken = std::find(taken.begin(), taken.end(), progress) != taken.end();
+            EXPECT_NE(was_taken, progress->cancel.load());  // taken, or else cancelled
+        }
+        for (const auto& progress : taken)
+            EXPECT_NE(std::find(progresses.begin(), progresses.end(), progress), progresses.end());
+    }
 }
 
 }  // namespace

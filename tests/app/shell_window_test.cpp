@@ -390,8 +390,7 @@ TEST(ShellWindow, TheChartShowsLabelsAndTheBandAndExplainsASegmentOnHoverAndOpen
     // Once the page shows, wait out the grow-in animation before measuring.
     std::optional<int> edge;
     ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return (edge = panel_edge(s, row, ox, right)).has_value(); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(grab(screen, work.path / "screen.rgb"));
+    ASSERT_TRUE(grab_when_still(screen, work.path / "screen.rgb"));
     const std::optional<ChartCircle> chart = find_chart(screen, ox, *edge, oy + 46, oy + height);
     ASSERT_TRUE(chart);
     const ChartCircle c = *chart;

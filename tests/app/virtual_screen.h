@@ -45,6 +45,21 @@ inline bool grab(Screen& screen, const std::filesystem::path& raw) {
     return screen.pixels.size() == static_cast<std::size_t>(screen.width) * screen.height * 3;
 }
 
+// Grabs until two pictures a moment apart are the same (an animation, such as the chart's
+// grow-in, has ended), leaving the last in `screen`; false when the screen does not stand
+// still within 30 s.
+inline bool grab_when_still(Screen& screen, const std::filesystem::path& raw) {
+    std::vector<unsigned char> last;
+    for (int i = 0; i < 150; ++i) {
+        if (grab(screen, raw)) {
+            if (screen.pixels == last) return true;
+            last = screen.pixels;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
 // A virtual X server on a free display, stopped when the test ends. -noreset keeps resources
 // set before the program connects.
 struct VirtualDisplay {

@@ -74,8 +74,7 @@ WindowRun run_window(const std::filesystem::path& folder, const std::string& lan
         if (grab(run.screen, raw) && ready(run.screen)) break;
     }
     // The chart grows in over 0.9 s; the picture is taken once it stands still.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    grab(run.screen, raw);
+    grab_when_still(run.screen, raw);
     run_command("import -display " + x.display + " -window root " + shell_quote(png.string()) + " 2>/dev/null");
     run.title = run_command("for w in $(xwininfo -display " + x.display +
                             " -root -children | grep -o '0x[0-9a-f]*'); do xprop -display " + x.display +
