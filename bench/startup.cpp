@@ -21,8 +21,9 @@
 
 #include "app/app.h"
 #include "app/app_update.h"
+#include "app/command_line_folders.h"
 #include "app/create_app.h"
-#include "app/display_path.h"
+#include "core/display_path.h"
 #include "app/icon.h"
 #include "home/scan_jobs.h"
 #include "ui/window.h"

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "app/app.h"
-#include "app/display_path.h"
+#include "core/display_path.h"
 #include "app/notice.h"
 #include "app/shell_actions.h"
 #include "core/filter.h"

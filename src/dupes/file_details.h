@@ -20,7 +20,7 @@
 namespace qf {
 
 // Which file on which volume, and how many names it has: (device, inode, links) on Linux.
-struct FileIdentity {
+struct DupeIdentity {
     std::uint64_t volume_serial = 0;
     std::uint64_t file_index = 0;
     std::uint64_t link_count = 1;
@@ -57,6 +57,6 @@ std::vector<DupeCandidate> stat_dupe_candidates(std::vector<DupeListEntry> entri
 
 // The identity of a candidate. The stat stage's metadata read already gave it (device,
 // inode, number of names), so no file is examined a second time for it.
-inline FileIdentity identity_of(const DupeCandidate& c) { return FileIdentity{c.device, c.inode, c.names}; }
+inline DupeIdentity identity_of(const DupeCandidate& c) { return DupeIdentity{c.device, c.inode, c.names}; }
 
 }  // namespace qf

@@ -59,7 +59,7 @@ std::uint64_t fold_hard_links(std::vector<std::vector<CandidateIndex>>& groups,
         MemberGroup members;
         member_of.clear();
         for (CandidateIndex i : group) {
-            const FileIdentity identity = identity_of(candidates[i]);
+            const DupeIdentity identity = identity_of(candidates[i]);
             const std::uint64_t links = identity.link_count;
             // Two names of one (device, inode) are one file whatever its link count says: a
             // file reached twice through a bind mount counts one link and is no duplicate.
