@@ -74,6 +74,30 @@ std::pair<int, int> ring_point(const ChartGeometry& geo, int k) {
     return {static_cast<int>(std::lround(geo.cx + r * std::cos(a))), static_cast<int>(std::lround(geo.cy + r * std::sin(a)))};
 }
 
+// The chart as painted on `shot`: the filter row above the chart moves and shrinks it, so the
+// centre and radius are read off the picture (the fixture fills every ring) and the ring
+// sizes follow from them as the painter makes them.
+ChartGeometry painted_chart(const Screen& shot, const ChartGeometry& guess, std::uint32_t rings) {
+    const int x = static_cast<int>(guess.cx) + 40;
+    const auto bright = [&](int y) {
+        const Rgb c = shot.at(x, y);
+        return c.r + c.g + c.b > 200;
+    };
+    // From the outside in: above the chart lies the filter row's empty middle, below it the
+    // panel's background.
+    int top = WIN_Y + 100;
+    while (top < guess.cy && !bright(top)) ++top;
+    int bottom = WIN_Y + WIN_H - 10;
+    while (bottom > guess.cy && !bright(bottom)) --bottom;
+    ChartGeometry geo = guess;
+    geo.cy = (static_cast<float>(top) + static_cast<float>(bottom)) / 2;
+    const float half = (static_cast<float>(bottom) - static_cast<float>(top)) / 2;
+    geo.radius = std::sqrt(half * half + 40.0f * 40.0f);
+    geo.hole = geo.radius / 5;
+    geo.thickness = (geo.radius - geo.hole) / static_cast<float>(rings);
+    return geo;
+}
+
 struct Program {
     const VirtualDisplay& x;
     std::filesystem::path config, status_file;
@@ -238,12 +262,13 @@ TEST(SettingsWindowOnScreen, GearJapaneseRingsPaletteEscapeRestartAndReset) {
         EXPECT_TRUE(near(chart.at(ox, oy), first_ring_colour(Palette::Ocean), 3)) << "the chart is in Ocean's colours";
         // Seven rings: seven samples, one per ring of the seven-ring layout, each coloured and
         // each unlike the one inside it.
+        const ChartGeometry painted = painted_chart(chart, seven, 7);
         for (int k = 1; k <= 7; ++k) {
-            const auto [px, py] = ring_point(seven, k);
+            const auto [px, py] = ring_point(painted, k);
             const Rgb c = chart.at(px, py);
             EXPECT_GT(c.r + c.g + c.b, 150) << "ring " << k;
             if (k > 1) {
-                const auto [qx, qy] = ring_point(seven, k - 1);
+                const auto [qx, qy] = ring_point(painted, k - 1);
                 EXPECT_FALSE(Screen::near(c, chart.at(qx, qy), 2)) << "ring " << k;
             }
         }

@@ -510,24 +510,27 @@ TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeCloses
     // The palette button beside it opens its popup; a held click on its fourth row (Ocean)
     // applies that palette: the docs folder is no longer cyan.
     const int palette_x = theme_x - 28 - 8;
+    // The popup lies over the side panel, which has text of its own: compare with the area
+    // as it is before the popup opens.
+    const auto popup_text = [&](const Screen& s) {
+        return text_pixels(s, palette_x - 150, bar_y + 20, palette_x + 20, bar_y + 260);
+    };
+    const int panel_text = popup_text(screen);
     pointer.move(palette_x, bar_y);
     pointer.held_click();
-    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
-        return text_pixels(s, palette_x - 150, bar_y + 20, palette_x + 20, bar_y + 260) > 200;
-    })) << "the palette popup opens";
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return popup_text(s) > panel_text + 200; }))
+        << "the palette popup opens";
     keep_screenshot(screen, "real_click_palette_popup.png");
     const int rows_top = bar_y + 18 + 4;
     pointer.move(palette_x - 60, rows_top + static_cast<int>(3.5 * 28));
     pointer.held_click();
     EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
-        return s.count(DOCS_CYAN, 6) < 50 && text_pixels(s, palette_x - 150, bar_y + 20, palette_x + 20, bar_y + 260) < 50;
+        return s.count(DOCS_CYAN, 6) < 50 && popup_text(s) < panel_text + 50;
     })) << "the palette applies and the popup closes";
     keep_screenshot(screen, "real_click_palette_applied.png");
     pointer.move(palette_x, bar_y);
     pointer.quick_click();
-    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
-        return text_pixels(s, palette_x - 150, bar_y + 20, palette_x + 20, bar_y + 260) > 200;
-    }));
+    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return popup_text(s) > panel_text + 200; }));
     pointer.move(palette_x - 60, rows_top + 14);  // Rainbow, the first row
     pointer.quick_click();
     ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return s.count(DOCS_CYAN, 6) > 500; }));
