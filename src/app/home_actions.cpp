@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/forget_scan.h"
 #include "app/scan_requests.h"
+#include "cleanup/cleanup_queue.h"
 #include "settings/text_lookup.h"
 
 namespace qf {
@@ -38,6 +39,13 @@ void carry_out_home_requests(App& app, HomeRequests requests, double now) {
             targets.push_back(std::move(*requests.scan_again));
             start_scan(app, std::move(targets), std::move(requests.scan_again_label));
         }
+    }
+    if (requests.clear_queue) clear_cleanup_queue(app.cleanup, home.scans, *requests.clear_queue);
+    if (requests.review_queue && *requests.review_queue < home.scans.size()) {
+        // The scan's rings at its root, with the confirmation of its queue over them.
+        select_scan(app.view, home.scans, app.settings, app.filter, *requests.review_queue, 0, now);
+        app.cleanup.confirm_open = true;
+        return;
     }
     if (requests.forget) {
         forget_scan(app, *requests.forget);

@@ -30,6 +30,8 @@ struct HomeRequests {
     std::optional<std::filesystem::path> remove_folder;
     std::optional<std::size_t> forget;
     bool scan_ticked = false;
+    std::optional<std::size_t> review_queue;  // the cleanup card: confirm this scan's queue
+    std::optional<std::size_t> clear_queue;   // the cleanup card: empty this scan's queue
 };
 
 // Ticked disks and folders that the scan button would scan: each root once, none that a

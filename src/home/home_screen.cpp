@@ -8,6 +8,9 @@
 #include <limits>
 
 #include "app/app.h"
+#include "cleanup/cleanup_look.h"
+#include "cleanup/cleanup_panel.h"
+#include "cleanup/protection.h"
 #include "core/display_path.h"
 #include "core/path_compare.h"
 #include "core/unicode_text.h"
@@ -18,6 +21,7 @@
 #include "home/ring_widget.h"
 #include "home/scan_jobs.h"
 #include "home/scan_preview.h"
+#include "home/scan_records.h"
 #include "settings/format.h"
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
@@ -608,6 +612,46 @@ void folders_section(const Ctx& c, HomeRequests& requests, float width, double n
     }
 }
 
+// One row per open scan with a queue, in the order of the scans; sizes unfiltered, as the
+// confirmation totals them.
+std::vector<CleanupCardRow> cleanup_rows(const HomeState& home) {
+    std::vector<CleanupCardRow> rows;
+    for (std::size_t i = 0; i < home.scans.size(); ++i) {
+        const ScanRecord& scan = home.scans[i];
+        if (scan.cleanup_queue.empty() || !scan.tree) continue;
+        CleanupCardRow row;
+        row.name = root_display_name(home.disks, scan.target);
+        row.scan_index = i;
+        row.count = scan.cleanup_queue.size();
+        for (const std::uint32_t node : scan.cleanup_queue)
+            if (node < scan.tree->nodes.size()) row.bytes += scan.tree->nodes[node].size;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The cleanup card: every open scan with queued items, with the totals, the way to each
+// scan's confirmation and the clearing of its queue; disabled while a move or a put-back runs.
+void cleanup_card(const Ctx& c, const std::vector<CleanupCardRow>& rows, HomeRequests& requests) {
+    const App& app = c.app;
+    std::uint64_t count = 0, bytes = 0;
+    for (const CleanupCardRow& row : rows) {
+        count += row.count;
+        bytes += row.bytes;
+    }
+    const CleanupLook look{c.ppp, &app.ui.fonts, c.theme, trash_display_name(), {}};
+    cleanup_card_header(count, bytes, look);
+    text_at(ImGui::GetCursorScreenPos(), tr_args(current_language(), "home.cleanup_hint", {{"trash", look.trash_name}}),
+            ImGui::GetContentRegionAvail().x, c.theme.text_weak);
+    ImGui::Dummy(ImVec2(0, c.pt(6) - ImGui::GetStyle().ItemSpacing.y));
+    const bool busy = app.cleanup.cleanup_job.has_value() || app.cleanup.put_back_job.has_value();
+    for (const CleanupCardRow& row : rows) {
+        ImGui::PushID(static_cast<int>(row.scan_index));
+        cleanup_card_row(row, busy, look, requests.review_queue, requests.clear_queue);
+        ImGui::PopID();
+    }
+}
+
 FrameLook section_look(const Ctx& c) {
     return {c.theme.bg_faint, c.theme.border, c.pt(16), c.pt(10), c.pt(10), 1};
 }
@@ -662,6 +706,15 @@ HomeRequests home_screen(App& app, float width, double now) {
     ImGui::PopID();
     end_framed(folders);
     ImGui::Dummy(ImVec2(0, c.pt(16) - ImGui::GetStyle().ItemSpacing.y));
+    if (const std::vector<CleanupCardRow> rows = cleanup_rows(app.home); !rows.empty()) {
+        FramedArea cleanup;
+        begin_framed(cleanup, width, section_look(c));
+        ImGui::PushID("cleanup");
+        cleanup_card(c, rows, requests);
+        ImGui::PopID();
+        end_framed(cleanup);
+        ImGui::Dummy(ImVec2(0, c.pt(16) - ImGui::GetStyle().ItemSpacing.y));
+    }
 
     const TickedTargets ticked = ticked_targets(app.home, app.recent_folders);
     const std::uint64_t total = ticked.disks + ticked.folders;
