@@ -222,12 +222,11 @@ CleanupPanelRequests cleanup_panel(const CleanupPanelFacts& facts, const Cleanup
     return out;
 }
 
-void cleanup_card_header(std::uint64_t count, std::uint64_t bytes, const CleanupLook& look) {
+void cleanup_card_header(std::uint64_t count, std::uint64_t bytes, const CleanupLook& look, float width) {
     const Pen p{look};
     const ThemeColors& theme = look.theme;
     const float left = ImGui::GetCursorScreenPos().x;
     const float top = ImGui::GetCursorScreenPos().y;
-    const float width = ImGui::GetContentRegionAvail().x;
     const float h = p.pt(24);
     ImGui::SetCursorScreenPos(ImVec2(left, top + (h - p.pt(17)) / 2));
     label(p, false, 17, theme.text_strong, tr(current_language(), "cleanup.title"));
@@ -239,14 +238,13 @@ void cleanup_card_header(std::uint64_t count, std::uint64_t bytes, const Cleanup
     ImGui::Dummy(ImVec2(width, 0));
 }
 
-void cleanup_card_row(const CleanupCardRow& row, bool busy, const CleanupLook& look,
+void cleanup_card_row(const CleanupCardRow& row, bool busy, const CleanupLook& look, float width,
                       std::optional<std::size_t>& review_queue, std::optional<std::size_t>& clear_queue) {
     const Pen p{look};
     const ThemeColors& theme = look.theme;
     ImGui::PushID(static_cast<int>(row.scan_index));
     const float left = ImGui::GetCursorScreenPos().x;
     const float top = ImGui::GetCursorScreenPos().y;
-    const float width = ImGui::GetContentRegionAvail().x;
     const float h = p.pt(30);
     // Name cell: the scan's name cut to fit, then its item count.
     const float cell = std::max(width - p.pt(260), p.pt(80));

@@ -56,11 +56,12 @@ struct CleanupCardRow {
     std::uint64_t bytes = 0;
 };
 
-// The card's header row: title, item count and total size, across the available width.
-void cleanup_card_header(std::uint64_t count, std::uint64_t bytes, const CleanupLook& look);
+// The card's header row: title, item count and total size, `width` pixels wide.
+void cleanup_card_header(std::uint64_t count, std::uint64_t bytes, const CleanupLook& look, float width);
 
 // One card row; a click of its review or clear button puts its scan index into the slot.
-void cleanup_card_row(const CleanupCardRow& row, bool busy, const CleanupLook& look,
+// `width` pixels wide.
+void cleanup_card_row(const CleanupCardRow& row, bool busy, const CleanupLook& look, float width,
                       std::optional<std::size_t>& review_queue, std::optional<std::size_t>& clear_queue);
 
 }  // namespace qf

@@ -632,7 +632,7 @@ std::vector<CleanupCardRow> cleanup_rows(const HomeState& home) {
 
 // The cleanup card: every open scan with queued items, with the totals, the way to each
 // scan's confirmation and the clearing of its queue; disabled while a move or a put-back runs.
-void cleanup_card(const Ctx& c, const std::vector<CleanupCardRow>& rows, HomeRequests& requests) {
+void cleanup_card(const Ctx& c, const std::vector<CleanupCardRow>& rows, float width, HomeRequests& requests) {
     const App& app = c.app;
     std::uint64_t count = 0, bytes = 0;
     for (const CleanupCardRow& row : rows) {
@@ -640,14 +640,14 @@ void cleanup_card(const Ctx& c, const std::vector<CleanupCardRow>& rows, HomeReq
         bytes += row.bytes;
     }
     const CleanupLook look{c.ppp, &app.ui.fonts, c.theme, trash_display_name(), {}};
-    cleanup_card_header(count, bytes, look);
+    cleanup_card_header(count, bytes, look, width);
     text_at(ImGui::GetCursorScreenPos(), tr_args(current_language(), "home.cleanup_hint", {{"trash", look.trash_name}}),
-            ImGui::GetContentRegionAvail().x, c.theme.text_weak);
+            width, c.theme.text_weak);
     ImGui::Dummy(ImVec2(0, c.pt(6) - ImGui::GetStyle().ItemSpacing.y));
     const bool busy = app.cleanup.cleanup_job.has_value() || app.cleanup.put_back_job.has_value();
     for (const CleanupCardRow& row : rows) {
         ImGui::PushID(static_cast<int>(row.scan_index));
-        cleanup_card_row(row, busy, look, requests.review_queue, requests.clear_queue);
+        cleanup_card_row(row, busy, look, width, requests.review_queue, requests.clear_queue);
         ImGui::PopID();
     }
 }
@@ -710,7 +710,7 @@ HomeRequests home_screen(App& app, float width, double now) {
         FramedArea cleanup;
         begin_framed(cleanup, width, section_look(c));
         ImGui::PushID("cleanup");
-        cleanup_card(c, rows, requests);
+        cleanup_card(c, rows, width - c.pt(20), requests);
         ImGui::PopID();
         end_framed(cleanup);
         ImGui::Dummy(ImVec2(0, c.pt(16) - ImGui::GetStyle().ItemSpacing.y));

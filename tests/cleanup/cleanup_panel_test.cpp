@@ -96,8 +96,8 @@ TEST(CleanupCardFrames, RowsAskForTheirOwnScan) {
     std::optional<std::size_t> review, clear;
     const auto frame = [&] {
         p.w.frame([&] {
-            cleanup_card_header(5, 3'000'000, p.look);
-            cleanup_card_row({"Photos", 2, 5, 3'000'000}, false, p.look, review, clear);
+            cleanup_card_header(5, 3'000'000, p.look, ImGui::GetContentRegionAvail().x);
+            cleanup_card_row({"Photos", 2, 5, 3'000'000}, false, p.look, ImGui::GetContentRegionAvail().x, review, clear);
         });
     };
     frame();
