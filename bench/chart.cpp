@@ -21,6 +21,7 @@
 #include "rings/view_state.h"
 #include "settings/settings.h"
 #include "synthetic_tree.h"
+#include "headless_context.h"
 
 namespace {
 
@@ -154,20 +155,6 @@ void BM_ViewTarget(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ViewTarget)->Unit(benchmark::kMicrosecond);
-
-// A context of the window's size with a built font atlas and no renderer.
-ImGuiContext* headless_context() {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1360, 860);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int tw = 0, th = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
-    return context;
-}
 
 // One frame: NewFrame, the chart painted from the root's cached layout, Render. The second
 // argument switches the labels along the arcs and the largest-items band on (1) or off (0).

@@ -14,6 +14,7 @@
 #include "core/tree.h"
 #include "synthetic_tree.h"
 #include "ui/theme.h"
+#include "headless_context.h"
 
 namespace {
 
@@ -42,19 +43,6 @@ Queue& queue() {
         return q;
     }();
     return *q;
-}
-
-ImGuiContext* headless_context() {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1360, 860);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int tw = 0, th = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
-    return context;
 }
 
 // One frame of the open dialog in a window of its own, as the modal layer draws it.

@@ -14,6 +14,7 @@
 #include "core/tree_query.h"
 #include "dupes/finder_panel.h"
 #include "synthetic_tree.h"
+#include "headless_context.h"
 
 namespace {
 
@@ -60,19 +61,6 @@ World& world() {
         return w;
     }();
     return *w;
-}
-
-ImGuiContext* headless_context() {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1360, 860);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int tw = 0, th = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
-    return context;
 }
 
 void BM_DupesPageFrame(benchmark::State& bench_state) {

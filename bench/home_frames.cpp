@@ -11,24 +11,11 @@
 #include <thread>
 
 #include "app/app.h"
+#include "headless_context.h"
 #include "home/home_screen.h"
 #include "synthetic_tree.h"
 
 namespace {
-
-ImGuiContext* headless_context() {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1360, 860);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    io.Fonts->AddFontDefault();
-    unsigned char* pixels = nullptr;
-    int tw = 0, th = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
-    return context;
-}
 
 double frame(qf::App& app, double now) {
     ImGui::NewFrame();

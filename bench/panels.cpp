@@ -26,6 +26,7 @@
 #include "synthetic_tree.h"
 #include "ui/side_panel_host.h"
 #include "ui/ui_state.h"
+#include "headless_context.h"
 
 namespace {
 
@@ -67,19 +68,6 @@ World& world() {
         return w;
     }();
     return *w;
-}
-
-ImGuiContext* headless_context() {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(1360, 860);
-    io.DeltaTime = 1.0f / 60.0f;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    unsigned char* pixels = nullptr;
-    int tw = 0, th = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &tw, &th);
-    return context;
 }
 
 // One frame of the side panel: its step before the faces, then the face the query asks for.
