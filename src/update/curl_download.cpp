@@ -12,14 +12,19 @@ namespace qf {
 namespace {
 
 // The options every transfer shares. "-q" only works as the very first argument.
-std::vector<std::string> common_args() {
-    return {"curl", "-q", "-fsSL", "--proto", "=https", "--proto-redir", "=https", "-g"};
+std::vector<std::string> common_args(const std::filesystem::path& ca_file) {
+    std::vector<std::string> args = {"curl", "-q", "-fsSL", "--proto", "=https", "--proto-redir", "=https", "-g"};
+    if (!ca_file.empty()) {
+        args.emplace_back("--cacert");
+        args.emplace_back(ca_file.string());
+    }
+    return args;
 }
 
 }  // namespace
 
-std::vector<std::string> manifest_curl_args(std::string_view url) {
-    auto args = common_args();
+std::vector<std::string> manifest_curl_args(std::string_view url, const std::filesystem::path& ca_file) {
+    auto args = common_args(ca_file);
     for (const char* arg :
          {"--max-time", "10", "--max-filesize", "1048576", "-H", "Accept: application/json"})
         args.emplace_back(arg);
@@ -29,8 +34,8 @@ std::vector<std::string> manifest_curl_args(std::string_view url) {
 }
 
 std::vector<std::string> download_curl_args(std::string_view url, const std::filesystem::path& destination,
-                                            std::uint64_t max_bytes) {
-    auto args = common_args();
+                                            std::uint64_t max_bytes, const std::filesystem::path& ca_file) {
+    auto args = common_args(ca_file);
     for (const char* arg : {"--connect-timeout", "15", "--speed-limit", "1024", "--speed-time", "60", "--max-time", "1800"})
         args.emplace_back(arg);
     args.emplace_back("--max-filesize");
@@ -46,9 +51,9 @@ std::string curl_error_text(std::string_view captured) {
 }
 
 std::expected<void, UpdateError> download_with_curl(std::string_view url, const std::filesystem::path& destination,
-                                                    std::uint64_t max_bytes) {
+                                                    std::uint64_t max_bytes, const std::filesystem::path& ca_file) {
     if (!is_https_url(url)) return std::unexpected(tr_current("update.err_4"));
-    const auto run = run_captured(download_curl_args(url, destination, max_bytes), MAX_SMALL_FILE_BYTES);
+    const auto run = run_captured(download_curl_args(url, destination, max_bytes, ca_file), MAX_SMALL_FILE_BYTES);
     if (!run) return std::unexpected(tr_args_current("update.err_1", {"e", run.error().text}));
     if (run->exit_status == 0) return {};
     (void)::unlink(destination.c_str());

@@ -14,11 +14,11 @@ std::expected<std::string, UpdateError> verify_release(const std::filesystem::pa
                                                        const UpdateConfig& config) {
     const auto base = sums_base_url(package_url);
     if (!base) return std::unexpected(tr_current("update.err_40"));
-    const auto list_path = work_folder / "SHA256SUMS";   
+    const auto list_path = work_folder / "SHA256SUMS";
     const auto sig_path = work_folder / "SHA256SUMS.asc";
-    if (auto got = download_with_curl(*base + "SHA256SUMS", list_path, MAX_SMALL_FILE_BYTES); !got)
+    if (auto got = download_with_curl(*base + "SHA256SUMS", list_path, MAX_SMALL_FILE_BYTES, config.ca_file); !got)
         return std::unexpected(got.error());
-    if (auto got = download_with_curl(*base + "SHA256SUMS.asc", sig_path, MAX_SMALL_FILE_BYTES); !got)
+    if (auto got = download_with_curl(*base + "SHA256SUMS.asc", sig_path, MAX_SMALL_FILE_BYTES, config.ca_file); !got)
         return std::unexpected(got.error());
 
     const auto list = read_whole_file(list_path, MAX_SMALL_FILE_BYTES);

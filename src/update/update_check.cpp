@@ -55,7 +55,7 @@ UpdateCheckResult read_update_manifest(std::string_view manifest, std::string_vi
 }
 
 UpdateCheckResult check_for_update(const UpdateConfig& config) {
-    const auto run = run_captured(manifest_curl_args(config.manifest_url), MAX_SMALL_FILE_BYTES);
+    const auto run = run_captured(manifest_curl_args(config.manifest_url, config.ca_file), MAX_SMALL_FILE_BYTES);
     if (!run) return failed(tr_args_current("update.err_1", {"e", run.error().text}));
     if (run->exit_status != 0) {
         std::string err = curl_error_text(run->err);

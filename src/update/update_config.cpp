@@ -24,6 +24,7 @@ const UpdateConfig& built_in_update_config() {
         QUENFARL_RELEASE_KEY_FINGERPRINT,
         MAX_PACKAGE_BYTES,
         {},
+        {},
     };
     return config;
 }

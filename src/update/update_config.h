@@ -24,6 +24,9 @@ struct UpdateConfig {
     std::string release_key_fingerprint;  // 40 lower-case hexadecimal digits
     std::uint64_t max_package_bytes = 0;  // the largest package curl may fetch
     std::filesystem::path exe;            // the program to replace; empty: the running one
+    // Certificates curl trusts for the server instead of the system's (curl's --cacert);
+    // empty: the system's. Only a test build names one, for its server on 127.0.0.1.
+    std::filesystem::path ca_file;
 };
 
 // The values this build was made with.

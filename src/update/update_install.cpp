@@ -103,7 +103,7 @@ UpdateInstallOutcome install_update(const UpdateInfo& offer, const UpdateConfig&
 
     auto signed_sum = verify_release(files.work_folder, offer.version, *offer.package_url, *offer.checksum, config);
     if (!signed_sum) return failure(std::move(signed_sum.error()));
-    if (auto got = download_with_curl(*offer.package_url, files.download, config.max_package_bytes); !got)
+    if (auto got = download_with_curl(*offer.package_url, files.download, config.max_package_bytes, config.ca_file); !got)
         return failure(std::move(got.error()));
     if (!is_sha256_hex(*signed_sum)) return failure(tr_current("update.err_7"));
     const auto digest = sha256_file_hex(files.download, config.max_package_bytes);

@@ -48,6 +48,27 @@ TEST(ManifestFetch, PassesTheSafeArgumentsInOrder) {
     EXPECT_EQ(test::recorded_arguments(curl), expected);
 }
 
+// A configured certificate file replaces the system's trust and nothing else changes: curl
+// still checks the server's certificate, against that file.
+TEST(ManifestFetch, ConfiguredCertificatesGoToCurlAsCacert) {
+    StandInPath bin;
+    const auto curl = test::write_recording_program(bin.dir.path, "curl");
+    UpdateConfig config = built_in_update_config();
+    EXPECT_TRUE(config.ca_file.empty()) << "the built-in source uses the system's certificates";
+    config.manifest_url = "https://h.invalid/updates/latest.json";
+    config.ca_file = "/etc/test ca.pem";
+    (void)check_for_update(config);
+    const std::vector<std::string> expected = {
+        "-q", "-fsSL", "--proto", "=https", "--proto-redir", "=https", "-g", "--cacert", "/etc/test ca.pem",
+        "--max-time", "10", "--max-filesize", "1048576", "-H", "Accept: application/json",
+        "https://h.invalid/updates/latest.json"};
+    EXPECT_EQ(test::recorded_arguments(curl), expected);
+    const auto download = download_curl_args("https://h.invalid/p", "/d", 10, config.ca_file);
+    ASSERT_GE(download.size(), 10u);
+    EXPECT_EQ(download[8], "--cacert");
+    EXPECT_EQ(download[9], "/etc/test ca.pem");
+}
+
 TEST(DownloadWithCurl, RefusesAnythingButHttpsBeforeStartingCurl) {
     CURRENT_LANGUAGE = Language::En;
     StandInPath bin;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -132,6 +133,13 @@ HttpsServer::~HttpsServer() {
     if (pid <= 0) return;
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
+}
+
+ReleaseServer::ReleaseServer() {
+    ::chmod(dir.path.c_str(), 0755);
+    ::chmod(cert_dir.c_str(), 0755);
+    make_certificate(cert_dir);
+    server = std::make_unique<HttpsServer>(www, cert_dir, dir.make_dir("server"));
 }
 
 std::string HttpsServer::url(const std::string& path) const {

@@ -6,8 +6,11 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace qf::test {
 
@@ -49,6 +52,20 @@ struct HttpsServer {
     std::string url(const std::string& path) const;        // "https://127.0.0.1:PORT/" + path
     std::string plain_url(const std::string& path) const;  // "http://127.0.0.1:PLAIN_PORT/" + path
     std::vector<std::string> requested_paths() const;
+};
+
+// What a test program's release tests share, made once: a throwaway key, a certificate for
+// 127.0.0.1 and the HTTPS server over the folder `www`. The folders are readable by others, so
+// that a program run as an unprivileged user can read the certificate.
+struct ReleaseServer {
+    TempDir dir;
+    GpgHome gpg{dir.path / "gnupg"};
+    TestKey key = gpg.make_key("Quenfarl test release <release@invalid>");
+    std::filesystem::path www = dir.make_dir("www");
+    std::filesystem::path cert_dir = dir.make_dir("cert");
+    std::unique_ptr<HttpsServer> server;
+
+    ReleaseServer();
 };
 
 // Runs a program, failing the test (with its output) when it does not exit 0.

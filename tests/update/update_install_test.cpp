@@ -41,22 +41,6 @@ std::vector<std::string> entries(const fs::path& dir) {
     return names;
 }
 
-// Keys, certificate and server are made once per test program and shared by its tests.
-struct Suite {
-    TempDir dir;
-    test::GpgHome gpg{dir.path / "gnupg"};
-    test::TestKey key = gpg.make_key("Quenfarl test release <release@invalid>");
-    fs::path www = dir.make_dir("www");
-    fs::path cert_dir = dir.make_dir("cert");
-    std::unique_ptr<test::HttpsServer> server;
-    int releases = 0;
-
-    Suite() {
-        test::make_certificate(cert_dir);
-        server = std::make_unique<test::HttpsServer>(www, cert_dir, dir.make_dir("server"));
-    }
-};
-
 struct Release {
     fs::path dir;     // on the server
     std::string url;  // of the folder, with a final '/'
@@ -66,8 +50,10 @@ struct Release {
 
 class UpdateInstall : public ::testing::Test {
 public:
-    static inline std::unique_ptr<Suite> suite;
-    static void SetUpTestSuite() { suite = std::make_unique<Suite>(); }
+    // Keys, certificate and server are made once per test program and shared by its tests.
+    static inline std::unique_ptr<test::ReleaseServer> suite;
+    static inline int releases = 0;
+    static void SetUpTestSuite() { suite = std::make_unique<test::ReleaseServer>(); }
     static void TearDownTestSuite() { suite.reset(); }
 
     TempDir test_dir;
@@ -104,7 +90,7 @@ public:
     Release publish(const std::string& version, const std::string& package, const test::TestKey& signer,
                     const std::string& folder = {}) const {
         Release release;
-        const std::string name = folder.empty() ? "r" + std::to_string(++suite->releases) : folder;
+        const std::string name = folder.empty() ? "r" + std::to_string(++releases) : folder;
         release.dir = suite->www / name;
         fs::create_directories(release.dir);
         release.url = suite->server->url(name + "/");
