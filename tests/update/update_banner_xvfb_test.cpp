@@ -179,10 +179,9 @@ struct Program {
     const VirtualDisplay& x;
     fs::path work, config, status_file;
     Program(const Suite& s, const VirtualDisplay& display, const fs::path& exe, const fs::path& home,
-            const fs::path& path_first = {}, bool as_nobody = false)
+            const fs::path& path_first = {}, const std::string& wrapper = {})
         : suite(s), x(display), work(home), config(home / "config"), status_file(home / "status") {
         fs::remove(status_file);
-        const std::string as_user = as_nobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
         const std::string path = path_first.empty() ? "$PATH" : shell_quote(path_first.string()) + ":$PATH";
         // Neither curl's own certificate variables nor a proxy: the program's certificate file
         // is the one way curl can trust the server.
@@ -192,7 +191,7 @@ struct Program {
                     " QUENFARL_TEST_MANIFEST_URL=" + shell_quote(s.release.server->url("updates/latest.json")) +
                     " QUENFARL_TEST_CA_FILE=" + shell_quote((s.release.cert_dir / "cert.pem").string()) +
                     " QUENFARL_TEST_RELEASE_KEY=\"$(cat " + shell_quote(s.key_file.string()) + ")\"" +
-                    " QUENFARL_TEST_KEY_FINGERPRINT=" + s.release.key.fingerprint + " " + as_user + shell_quote(exe.string()) +
+                    " QUENFARL_TEST_KEY_FINGERPRINT=" + s.release.key.fingerprint + " " + wrapper + shell_quote(exe.string()) +
                     " >" + shell_quote((home / "log").string()) + " 2>&1; echo $? >" +
                     shell_quote(status_file.string()) + ") >/dev/null 2>&1 &");
     }
@@ -357,47 +356,77 @@ TEST_F(UpdateBannerOnScreen, InstallReplacesAWritableCopyAndRelaunchesIt) {
     }
 }
 
-TEST_F(UpdateBannerOnScreen, ReadOnlyCopyOffersOnlyDownload) {
-    VirtualDisplay x(work.path, SCREEN_W, SCREEN_H);
-    ASSERT_FALSE(x.display.empty());
-    // The copy's folder and file belong to root and are not writable by others; the program
-    // runs as nobody, for whom they are read-only (root could write there whatever the bits).
+// How a copy of the program is made read-only for the user who runs it.
+enum class ReadOnlyWay {
+    // Folder and file belong to root, not writable by others, and the program runs as nobody
+    // (root could write there whatever the bits say). Run by another user, the bits say no.
+    UnprivilegedUser,
+    // A read-only bind mount over the folder, in a mount namespace of the program's own: not
+    // even root may write there.
+    ReadOnlyMount,
+};
+
+// A copy that may not be replaced gets only the filled "Download", which opens the download
+// page and installs nothing.
+void offers_only_download(const Suite& suite, const TempDir& work, ReadOnlyWay way, const std::string& png) {
     const fs::path folder = work.make_dir("programs");
     const fs::path exe = folder / "quenfarl";
     fs::copy_file(QUENFARL_UPDATE_TEST_EXE, exe);
-    ::chmod(folder.c_str(), 0755);
+    const bool root = ::geteuid() == 0;
+    const bool nobody = way == ReadOnlyWay::UnprivilegedUser && root;
     ::chmod(exe.c_str(), 0755);
-    const std::string before = read_all(exe);
-    const std::string sums = "/releases/" + OFFERED + "/SHA256SUMS";
-    const int sums_fetched = suite->requests_of(sums);
-    const fs::path home = work.make_dir("home");
-    store(home / "config", checking_updates());
-    const fs::path bin = work.make_dir("bin");
-    const auto xdg_open = test::write_recording_program(bin, "xdg-open");
-    run_command("chown -R " + std::to_string(NOBODY) + ":" + std::to_string(NOBODY) + " " + shell_quote(home.string()) +
-                " " + shell_quote(bin.string()));
-    if (::geteuid() == 0) {
+    ::chmod(folder.c_str(), way == ReadOnlyWay::UnprivilegedUser && !root ? 0555 : 0755);
+    std::string wrapper;
+    if (nobody) {
+        wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
         EXPECT_NE(test::run_as_unprivileged_child([](void* p) { return ::access(static_cast<const char*>(p), W_OK); },
                                                   const_cast<char*>(folder.c_str())),
                   0)
             << "the folder is read-only for nobody";
     }
-    Program app(*suite, x, exe, home, bin, ::geteuid() == 0);
+    if (way == ReadOnlyWay::ReadOnlyMount) {
+        const std::string mount = "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" \"$1\"";
+        if (run_command("unshare -m sh -c '" + mount + " && ! touch \"$1/x\" 2>/dev/null' sh " +
+                        shell_quote(folder.string()) + " >/dev/null 2>&1 && echo yes") != "yes\n")
+            GTEST_SKIP() << "no mount namespace with a read-only bind mount here";
+        wrapper = "unshare -m sh -c '" + mount + " && exec \"$2\"' sh " + shell_quote(folder.string()) + " ";
+    }
+    const std::string before = read_all(exe);
+    const std::string sums = "/releases/" + OFFERED + "/SHA256SUMS";
+    const int sums_fetched = suite.requests_of(sums);
+    const fs::path home = work.make_dir("home");
+    store(home / "config", checking_updates());
+    const fs::path bin = work.make_dir("bin");
+    const auto xdg_open = test::write_recording_program(bin, "xdg-open");
+    if (nobody)
+        run_command("chown -R " + std::to_string(NOBODY) + ":" + std::to_string(NOBODY) + " " +
+                    shell_quote(home.string()) + " " + shell_quote(bin.string()));
+
+    VirtualDisplay x(work.path, SCREEN_W, SCREEN_H);
+    ASSERT_FALSE(x.display.empty());
+    Program app(suite, x, exe, home, bin, wrapper);
     ASSERT_TRUE(app.wait_for([&](const Screen& s) { return accent_button(s).found(); })) << app.log();
-    const Screen offer = app.shot("update_banner_read_only.png");
+    const Screen offer = app.shot(png);
     const Box download = accent_button(offer);
     EXPECT_LT(text_left_of(offer, download), 10) << "no second button beside the filled one";
-    // The filled button is "Download": it opens the download page and installs nothing.
     app.click(download.cx(), download.cy());
     const auto opened = test::wait_for_recorded_arguments(xdg_open);
     ASSERT_TRUE(opened);
-    EXPECT_EQ(*opened, std::vector<std::string>{suite->package_url});
-    EXPECT_EQ(suite->requests_of(sums), sums_fetched) << "no install started";
+    EXPECT_EQ(*opened, std::vector<std::string>{suite.package_url});
+    EXPECT_EQ(suite.requests_of(sums), sums_fetched) << "no install started";
     EXPECT_EQ(read_all(exe), before);
     EXPECT_EQ(processes_running(exe).size(), 1u) << "the program keeps running";
     app.ctrl_q();
     EXPECT_EQ(app.wait_exit(), "0");
     EXPECT_FALSE(fs::exists(folder / "quenfarl.old"));
+}
+
+TEST_F(UpdateBannerOnScreen, ACopyOnlyAnotherUserMayWriteOffersOnlyDownload) {
+    offers_only_download(*suite, work, ReadOnlyWay::UnprivilegedUser, "update_banner_read_only.png");
+}
+
+TEST_F(UpdateBannerOnScreen, ACopyOnAReadOnlyMountOffersOnlyDownloadEvenToRoot) {
+    offers_only_download(*suite, work, ReadOnlyWay::ReadOnlyMount, "update_banner_read_only_mount.png");
 }
 
 }  // namespace
