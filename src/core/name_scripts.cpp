@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/glyph_slot.h"
 #include "core/unicode_text.h"
 
 namespace qf {
@@ -51,7 +52,7 @@ NameScripts name_scripts_of_tree(const std::vector<TreeNode>& nodes) {
     std::sort(found.begin(), found.end());
     found.erase(std::unique(found.begin(), found.end()), found.end());
     for (const char32_t cp : found) {
-        if (cp <= 0xFFFF) out.code_points.push_back(cp);
+        if (cp <= 0xFFFF || is_pictograph(cp)) out.code_points.push_back(cp);
     }
     return out;
 }

@@ -17,7 +17,7 @@ std::uint8_t script_bits_of_name(std::string_view name);
 
 struct NameScripts {
     std::uint8_t bits = 0;                // script bits of every name together
-    std::vector<char32_t> code_points;    // non-ASCII characters of the Basic Multilingual Plane
+    std::vector<char32_t> code_points;    // non-ASCII characters of the Basic Multilingual Plane and emoji
 };
 
 // One pass over the names of `nodes`; all-ASCII names cost one byte test each.

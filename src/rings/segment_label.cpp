@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "core/glyph_slot.h"
 #include "core/unicode_text.h"
 
 namespace qf {
@@ -23,9 +24,10 @@ float text_width(const ImFont& font, float size, std::string_view text) {
 
 const ImFont& or_current(const ImFont* font) { return font ? *font : *ImGui::GetFont(); }
 
-// 1.86 keeps 16-bit glyph codes: anything beyond them, and broken bytes, show the fallback.
+// 1.86 keeps 16-bit glyph codes. Label texts come through screen_text, which already put
+// emoji on their atlas slots; anything else beyond 16 bits and broken bytes show the fallback.
 ImWchar glyph_code(char32_t cp) {
-    return cp == INVALID_CODE_POINT || cp > 0xFFFF ? static_cast<ImWchar>(0xFFFD) : static_cast<ImWchar>(cp);
+    return static_cast<ImWchar>(cp <= 0xFFFF ? static_cast<char16_t>(cp) : glyph_slot(cp));
 }
 
 struct PlacedGlyph {
@@ -125,8 +127,10 @@ void paint_segment_label(ImDrawList* dl, float cx, float cy, const ArcLabel& lab
         const float x0 = sigma * (g.X0 - half_adv), x1 = sigma * (g.X1 - half_adv);
         const float y0 = sigma * (g.Y0 - half_line), y1 = sigma * (g.Y1 - half_line);
         auto at = [&](float x, float y) { return ImVec2(px + x * c - y * s, py + x * s + y * c); };
+        // An emoji keeps its own colours; only the label's fading reaches it.
+        const ImU32 tint = g.Colored ? (col | ~IM_COL32_A_MASK) : col;
         dl->PrimQuadUV(at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1), ImVec2(g.U0, g.V0), ImVec2(g.U1, g.V0),
-                       ImVec2(g.U1, g.V1), ImVec2(g.U0, g.V1), col);
+                       ImVec2(g.U1, g.V1), ImVec2(g.U0, g.V1), tint);
     }
     dl->PopTextureID();
 }

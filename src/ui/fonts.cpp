@@ -11,11 +11,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/i18n.h"
+#include "core/glyph_slot.h"
 #include "core/unicode_text.h"
+#include "settings/i18n.h"
+#include "ui/pictograph_glyphs.h"
 
 namespace qf {
 namespace {
+
+// Emoji faces, the colour one first; the atlas gets their glyphs through their slots.
+constexpr const char* PICTOGRAPH_FAMILIES[] = {"Noto Color Emoji", "Symbola"};
 
 // Families in merge order; the script faces come after the CJK face.
 constexpr const char* BASE_FAMILIES[] = {"Noto Sans", "DejaVu Sans", "Noto Sans CJK JP"};
@@ -96,11 +101,23 @@ std::vector<FontFace> font_chain(std::uint8_t script_bits) {
     return chain;
 }
 
+std::optional<FontFace> pictograph_face() {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return std::nullopt;
+    std::optional<FontFace> face;
+    for (const char* family : PICTOGRAPH_FAMILIES) {
+        if ((face = find_family(config, family))) break;
+    }
+    FcConfigDestroy(config);
+    return face;
+}
+
 std::vector<ImWchar16> glyph_ranges(std::vector<char32_t> code_points) {
     std::sort(code_points.begin(), code_points.end());
     std::vector<ImWchar16> ranges;
     for (const char32_t cp : code_points) {
-        if (cp == 0 || cp > 0xFFFF) continue;
+        // The emoji slots are filled by hand after the build (see pictograph_glyphs.h).
+        if (cp == 0 || cp > 0xFFFF || (cp >= GLYPH_SLOT_FIRST && cp <= GLYPH_SLOT_LAST)) continue;
         const auto c = static_cast<ImWchar16>(cp);
         if (!ranges.empty() && (ranges.back() == c || ranges.back() + 1 == c)) {
             ranges.back() = c;
@@ -187,7 +204,28 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
     // The wordmark is a fixed Latin word: its larger size needs no other glyphs nor faces.
     static const ImWchar LATIN[] = {0x20, 0x7E, 0};
     fonts.wordmark = bake(WORDMARK_TEXT_POINTS, false, LATIN, 1);
+    // Emoji of the names, in the sizes that draw names.
+    std::vector<char32_t> pictographs;
+    for (const char32_t cp : extra) {
+        if (is_pictograph(cp)) pictographs.push_back(cp);
+    }
+    std::sort(pictographs.begin(), pictographs.end());
+    pictographs.erase(std::unique(pictographs.begin(), pictographs.end()), pictographs.end());
+    PendingPictographs pending;
+    if (!pictographs.empty()) {
+        const auto face = pictograph_face();
+        const MappedFont* file = face ? map_font(fonts, face->path) : nullptr;
+        if (file) {
+            auto px = [&](float points) { return std::round(points * pixels_per_point); };
+            add_pictographs(atlas, {file->data, file->size, face->index}, pictographs,
+                            {{fonts.body, px(BODY_TEXT_POINTS)},
+                             {fonts.small, px(SMALL_TEXT_POINTS)},
+                             {fonts.arc_label, px(BODY_TEXT_POINTS)}},
+                            pending);
+        }
+    }
     const bool built = atlas.Build();
+    if (built) finish_pictographs(atlas, pending);
     release_font_input(atlas);
     return built;
 }

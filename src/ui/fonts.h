@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,13 +49,16 @@ inline constexpr float BODY_TEXT_POINTS = 13.5f;
 inline constexpr float BUTTON_TEXT_POINTS = 13.0f;
 inline constexpr float WORDMARK_TEXT_POINTS = 18.0f;
 
+// The emoji face, the colour one where installed; nothing when none is.
+std::optional<FontFace> pictograph_face();
+
 // The faces of the chain for a script set (bits 1 Hangul, 2 Arabic, 4 Hebrew, 8 Thai,
 // 16 Devanagari; other bits are ignored), in merge order; faces that cannot be found are
 // left out, and a file is listed once per face index.
 std::vector<FontFace> font_chain(std::uint8_t script_bits);
 
 // ImGui's zero-ended range list for a set of code points: sorted, merged, Basic Multilingual
-// Plane only (1.86 draws 16-bit glyphs; others show the fallback glyph).
+// Plane only (1.86 draws 16-bit glyphs) and without the emoji slots, which are drawn apart.
 std::vector<ImWchar16> glyph_ranges(std::vector<char32_t> code_points);
 
 // The code points every screen needs: printable ASCII, Latin-1, the signs the screens draw
@@ -62,7 +66,7 @@ std::vector<ImWchar16> glyph_ranges(std::vector<char32_t> code_points);
 std::vector<char32_t> interface_code_points();
 
 // Clears `atlas` and bakes the chain at `pixels_per_point` with the interface's code points
-// plus `extra`. The caller rebuilds the renderer's font texture afterwards. False when no
+// plus `extra`; the emoji among `extra` get glyphs at their slots from the emoji face. The caller rebuilds the renderer's font texture afterwards. False when no
 // face could be read (the atlas then holds ImGui's built-in font so text still shows).
 bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std::uint8_t script_bits,
                  const std::vector<char32_t>& extra);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/glyph_slot.h"
 #include "core/unicode_text.h"
 
 namespace qf {
@@ -62,10 +63,10 @@ std::string screen_text(std::string_view bytes) {
     while (pos < bytes.size()) {
         const char32_t cp = next_code_point(bytes, pos);
         const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
-        // The atlas holds 16-bit characters only: a character beyond them (an emoji) shows as
-        // one replacement sign; the invisible joiner and emoji style selectors go with it.
+        // Emoji are drawn one glyph each from their atlas slots: the invisible joiner and the
+        // emoji style selectors, which would only pick another look, go.
         if (cp == 0x200D || cp == 0xFE0E || cp == 0xFE0F) continue;
-        cps.push_back(cp == INVALID_CODE_POINT || control || cp > 0xFFFF ? U'\uFFFD' : cp);
+        cps.push_back(control ? U'\uFFFD' : glyph_slot(cp));
         rtl = rtl || right_to_left(cp);
     }
     std::string out;

@@ -10,10 +10,11 @@ struct ImFont;
 
 namespace qf {
 
-// Valid UTF-8 for display, in the order it is seen: invalid sequences, control characters
-// (C0, DEL, C1) and characters beyond 16 bits (emoji, which the atlas cannot hold) become one
-// U+FFFD each, the invisible emoji joiner and style selectors go; a text with right-to-left
-// letters has its Arabic joined and its runs reordered for left-to-right drawing.
+// Valid UTF-8 for display, in the order it is seen: emoji become their atlas slots (see
+// core/glyph_slot.h); invalid sequences, control characters (C0, DEL, C1) and other characters
+// beyond 16 bits become one U+FFFD each; the invisible emoji joiner and style selectors go; a
+// text with right-to-left letters has its Arabic joined and its runs reordered for
+// left-to-right drawing.
 std::string screen_text(std::string_view bytes);
 
 // Draws `bytes` as one line of plain text at the cursor (after screen_text).

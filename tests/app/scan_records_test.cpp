@@ -90,12 +90,16 @@ TEST(MergeScanResult, NamesInOtherScriptsSetTheirBitsAndTheirGlyphsAreNoted) {
     dir.write_file("\xED\x95\x9C.txt", "k");
     dir.write_file("\xE0\xB9\x84.txt", "t");
     dir.write_file("\xE6\x97\xA5.txt", "j");
+    dir.write_file("\U0001F4C1 emoji.txt", "e");  // an emoji gets a glyph; rare CJK beyond 16 bits does not
+    dir.write_file("\U00020000.txt", "x");
     App app;
     merge_scan_result(app, target_at(dir.path), scan_now(dir.path));
     EXPECT_EQ(app.script_bits.seen, 1 | 8);
     EXPECT_EQ(app.script_bits.applied, 0);
     EXPECT_TRUE(app.ui.name_glyphs.contains(U'\u65E5'));
     EXPECT_TRUE(app.ui.name_glyphs.contains(U'\uD55C'));
+    EXPECT_TRUE(app.ui.name_glyphs.contains(U'\U0001F4C1'));
+    EXPECT_FALSE(app.ui.name_glyphs.contains(U'\U00020000'));
 }
 
 TEST(DisconnectedNames, ListedDisksByNameFoldersByDisplayPath) {

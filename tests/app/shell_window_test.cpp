@@ -701,6 +701,18 @@ TEST(ShellWindow, NamesInEmojiArabicHebrewAndJapaneseShowOnTheirSegments) {
             }
         return dark > 400;
     })) << dark;
+    // The folder emoji is drawn in its own yellow in the side panel's list (the panel's swatches
+    // and texts have no such colour), not as a replacement sign.
+    int yellow = 0;
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        yellow = 0;
+        for (int y = 0; y < s.height; ++y)
+            for (int xx = 1100; xx < s.width; ++xx) {
+                const Rgb p = s.at(xx, y);
+                yellow += p.r > 200 && p.g > 140 && p.b < 110;
+            }
+        return yellow > 40;
+    })) << yellow;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     keep_screenshot(screen, "names_window.png");
     EXPECT_EQ(program.close(), "0");

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "headless_imgui.h"
+#include "support/headless_frame.h"
+#include "ui/fonts.h"
+#include "ui/screen_text.h"
 
 namespace qf {
 namespace {
@@ -140,6 +143,39 @@ TEST(PaintSegmentLabel, TakesGlyphsFromTheFontAtlas) {
     // At 12 o'clock the glyph is unrotated and its size is the font's.
     EXPECT_NEAR(dl->VtxBuffer[before + 1].pos.x - dl->VtxBuffer[before].pos.x, g->X1 - g->X0, 1e-3);
     EXPECT_NEAR(dl->VtxBuffer[before + 3].pos.y - dl->VtxBuffer[before].pos.y, g->Y1 - g->Y0, 1e-3);
+}
+
+TEST(PaintSegmentLabel, AColourGlyphKeepsItsColoursAndTakesOnlyTheLabelsFading) {
+    test::HeadlessImGui imgui;
+    ImDrawList* dl = imgui.list();
+    // Stands in for an emoji: the same glyph, marked as drawn in colour.
+    auto* glyph = const_cast<ImFontGlyph*>(ImGui::GetFont()->FindGlyph('H'));
+    glyph->Colored = 1;
+    const int before = dl->VtxBuffer.Size;
+    paint_segment_label(dl, 300, 300, {"HH", 150, -PI / 2 - 0.5f, -PI / 2 + 0.5f, 0.55f}, native_fonts());
+    glyph->Colored = 0;
+    ASSERT_EQ(dl->VtxBuffer.Size - before, 8);
+    const ImU32 faded = to_imgui(label_color(0.55f));
+    EXPECT_EQ(dl->VtxBuffer[before].col, (faded | ~IM_COL32_A_MASK));
+    EXPECT_EQ(dl->VtxBuffer[before].col & IM_COL32_A_MASK, faded & IM_COL32_A_MASK);
+}
+
+TEST(PaintSegmentLabel, AnEmojiOfANameIsDrawnFromItsSlotInItsOwnColours) {
+    test::HeadlessFrame frame;
+    FontSet fonts;
+    ASSERT_TRUE(build_fonts(*ImGui::GetIO().Fonts, fonts, 1.0f, 0, {U'\U0001F4C1'}));
+    const ImFontGlyph* folder = fonts.arc_label->FindGlyphNoFallback(0xE4C1);
+    ASSERT_NE(folder, nullptr);
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const int before = dl->VtxBuffer.Size;
+    // Names reach the painter as screen text, the emoji already on its slot.
+    paint_segment_label(dl, 300, 300, {screen_text("\U0001F4C1 Fotos"), 150, -PI / 2 - 0.5f, -PI / 2 + 0.5f, 1.0f},
+                        {fonts.body, 11.0f, fonts.arc_label, 11.0f});
+    ASSERT_EQ(dl->VtxBuffer.Size - before, 6 * 4);
+    EXPECT_EQ(dl->VtxBuffer[before].uv.x, folder->U0);
+    EXPECT_EQ(dl->VtxBuffer[before].uv.y, folder->V0);
+    EXPECT_EQ(dl->VtxBuffer[before].col, (to_imgui(label_color(1.0f)) | ~IM_COL32_A_MASK));
+    EXPECT_EQ(dl->VtxBuffer[before + 4].col, to_imgui(label_color(1.0f))) << "the letters stay dark";
 }
 
 TEST(PaintSegmentLabel, HalvesAFontBakedAtTwiceTheSize) {

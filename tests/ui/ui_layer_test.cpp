@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cstdio>
+
 #include "support/headless_frame.h"
 #include "ui/display_scale.h"
 #include "ui/fonts.h"
 #include "ui/key_input.h"
+#include "ui/pictograph_glyphs.h"
 #include "ui/screen_text.h"
 
 namespace qf {
@@ -24,9 +27,13 @@ TEST(ScreenText, ControlCharactersAndBrokenBytesBecomeReplacementSignsTheRestSta
                           {"c1\xC2\x85", "c1\uFFFD"},
                           {"bad\xFF", "bad\uFFFD"},
                           {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
-                          // One sign per emoji, whatever its UTF-16 length and its joiners.
-                          {"\U0001F4C1 music \U0001F3B5", "\uFFFD music \uFFFD"},
-                          {"\U0001F468\u200D\U0001F469\u2764\uFE0F", "\uFFFD\uFFFD\u2764"},
+                          // Emoji go to their atlas slots, one each, without joiners and style
+                          // selectors; other characters beyond 16 bits, and a name's own
+                          // private-use characters where the slots are, are one sign each.
+                          {"\U0001F4C1 music \U0001F3B5", "\uE4C1 music \uE3B5"},
+                          {"\U0001F468\u200D\U0001F469\u2764\uFE0F", "\uE468\uE469\u2764"},
+                          {"\U00020000\U0001D400", "\uFFFD\uFFFD"},
+                          {"\uE000\uEAFF\uEB00", "\uFFFD\uFFFD\uEB00"},
                           // Hebrew reads right to left: drawn reversed, digits and Latin runs kept.
                           {"\u05E9\u05DC\u05D5\u05DD", "\u05DD\u05D5\u05DC\u05E9"},
                           {"\u05E9\u05DC\u05D5\u05DD 2024", "2024 \u05DD\u05D5\u05DC\u05E9"},
@@ -62,6 +69,8 @@ TEST(GlyphRanges, SortedMergedZeroEndedAndOnlyTheBasicPlane) {
     EXPECT_EQ(glyph_ranges({U'c', U'a', U'b', U'x', U'\U0001F600', U'a'}),
               (std::vector<ImWchar16>{'a', 'c', 'x', 'x', 0}));
     EXPECT_EQ(glyph_ranges({}), std::vector<ImWchar16>{0});
+    // The emoji slots are never baked from a text face: they hold the emoji drawn apart.
+    EXPECT_EQ(glyph_ranges({U'\uE000', U'\uE4C1', U'\uEAFF', U'\uEB00'}), (std::vector<ImWchar16>{0xEB00, 0xEB00, 0}));
     const std::vector<char32_t> cps = interface_code_points();
     // Japanese of the language tables, the warning, at-least, cloud and replacement signs are there.
     for (const char32_t c : {U'\u30B9', U'\u26A0', U'\uFFFD', U'\u00E9', U'\u2265', U'\u2601'}) {
@@ -105,6 +114,91 @@ TEST(Fonts, TheChainBakesJapaneseAndTheSignsTheDefaultFaceLacks) {
     FontSet again = std::move(fonts);
     ASSERT_TRUE(build_fonts(atlas, again, 1.0f, 0, {}));
     EXPECT_EQ(again.mapped.size(), chain.size());
+}
+
+TEST(Fonts, EmojiOfNamesGetColourGlyphsAtTheirSlotsOnTheBaseline) {
+    test::HeadlessFrame frame;
+    const auto emoji_face = pictograph_face();
+    ASSERT_TRUE(emoji_face) << "the colour emoji face is one of the project's packages";
+    FontSet fonts;
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    // A folder, a note, and a code point of the block that no face has.
+    ASSERT_TRUE(build_fonts(atlas, fonts, 2.0f, 0, {U'\U0001F4C1', U'\U0001F3B5', U'\U0001FAFF'}));
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    ASSERT_NE(pixels, nullptr);
+    for (ImFont* font : {fonts.body, fonts.small, fonts.arc_label}) {
+        const ImFontGlyph* folder = font->FindGlyphNoFallback(0xE4C1);
+        ASSERT_NE(folder, nullptr);
+        EXPECT_TRUE(folder->Colored);
+        EXPECT_NE(font->FindGlyphNoFallback(0xE3B5), nullptr);
+        EXPECT_EQ(font->FindGlyphNoFallback(0xEAFF), nullptr) << "no face has it: the fallback sign shows";
+        // About as tall as the text and standing on its baseline, a little below it at most.
+        const float glyph_height = folder->Y1 - folder->Y0;
+        EXPECT_GT(glyph_height, font->FontSize * 0.6f);
+        EXPECT_LE(glyph_height, font->FontSize * 1.2f);
+        EXPECT_LT(folder->Y0, font->Ascent);
+        EXPECT_GT(folder->Y1, font->Ascent - 1);
+        EXPECT_LT(folder->Y1, font->Ascent + font->FontSize * 0.35f);
+        EXPECT_GE(folder->AdvanceX, folder->X1 - 1);
+        // Its pixels are in colour (the folder is yellow), not the white coverage of text.
+        int coloured = 0;
+        const int x0 = static_cast<int>(folder->U0 * width), x1 = static_cast<int>(folder->U1 * width);
+        const int y0 = static_cast<int>(folder->V0 * height), y1 = static_cast<int>(folder->V1 * height);
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = pixels + (static_cast<std::size_t>(y) * width + x) * 4;
+                coloured += p[3] > 128 && p[0] > p[2] + 60;
+            }
+        }
+        EXPECT_GT(coloured, (x1 - x0) * (y1 - y0) / 8) << "of " << (x1 - x0) << "x" << (y1 - y0);
+    }
+    EXPECT_EQ(fonts.button->FindGlyphNoFallback(0xE4C1), nullptr) << "buttons draw only the interface's texts";
+    // The text a name becomes draws the emoji glyph, not the fallback.
+    const std::string shown = screen_text("\U0001F4C1");
+    EXPECT_EQ(fonts.body->FindGlyph(static_cast<ImWchar>(0xE4C1)), fonts.body->FindGlyphNoFallback(0xE4C1));
+    EXPECT_EQ(shown, "\uE4C1");
+    // Drawn in dark text, the emoji keeps its colours while the letter takes the text's.
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushClipRect(ImVec2(0, 0), ImVec2(1000, 1000));
+    list.PushTextureID(atlas.TexID);
+    ImDrawList* dl = &list;
+    const int before = dl->VtxBuffer.Size;
+    const std::string text = shown + "A";
+    dl->AddText(fonts.body, fonts.body->FontSize, ImVec2(10, 10), IM_COL32(10, 20, 30, 255), text.c_str());
+    ASSERT_EQ(dl->VtxBuffer.Size - before, 8);
+    EXPECT_EQ(dl->VtxBuffer[before].col, IM_COL32(255, 255, 255, 255));
+    EXPECT_EQ(dl->VtxBuffer[before + 4].col, IM_COL32(10, 20, 30, 255));
+}
+
+TEST(Fonts, AnOutlineFaceIsDrawnAsCoverageThatTakesTheTextColour) {
+    const std::vector<FontFace> chain = font_chain(0);
+    ASSERT_FALSE(chain.empty());
+    FontSet fonts;  // only for its mapping of the file
+    std::string bytes;
+    {
+        FILE* f = std::fopen(chain[0].path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    const PictographSource source{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), chain[0].index};
+    const auto a = draw_pictograph(source, U'A', 20.0f);
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(a->colour);
+    EXPECT_GT(a->height, 8);
+    EXPECT_LT(a->height, 20);
+    EXPECT_NEAR(a->top, static_cast<float>(a->height), 1.0f) << "a capital stands on the baseline";
+    int covered = 0;
+    for (std::size_t i = 0; i < a->rgba.size(); i += 4) {
+        EXPECT_EQ(a->rgba[i], 255);
+        covered += a->rgba[i + 3] > 200;
+    }
+    EXPECT_GT(covered, 10);
+    EXPECT_FALSE(draw_pictograph(source, U'\U0001F4C1', 20.0f)) << "a face without the character draws nothing";
 }
 
 TEST(KeyInput, APressAndReleaseInOneFrameIsSeenOnceWithTheModifiersOfItsEvent) {
