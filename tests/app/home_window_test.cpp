@@ -78,6 +78,7 @@ TEST(HomeWindow, AFolderAddedThroughThePickerIsScannedAndItsCardShowsThePreview)
     const std::string subshell = run_command(
         "(DISPLAY=" + x.display + " PATH=" + shell_quote((work.path / "bin").string()) + ":$PATH HOME=" +
         shell_quote(work.path.string()) + " XDG_CONFIG_HOME=" + shell_quote(config.string()) +
+        " DBUS_SESSION_BUS_ADDRESS=unix:path=" + shell_quote((work.path / "no-bus").string()) +
         " LANGUAGE=en LC_ALL=C.UTF-8 " + shell_quote(QUENFARL_EXE) + " >/dev/null 2>&1; echo $? >" +
         shell_quote(status) + ") >/dev/null 2>&1 & echo $!");
     std::string window;
