@@ -1,7 +1,8 @@
 // The home and progress screens on a Dear ImGui context without a renderer: one progress
 // frame while a root with 100,000 sub-folders is being scanned (a thread keeps raising their
 // counters and taking the list's lock, as the scanner does), and one home frame with five
-// open scans of about a million nodes each, after their previews are cached.
+// open scans of about a million nodes each, after their previews are cached (/0) and right
+// after one scan changed, with its preview built again (/1).
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
@@ -92,12 +93,19 @@ void BM_HomeFrame(benchmark::State& state) {
     app->home.last_disk_listing = 1e300;  // no listing thread in the measurement
     double now = 1.0;
     for (int i = 0; i < 3; ++i) now = frame(*app, now);
-    for (auto _ : state) now = frame(*app, now);
+    // 0: the steady frame; 1: the frame after a change of one scan (a move to the Trash or a
+    // put-back raises its generation), whose preview ring is built again.
+    const bool after_change = state.range(0) == 1;
+    std::size_t changed = 0;
+    for (auto _ : state) {
+        if (after_change) ++app->home.scans[changed++ % app->home.scans.size()].generation;
+        now = frame(*app, now);
+    }
     state.counters["nodes_per_scan"] = static_cast<double>(tree->nodes.size());
     app.reset();
     ImGui::DestroyContext(context);
 }
-BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

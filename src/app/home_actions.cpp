@@ -6,6 +6,7 @@
 #include "app/forget_scan.h"
 #include "app/scan_requests.h"
 #include "cleanup/cleanup_queue.h"
+#include "platform/folder_picker.h"
 #include "settings/text_lookup.h"
 
 namespace qf {
@@ -30,7 +31,8 @@ void carry_out_home_requests(App& app, HomeRequests requests, double now) {
         TickedTargets ticked = take_ticked_targets(home, app.recent_folders);
         start_scan(app, std::move(ticked.targets), joined(ticked.labels));
     }
-    if (requests.add_folders) start_folder_picker(home, app.repaint, tr_current("home.add_folders_title"));
+    if (requests.add_folders)
+        start_folder_picker(home, app.repaint, tr_current("home.add_folders_title"), x11_parent_window(app.ui.drops.window));
     if (requests.scan_again) {
         if (requests.scan_again->expected_bytes) {
             queue_scan(app, std::move(*requests.scan_again), std::move(requests.scan_again_label), now);

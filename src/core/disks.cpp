@@ -9,11 +9,15 @@
 namespace qf {
 namespace {
 
+// Where the desktop mounts what the user plugs in (udisks: /media/USER/LABEL on Debian,
+// /run/media/USER/LABEL elsewhere): whatever the device says, it is a removable disk.
+bool mounted_as_removable(std::string_view mount) {
+    return mount.starts_with("/media/") || mount.starts_with("/run/media/");
+}
+
 StorageKind storage_of(const VolumeEntry& volume, std::string_view mount) {
     if (is_network_fs_name(volume.fs_name)) return StorageKind::Network;
-    if (volume.removable || mount.starts_with("/Volumes/") || mount.starts_with("/media/") ||
-        mount.starts_with("/run/media/"))
-        return StorageKind::External;
+    if (volume.removable || mount.starts_with("/Volumes/") || mounted_as_removable(mount)) return StorageKind::External;
     // Linux has no drive letters to ask the bus of; every block device is asked instead.
     if (volume.external_bus) return StorageKind::External;
     return StorageKind::Internal;
@@ -45,7 +49,7 @@ std::vector<DiskInfo> list_drives_from(const std::vector<VolumeEntry>& volumes) 
                              : volume.volume_id;
         disk.total_bytes = volume.total_bytes;
         disk.free_bytes = volume.free_bytes;
-        disk.removable = volume.removable;
+        disk.removable = volume.removable || (!is_network_fs_name(volume.fs_name) && mounted_as_removable(mount));
         disk.read_only = volume.read_only;
         disk.storage = storage_of(volume, mount);
         disks.push_back(std::move(disk));

@@ -87,11 +87,12 @@ void add_picked_folders(HomeState& home, std::vector<std::filesystem::path>& rec
     }
 }
 
-void start_folder_picker(HomeState& home, const RepaintHandle& repaint, std::string title) {
+void start_folder_picker(HomeState& home, const RepaintHandle& repaint, std::string title, std::string parent_window) {
     if (home.folder_picker) return;
     auto [sender, receiver] = make_channel<std::expected<std::vector<std::filesystem::path>, std::string>>();
-    auto body = [sender = std::move(sender), repaint, title = std::move(title)]() mutable {
-        (void)sender.send(pick_folders(title));
+    auto body = [sender = std::move(sender), repaint, title = std::move(title),
+                 parent_window = std::move(parent_window)]() mutable {
+        (void)sender.send(pick_folders(title, parent_window));
         repaint.request();
     };
     if (!spawn_detached("folder-picker", std::move(body))) return;

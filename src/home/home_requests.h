@@ -60,8 +60,9 @@ void remove_recent_folder(HomeState& home, std::vector<std::filesystem::path>& r
 void add_picked_folders(HomeState& home, std::vector<std::filesystem::path>& recent_folders,
                         const std::vector<std::filesystem::path>& picked);
 
-// Opens the folder picker on a "folder-picker" thread; nothing while one is open.
-void start_folder_picker(HomeState& home, const RepaintHandle& repaint, std::string title);
+// Opens the folder picker on a "folder-picker" thread, over the window `parent_window` (the
+// portal's identifier, or empty); nothing while one is open.
+void start_folder_picker(HomeState& home, const RepaintHandle& repaint, std::string title, std::string parent_window);
 
 // Once per frame: the picker's answer, when it came (an error becomes the notice).
 HomeEffects receive_picked_folders(HomeState& home, std::vector<std::filesystem::path>& recent_folders);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "home/home_button.h"
 #include "settings/text_lookup.h"
 #include "ui/theme.h"
 
@@ -38,9 +39,8 @@ bool home_scan_button(std::uint64_t ticked, std::uint64_t disks, std::uint64_t f
         colors = 1;
         ImGui::BeginDisabled();
     }
-    // The label is our own translated text; the ID stays the same whatever it reads.
-    const std::string id = label + "###home_scan";
-    const bool clicked = ImGui::Button(id.c_str(), size);
+    // The ID stays the same whatever the label reads.
+    const bool clicked = home_button("home_scan", label, size);
     if (!enabled) ImGui::EndDisabled();
     ImGui::PopStyleColor(colors);
     ImGui::PopStyleVar();

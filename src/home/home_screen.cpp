@@ -16,6 +16,7 @@
 #include "core/unicode_text.h"
 #include "home/disk_list.h"
 #include "home/framed_area.h"
+#include "home/home_button.h"
 #include "home/home_scan_button.h"
 #include "home/progress_screen.h"
 #include "home/ring_widget.h"
@@ -74,20 +75,15 @@ void text_at(ImVec2 pos, const std::string& text, float max_width, Color32 color
 
 // A button with a translated label; `id` keeps its identity whatever the label reads.
 bool labelled_button(const std::string& label, const char* id, ImVec2 size, bool strong, const Ctx& c) {
-    const std::string full = label + "###" + id;
-    if (strong) ImGui::PushStyleColor(ImGuiCol_Text, col(c.theme.text_strong));
-    const bool clicked = ImGui::Button(full.c_str(), size);
-    if (strong) ImGui::PopStyleColor();
-    return clicked;
+    HomeButtonLook look;
+    if (strong) look.text = c.theme.text_strong;
+    return home_button(id, label, size, look);
 }
 
 bool frameless_button(const std::string& label, const char* id, ImVec2 size, ImFont* font) {
-    ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
     if (font) ImGui::PushFont(font);
-    const std::string full = label + "###" + id;
-    const bool clicked = ImGui::Button(full.c_str(), size);
+    const bool clicked = home_button(id, label, size, HomeButtonLook{std::nullopt, false});
     if (font) ImGui::PopFont();
-    ImGui::PopStyleColor();
     return clicked;
 }
 
@@ -95,23 +91,15 @@ bool frameless_button(const std::string& label, const char* id, ImVec2 size, ImF
 bool scan_again_button(const Ctx& c, bool enabled, ImVec2 pos) {
     ImGui::SetCursorScreenPos(pos);
     if (!enabled) ImGui::BeginDisabled();
-    void* texture = icon_texture(c.app.ui.icons, ToolbarIcon::Refresh, static_cast<std::uint32_t>(std::lround(c.pt(16))));
-    bool clicked = false;
-    const ImVec2 size(c.pt(30), c.pt(30));
-    if (texture) {
-        const ImVec2 pad((size.x - c.pt(16)) / 2, (size.y - c.pt(16)) / 2);
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, pad);
-        const Color32 tint = enabled ? c.theme.text : at_factor(c.theme.text_weak, 0.5f);
-        ImGui::PushID("again");
-        clicked = ImGui::ImageButton(texture, ImVec2(c.pt(16), c.pt(16)), ImVec2(0, 0), ImVec2(1, 1), -1,
-                                     ImVec4(0, 0, 0, 0), ImGui::ColorConvertU32ToFloat4(col(tint)));
-        ImGui::PopID();
-        ImGui::PopStyleVar();
-    } else {
-        clicked = ImGui::Button("###again", size);
-    }
+    HomeButtonLook look;
+    look.icon_only = true;
+    look.icon = icon_texture(c.app.ui.icons, ToolbarIcon::Refresh, static_cast<std::uint32_t>(std::lround(c.pt(16))));
+    look.icon_size = c.pt(16);
+    look.icon_tint = enabled ? c.theme.text : at_factor(c.theme.text_weak, 0.5f);
+    const std::string name = tr_current(enabled ? "home.scan_again" : "home.not_scanned");
+    const bool clicked = home_button("again", name, ImVec2(c.pt(30), c.pt(30)), look);
     if (!enabled) ImGui::EndDisabled();
-    hover_text(tr_current(enabled ? "home.scan_again" : "home.not_scanned"));
+    hover_text(name);
     return clicked && enabled;
 }
 
@@ -409,10 +397,11 @@ void disks_section(const Ctx& c, HomeRequests& requests, float width, double now
     section_header(c, width, tr_current("home.disks"), tr_plural("home.connected", home.disks.size()));
     const ImVec2 after = ImGui::GetCursorScreenPos();
     const std::string refresh = tr_current("home.refresh");
-    ImGui::SetCursorScreenPos(ImVec2(head.x + width - text_width(refresh) - 2 * style.FramePadding.x,
-                                     head.y + (ImGui::GetFrameHeight() - ImGui::GetFrameHeight()) / 2));
-    const std::string refresh_id = refresh + "###refresh";
-    if (ImGui::SmallButton(refresh_id.c_str())) home.last_disk_listing = -std::numeric_limits<double>::infinity();
+    // A small button: one text line high, centred in the header row.
+    const ImVec2 refresh_size(text_width(refresh) + 2 * style.FramePadding.x, ImGui::GetTextLineHeight());
+    ImGui::SetCursorScreenPos(ImVec2(head.x + width - refresh_size.x,
+                                     head.y + (ImGui::GetFrameHeight() - refresh_size.y) / 2));
+    if (home_button("refresh", refresh, refresh_size)) home.last_disk_listing = -std::numeric_limits<double>::infinity();
     ImGui::SetCursorScreenPos(after);
     ImGui::Dummy(ImVec2(0, c.pt(6) - style.ItemSpacing.y));
 

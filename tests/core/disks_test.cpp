@@ -157,6 +157,35 @@ TEST(DiskListing, BtrfsSubvolumesListTheDeviceOnce) {
     EXPECT_EQ(disks[1].mount_path, "/data");
 }
 
+TEST(DiskListing, WhatTheDesktopMountsUnderMediaIsRemovable) {
+    // Devices that say nothing of themselves (no sysfs entry): only where they are mounted tells.
+    constexpr std::string_view TABLE =
+        "22 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
+        "40 22 8:65 / /media/ann/Photos rw - exfat /dev/sde1 rw\n"
+        "41 22 8:81 / /run/media/ann/Backup\\040Disk rw - ext4 /dev/sdf1 rw\n"
+        "42 22 8:97 / /mnt/data rw - ext4 /dev/sdg1 rw\n"
+        "43 22 8:113 / /srv/media/disk rw - ext4 /dev/sdh1 rw\n"
+        "44 22 0:52 / /media/nas rw - cifs //nas/share rw\n"
+        "45 22 0:53 / /run/user/1000/doc rw - fuse.portal portal rw\n";
+    const Fixture fixture;
+    std::map<std::string, VolumeSpace> sizes;
+    for (const char* mount :
+         {"/", "/media/ann/Photos", "/run/media/ann/Backup Disk", "/mnt/data", "/srv/media/disk", "/media/nas"})
+        sizes[mount] = {1000, 400};
+    const auto disks = list_drives_from(list_volumes_from(parse_mountinfo(TABLE), sources_for(fixture, sizes)));
+    std::vector<std::tuple<std::string, StorageKind, bool>> seen;
+    for (const DiskInfo& d : disks) seen.emplace_back(d.mount_path.native(), d.storage, d.removable);
+    const std::vector<std::tuple<std::string, StorageKind, bool>> expected = {
+        {"/", StorageKind::Internal, false},
+        {"/run/media/ann/Backup Disk", StorageKind::External, true},
+        {"/mnt/data", StorageKind::Internal, false},
+        {"/srv/media/disk", StorageKind::Internal, false},
+        {"/media/nas", StorageKind::Network, false},
+        {"/media/ann/Photos", StorageKind::External, true},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
 TEST(DiskListing, NetworkVolumeWithoutAnAnswerIsLeftOut) {
     constexpr std::string_view TABLE =
         "22 1 8:2 / / rw - ext4 /dev/sda2 rw\n"

@@ -95,9 +95,12 @@ TEST(FolderPicker, RunsOnAWorkerWhileFramesGoOnAndItsFoldersArriveTicked) {
     test::write_stand_in_program(dir.path / "bin", "zenity", "sleep 1\nprintf '%s\\n' '" + chosen.string() + "'\n");
     const std::string path = (dir.path / "bin").string() + ":" + std::getenv("PATH");
     test::EnvGuard guard("PATH", path.c_str());
+    // No session bus: zenity is the dialog.
+    test::EnvGuard no_bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    test::EnvGuard no_runtime("XDG_RUNTIME_DIR", nullptr);
     HomeState home;
     std::vector<std::filesystem::path> recent{"/old"};
-    start_folder_picker(home, RepaintHandle{}, "Add folders");
+    start_folder_picker(home, RepaintHandle{}, "Add folders", "");
     ASSERT_TRUE(home.folder_picker.has_value()) << "open: the button is disabled meanwhile";
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(receive_picked_folders(home, recent).notice);
@@ -114,9 +117,11 @@ TEST(FolderPicker, RunsOnAWorkerWhileFramesGoOnAndItsFoldersArriveTicked) {
 TEST(FolderPicker, NoPickerToRunBecomesANotice) {
     test::TempDir dir;
     test::EnvGuard guard("PATH", (dir.path / "nothing").c_str());
+    test::EnvGuard no_bus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    test::EnvGuard no_runtime("XDG_RUNTIME_DIR", nullptr);
     HomeState home;
     std::vector<std::filesystem::path> recent;
-    start_folder_picker(home, RepaintHandle{}, "Add folders");
+    start_folder_picker(home, RepaintHandle{}, "Add folders", "");
     HomeEffects effects;
     for (int i = 0; i < 6000 && home.folder_picker; ++i) {
         effects = receive_picked_folders(home, recent);
