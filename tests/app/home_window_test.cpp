@@ -109,13 +109,7 @@ TEST(HomeWindow, AFolderAddedThroughThePickerIsScannedAndItsCardShowsThePreview)
                             [&](const Screen& s) { return coloured_pixels(s, ox + 299, oy + 339, 14) > 20; }))
         << "the folder card's ring shows the scan's preview";
     run_command("import -display " + x.display + " -window root " + shell_quote((out / "home_window_preview.png").string()));
-    run_command("pkill -TERM -P " + subshell + " 2>/dev/null; true");
-    std::string code;
-    for (int i = 0; i < 100 && code.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::ifstream in(status);
-        std::getline(in, code);
-    }
+    const std::string code = test::close_and_status(subshell, status);
     EXPECT_EQ(code, "0");
     // The added folder is stored as a recent folder.
     const std::string stored = run_command("cat " + shell_quote(config.string()) + "/Quenfarl/* 2>/dev/null");

@@ -15,6 +15,8 @@
 #include "cleanup/cleanup_panel.h"
 #include "cleanup/queue_requests.h"
 #include "rings/chart_fixture.h"
+#include "settings/current_language_guard.h"
+#include "support/temp_dir.h"
 #include "ui/widget_info.h"
 
 namespace qf {
@@ -151,6 +153,45 @@ TEST_F(QueueCheckFrames, TheMenusOwnAnswerQueuesAtOnceAndACheckThatDiesDropsItsI
     step();
     EXPECT_TRUE(queue().empty()) << "b was dropped, and the undo took a back out";
     EXPECT_TRUE(app->cleanup.queue_edits.empty());
+}
+
+// The real check on a worker, with the home folder reached through a link (/home -> var/home)
+// and its documents folder named in another language by user-dirs.dirs: the folder cannot be
+// queued and the notice says why; an ordinary folder beside it is queued.
+TEST(QueueCheckOnDisk, AHomeReachedThroughALinkAndItsLocalisedDocumentsCannotBeQueued) {
+    HeadlessFrame frame;
+    test::CurrentLanguageGuard language{Language::En};
+    test::TempDir dir;
+    dir.make_dir("var/home/ann");
+    std::filesystem::create_directory_symlink("var/home", dir.path / "home");
+    dir.write_file("var/home/ann/Dokumente/brief.txt", "Brief");
+    dir.write_file("var/home/ann/projects/plan.txt", "Plan");
+    dir.write_file("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+    const std::filesystem::path home = dir.path / "home/ann";
+    test::EnvGuard home_guard("HOME", home.c_str());
+    test::EnvGuard config_guard("XDG_CONFIG_HOME", (dir.path / "config").c_str());
+
+    std::unique_ptr<App> app = test::headless_app();
+    // The scan was made through the link, as the user's home folder is spelt.
+    app->home.scans.push_back(test::record_of(make_folder_entry(
+        home.string(), {make_folder_entry("Dokumente", {file("brief.txt", 5)}),
+                        make_folder_entry("projects", {file("plan.txt", 4)})})));
+    select_scan(app->view, app->home.scans, app->settings, Filter{}, 0, 0, 1.0);
+    const ScanTree& tree = *app->home.scans[0].tree;
+    const std::uint32_t documents = test::node_named(tree, {"Dokumente"});
+    const std::uint32_t projects = test::node_named(tree, {"projects"});
+
+    queue_node_for_cleanup(*app, documents);
+    ASSERT_TRUE(test::frames_until(*app, [&] { return app->cleanup.queue_edits.empty(); }));
+    EXPECT_TRUE(app->home.scans[0].cleanup_queue.empty());
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->message,
+              "Dokumente is one of your main user folders (you can still clean up what's inside it) and cannot be "
+              "moved to the Trash.");
+
+    queue_node_for_cleanup(*app, projects);
+    ASSERT_TRUE(test::frames_until(*app, [&] { return app->cleanup.queue_edits.empty(); }));
+    EXPECT_EQ(app->home.scans[0].cleanup_queue, (std::vector<std::uint32_t>{projects}));
 }
 
 }  // namespace
