@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "cleanup/cleanup_state.h"
 
@@ -22,15 +24,16 @@ void apply_cleanup_effects(App& app, CleanupEffects effects);
 // confirmation state of a scan that is no longer the shown one is forgotten.
 void poll_cleanup_jobs(App& app);
 
-// Queues `node` of the shown scan; a refusal says why in the notice (silent only when no
-// scan is shown). True when it was queued.
-bool queue_node_for_cleanup(App& app, std::uint32_t node);
+// Asks for `node` of the shown scan to be queued: at once with a protection verdict already
+// known (`known`, the chart's menu), else once a check on a worker has answered. A refusal
+// says why in the notice (silent only when no scan is shown).
+void queue_node_for_cleanup(App& app, std::uint32_t node, std::optional<std::optional<std::string>> known = std::nullopt);
 
 // What the cleanup panel asked for, after it was drawn: a dropped node queued, the queue
 // cleared, the dialog asked for, the last move put back.
 void carry_out_panel_requests(App& app, const CleanupPanelRequests& requests);
 
-// Takes back the last cleanup step.
+// Takes back the last cleanup step (behind additions still being checked).
 void undo_last_step(App& app);
 
 // The window closes: a running move or put-back stops after its current item.

@@ -40,6 +40,7 @@ struct ChartActions {
     std::optional<std::uint32_t> select;  // a click on a file-like segment
     // The context menu's choices; the refresh button also asks for a rescan.
     std::optional<std::uint32_t> zoom_target, rescan_target, queue_target;
+    std::optional<std::optional<std::string>> queue_verdict;  // the menu's protection answer, when it came in time
 };
 
 std::uint64_t size_or_own(std::span<const std::uint64_t> sizes, const ScanTree& tree, std::uint32_t node) {
@@ -86,7 +87,7 @@ void carry_out_shell_request(ShellRequest request, const MenuFacts& facts) {
 void dispatch(App& app, const ChartActions& actions, double now) {
     ViewState& view = app.view;
     const std::vector<ScanRecord>& scans = app.home.scans;
-    if (actions.queue_target) queue_node_for_cleanup(app, *actions.queue_target);
+    if (actions.queue_target) queue_node_for_cleanup(app, *actions.queue_target, actions.queue_verdict);
     if (actions.rescan_target) request_rescan(app, *actions.rescan_target, now);
     if (actions.back) {
         navigate_back(view, scans, app.settings, now);
@@ -223,6 +224,7 @@ void rings_view(App& app, const PanelRect& area, double now) {
         actions.zoom_target = slots.zoom_target;
         actions.rescan_target = slots.rescan_target;
         actions.queue_target = slots.queue_target;
+        if (view.menu_facts->protection_known) actions.queue_verdict = view.menu_facts->protected_reason;
         carry_out_shell_request(slots.shell, *view.menu_facts);
     } else {
         view.menu_facts.reset();

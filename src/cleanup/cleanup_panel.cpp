@@ -7,6 +7,7 @@
 #include <cmath>
 #include <variant>
 
+#include "cleanup/queue_requests.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
 #include "ui/screen_text.h"
@@ -84,6 +85,16 @@ void spinner(const Pen& p, Color32 color) {
     ImGui::Dummy(ImVec2(2 * r + 2, 2 * r + 2));
 }
 
+// 4 points of space, then a spinner and a line of small text beside it.
+void spinner_line(const Pen& p, Color32 color, const std::string& text) {
+    gap(p, 4);
+    const float top = ImGui::GetCursorScreenPos().y;
+    spinner(p, color);
+    ImGui::SameLine(0, p.pt(6));
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, top));
+    label(p, true, SMALL_TEXT_POINTS, color, text);
+}
+
 }  // namespace
 
 CleanupPanelFacts cleanup_panel_facts(const CleanupState& state, const std::vector<ScanRecord>& scans, std::size_t shown,
@@ -94,6 +105,7 @@ CleanupPanelFacts cleanup_panel_facts(const CleanupState& state, const std::vect
     if (shown >= scans.size()) return f;
     const ScanRecord& scan = scans[shown];
     f.queued = scan.cleanup_queue.size();
+    f.checking = queue_check_waiting(state, scan.scan_id);
     for (const std::uint32_t node : scan.cleanup_queue) f.queued_bytes += node < total_sizes.size() ? total_sizes[node] : 0;
     for (std::size_t i = 0; i < scans.size(); ++i) {
         if (i != shown) f.elsewhere += scans[i].cleanup_queue.size();
@@ -175,17 +187,13 @@ CleanupPanelRequests cleanup_panel(const CleanupPanelFacts& facts, const Cleanup
             gap(p, 4);
             label(p, true, SMALL_TEXT_POINTS, theme.text_weak, tr_plural("cleanup.elsewhere", facts.elsewhere));
         }
+        if (facts.checking) spinner_line(p, theme.text_weak, tr(current_language(), "cleanup.checking"));
         if (facts.done) {
-            gap(p, 4);
-            const float top = ImGui::GetCursorScreenPos().y;
-            spinner(p, theme.text);
-            ImGui::SameLine(0, p.pt(6));
-            ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, top));
             const std::uint64_t shown_done = std::min(*facts.done + 1, facts.total);
-            label(p, true, SMALL_TEXT_POINTS, theme.text,
-                  tr_args(current_language(), "cleanup.moving",
-                          {{"done", std::to_string(shown_done)}, {"total", std::to_string(facts.total)},
-                           {"trash", look.trash_name}}));
+            spinner_line(p, theme.text,
+                         tr_args(current_language(), "cleanup.moving",
+                                 {{"done", std::to_string(shown_done)}, {"total", std::to_string(facts.total)},
+                                  {"trash", look.trash_name}}));
         }
         if (facts.put_back_count) {
             gap(p, 2);

@@ -31,6 +31,7 @@ struct CleanupPanelFacts {
     bool busy = false;                  // a move or a put-back runs
     std::optional<std::size_t> put_back_count;  // the last undo entry is this scan's move
     bool dragging = false;              // a node is being dragged
+    bool checking = false;              // an item asked for waits for its protection check
 };
 
 struct CleanupPanelRequests {

@@ -34,23 +34,18 @@ void drop_covered_ids(std::vector<std::uint32_t>& queue, std::span<const std::ui
 
 namespace {
 
+std::unexpected<QueueRefusal> refuse(QueueRefusalKind kind, std::string notice = {}) {
+    return std::unexpected(QueueRefusal{kind, std::move(notice)});
+}
+
 template <class ReasonOf>
 std::expected<void, QueueRefusal> queue_node(CleanupState& state, std::vector<ScanRecord>& scans,
                                              std::optional<std::size_t> current_scan, std::uint32_t node,
                                              ReasonOf reason_of) {
-    const auto refuse = [](QueueRefusalKind kind, std::string notice = {}) {
-        return std::unexpected(QueueRefusal{kind, std::move(notice)});
-    };
-    if (!current_scan || *current_scan >= scans.size()) return refuse(QueueRefusalKind::NoScan);
-    if (state.cleanup_job || state.put_back_job)
-        return refuse(QueueRefusalKind::MoveRunning,
-                      tr_args(current_language(), "trash.wait", {{"trash", trash_display_name()}}));
+    auto path = queue_candidate(state, scans, current_scan, node);
+    if (!path) return std::unexpected(std::move(path.error()));
     ScanRecord& scan = scans[*current_scan];
     const auto& nodes = scan.tree->nodes;
-    const auto path = node_path(nodes, node);
-    if (!path) return refuse(QueueRefusalKind::NoPath);
-    if (node == 0) return refuse(QueueRefusalKind::Root);
-    if (is_removed_in_effect(nodes, scan.removed, node)) return refuse(QueueRefusalKind::Removed);
     if (const std::optional<std::string> reason = reason_of(*path)) {
         const std::string name = node_label(nodes, node);
         return refuse(QueueRefusalKind::Protected,
@@ -66,6 +61,24 @@ std::expected<void, QueueRefusal> queue_node(CleanupState& state, std::vector<Sc
 }
 
 }  // namespace
+
+std::expected<std::filesystem::path, QueueRefusal> queue_candidate(const CleanupState& state,
+                                                                    const std::vector<ScanRecord>& scans,
+                                                                    std::optional<std::size_t> current_scan,
+                                                                    std::uint32_t node) {
+    if (!current_scan || *current_scan >= scans.size() || !scans[*current_scan].tree) return refuse(QueueRefusalKind::NoScan);
+    if (state.cleanup_job || state.put_back_job)
+        return refuse(QueueRefusalKind::MoveRunning,
+                      tr_args(current_language(), "trash.wait", {{"trash", trash_display_name()}}));
+    const ScanRecord& scan = scans[*current_scan];
+    const auto& nodes = scan.tree->nodes;
+    if (node >= nodes.size()) return refuse(QueueRefusalKind::NoPath);
+    auto path = node_path(nodes, node);
+    if (!path) return refuse(QueueRefusalKind::NoPath);
+    if (node == 0) return refuse(QueueRefusalKind::Root);
+    if (is_removed_in_effect(nodes, scan.removed, node)) return refuse(QueueRefusalKind::Removed);
+    return std::move(*path);
+}
 
 std::expected<void, QueueRefusal> queue_for_cleanup(CleanupState& state, std::vector<ScanRecord>& scans,
                                                      std::optional<std::size_t> current_scan, std::uint32_t node) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -29,7 +30,16 @@ struct QueueRefusal {
     std::string notice;  // the notice to show; empty for the silent refusals
 };
 
-// Adds `node` of the shown scan to its queue, folding queued items inside it into it.
+// The tests that need no disk, in the queue's order (no scan, a move or put-back running, no
+// path, the root, removed): the node's path when none refuses it. The protection rules and
+// the queue's own contents decide the rest when it is queued.
+std::expected<std::filesystem::path, QueueRefusal> queue_candidate(const CleanupState& state,
+                                                                    const std::vector<ScanRecord>& scans,
+                                                                    std::optional<std::size_t> current_scan,
+                                                                    std::uint32_t node);
+
+// Adds `node` of the shown scan to its queue, folding queued items inside it into it. The
+// protection rules read the disk here: the window queues through queue_requests.h instead.
 std::expected<void, QueueRefusal> queue_for_cleanup(CleanupState& state, std::vector<ScanRecord>& scans,
                                                      std::optional<std::size_t> current_scan, std::uint32_t node);
 

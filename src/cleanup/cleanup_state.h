@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cleanup/protection_check.h"
 #include "cleanup/trash_records.h"
 #include "cleanup/undo_entry.h"
 #include "platform/channel.h"
@@ -106,12 +108,29 @@ struct PutBackJob {
     std::shared_ptr<std::atomic<bool>> stop;  // set only when the program closes
 };
 
+// A queue edit the user made on the rings page, applied in order once the protection check
+// ahead of it has answered (queue_requests.h).
+enum class QueueEditKind : std::uint8_t { Add, Clear, Undo, Review };
+struct QueueEdit {
+    QueueEditKind kind = QueueEditKind::Add;
+    std::uint64_t scan_id = 0;     // the scan shown when it was asked (not for Undo)
+    std::uint64_t generation = 0;  // Add: the tree `node` belongs to
+    std::uint32_t node = 0;        // Add
+    std::filesystem::path path;    // Add: what the check judges
+    bool asked = false;            // Add: handed to the running check
+    bool answered = false;         // Add: the check is over (a verdict, or none when it failed)
+    std::optional<std::optional<std::string>> verdict;  // Add: the protection answer
+};
+
 struct CleanupState {
     std::vector<UndoEntry> undo_stack;  // last entry undone first; not capped
     std::optional<CleanupJob> cleanup_job;
     std::optional<PutBackJob> put_back_job;
     bool confirm_open = false;
     std::optional<ConfirmState> confirm_state;
+    std::deque<QueueEdit> queue_edits;                 // waiting behind a protection check, in order
+    std::optional<Receiver<QueueVerdicts>> queue_check;  // the running check of the asked additions
+    ProtectionCheckStarter protection_starter;         // empty: the real check; a stand-in in tests
 };
 
 // What a cleanup step asks of the application afterwards.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cleanup/protection_check.h"
 #include "core/scan_record.h"
 #include "dupes/candidate_listing.h"
 #include "dupes/dupe_records.h"
@@ -73,9 +74,6 @@ struct QueueBatchItem {
     std::size_t copy = 0;
     std::uint32_t node = 0;        // in the tree of `generation`
     std::filesystem::path path;    // the node's path, also the key when the tree changed meanwhile
-};
-struct QueueVerdicts {
-    std::vector<std::optional<std::string>> protection;  // per item: the translated reason, or none
 };
 struct PendingQueueBatch {
     Receiver<QueueVerdicts> receiver;

@@ -1,15 +1,14 @@
 #include "dupes/queue_extras.h"
 
 #include <algorithm>
-#include <memory>
 #include <set>
 #include <utility>
 
 #include "cleanup/cleanup_queue.h"
 #include "cleanup/protection.h"
+#include "cleanup/protection_check.h"
 #include "core/tree_query.h"
 #include "dupes/copy_states.h"
-#include "platform/thread.h"
 #include "settings/text_lookup.h"
 
 namespace qf {
@@ -17,6 +16,13 @@ namespace {
 
 std::string wait_notice() {
     return tr_args(current_language(), "trash.wait", {{"trash", trash_display_name()}});
+}
+
+std::vector<std::filesystem::path> batch_paths(std::span<const QueueBatchItem> items) {
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(items.size());
+    for (const QueueBatchItem& item : items) paths.push_back(item.path);
+    return paths;
 }
 
 }  // namespace
@@ -45,14 +51,7 @@ std::vector<QueueBatchItem> extra_copies_batch(const DupesState& state, const Sc
     return items;
 }
 
-QueueVerdicts check_queue_batch(std::span<const QueueBatchItem> items) {
-    QueueVerdicts verdicts;
-    // The home folder, the user folders and the mount table are read once for the batch.
-    const ProtectionContext context = read_protection_context();
-    verdicts.protection.reserve(items.size());
-    for (const QueueBatchItem& item : items) verdicts.protection.push_back(protected_reason(item.path, context));
-    return verdicts;
-}
+QueueVerdicts check_queue_batch(std::span<const QueueBatchItem> items) { return check_protection_batch(batch_paths(items)); }
 
 std::optional<std::string> start_queue_extras(DupesState& state, const CleanupState& cleanup,
                                               const ScanRecord& current, std::span<const std::size_t> groups,
@@ -61,14 +60,7 @@ std::optional<std::string> start_queue_extras(DupesState& state, const CleanupSt
     if (state.pending_queue || state.searched_scan_id != current.scan_id) return std::nullopt;
     std::vector<QueueBatchItem> items = extra_copies_batch(state, current, groups);
     if (items.empty()) return std::nullopt;
-    auto [sender, receiver] = make_channel<QueueVerdicts>();
-    auto shared = std::make_shared<const std::vector<QueueBatchItem>>(items);
-    // A thread that cannot start drops the sender: the next frame finds the channel closed
-    // and forgets the batch.
-    (void)spawn_detached("protect-check", [shared, repaint, sender = std::move(sender)]() mutable {
-        sender.send(check_queue_batch(*shared));
-        repaint.request();
-    });
+    Receiver<QueueVerdicts> receiver = start_protection_check(batch_paths(items), repaint);
     state.pending_queue = PendingQueueBatch{std::move(receiver), std::move(items), current.scan_id, current.generation};
     return std::nullopt;
 }

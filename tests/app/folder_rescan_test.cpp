@@ -12,6 +12,7 @@
 #include "cleanup/cleanup_job.h"
 #include "cleanup/trash_worker.h"
 #include "cleanup/undo_entry.h"
+#include "app/queue_at_once.h"
 #include "app/worker_results.h"
 #include "app/rescan_fixture.h"
 #include "app/scan_requests.h"
@@ -48,9 +49,9 @@ TEST(FolderRescan, AfterFilesWereAddedAndRemovedEqualsAFreshScanAndKeepsStateByP
     App& app = f.app;
 
     // Queue, undo entries, a mark, focus, history and selection, all on nodes of the old tree.
-    ASSERT_TRUE(queue_node_for_cleanup(app, f.node("a/b/y.bin")));
-    ASSERT_TRUE(queue_node_for_cleanup(app, f.node("a/gone")));
-    ASSERT_TRUE(queue_node_for_cleanup(app, f.node("d/z.txt")));
+    ASSERT_TRUE(test::queue_at_once(app, f.node("a/b/y.bin")));
+    ASSERT_TRUE(test::queue_at_once(app, f.node("a/gone")));
+    ASSERT_TRUE(test::queue_at_once(app, f.node("d/z.txt")));
     app.view.focus = f.node("a/b/c");
     app.view.layout_root = app.view.focus;
     app.view.view_history = {0, f.node("a"), f.node("a/gone"), f.node("a/b")};
@@ -239,8 +240,8 @@ TEST(FolderRescan, AMoveToTheTrashRunningDuringARescanLandsInTheNewTree) {
     RescanFixture f;
     open_scan_with(f, {{"docs/x.txt", 5000}, {"docs/y.txt", 5000}, {"keep/k.txt", 100}, {"a.txt", 3000}});
     App& app = f.app;
-    ASSERT_TRUE(queue_node_for_cleanup(app, f.node("a.txt")));
-    ASSERT_TRUE(queue_node_for_cleanup(app, f.node("docs/x.txt")));
+    ASSERT_TRUE(test::queue_at_once(app, f.node("a.txt")));
+    ASSERT_TRUE(test::queue_at_once(app, f.node("docs/x.txt")));
     apply_cleanup_effects(app, start_cleanup_move(app.cleanup, app.home.scans, app.view.current_scan, {},
                                                   identities_of_queue(app.home.scans[*app.view.current_scan]),
                                                   CleanupStart{f.setup, app.repaint, {}}));
@@ -276,7 +277,7 @@ TEST(FolderRescan, AMoveRunningWhileTheScanIsReplacedFollowsTheNewScan) {
     f.write("a.txt", 3000);
     f.open_scan();
     App& app = f.app;
-    ASSERT_TRUE(queue_node_for_cleanup(app, f.node("docs/x.txt")));
+    ASSERT_TRUE(test::queue_at_once(app, f.node("docs/x.txt")));
     apply_cleanup_effects(app, start_cleanup_move(app.cleanup, app.home.scans, app.view.current_scan, {},
                                                   identities_of_queue(app.home.scans[*app.view.current_scan]),
                                                   CleanupStart{f.setup, app.repaint, {}}));
@@ -363,7 +364,7 @@ TEST(QueueForCleanup, ARefusalSaysWhy) {
     f.write("b.txt", 10);
     f.open_scan();
     App& app = f.app;
-    ASSERT_TRUE(queue_node_for_cleanup(app, f.node("a")));
+    ASSERT_TRUE(test::queue_at_once(app, f.node("a")));
     app.home.scans[0].removed[f.node("b.txt")] = 1;
     struct Case {
         std::uint32_t node;
@@ -376,7 +377,7 @@ TEST(QueueForCleanup, ARefusalSaysWhy) {
     };
     for (const Case& c : cases) {
         app.toast.reset();
-        EXPECT_FALSE(queue_node_for_cleanup(app, c.node));
+        EXPECT_FALSE(test::queue_at_once(app, c.node));
         EXPECT_NE(f.toast().find(c.notice), std::string::npos) << f.toast();
     }
 }

@@ -3,6 +3,7 @@
 
 #include <variant>
 
+#include "app/queue_at_once.h"
 #include "app/forget_scan.h"
 #include "app/rescan_fixture.h"
 #include "cleanup/cleanup_job.h"
@@ -21,13 +22,13 @@ TEST(ForgetScan, ItsMovesToTheTrashCanStillBePutBackItsQueueEditsAndRescansGo) {
     const fs::path other = f.dir.make_dir("other");
     f.open_scan();
     App& app = f.app;
-    ASSERT_TRUE(queue_node_for_cleanup(app, f.node("x.txt")));
+    ASSERT_TRUE(test::queue_at_once(app, f.node("x.txt")));
     apply_cleanup_effects(app, start_cleanup_move(app.cleanup, app.home.scans, app.view.current_scan, {},
                                                   identities_of_queue(app.home.scans[*app.view.current_scan]),
                                                   CleanupStart{f.setup, app.repaint, {}}));
     test::finish_cleanup(app);
     ASSERT_FALSE(fs::exists(f.root / "x.txt"));
-    ASSERT_TRUE(queue_node_for_cleanup(app, f.node("y.txt")));
+    ASSERT_TRUE(test::queue_at_once(app, f.node("y.txt")));
     request_rescan(app, f.node("sub"), 0);
     app.home.rescan_queue.push_back(RescanRequest{f.root / "sub", "sub", f.scan().scan_id, true});
     ScanTarget second;

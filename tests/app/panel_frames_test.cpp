@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/queue_at_once.h"
 #include "app/app_frame.h"
 #include "app/cleanup_actions.h"
 #include "core/tree_query.h"
@@ -182,7 +183,7 @@ TEST_F(PanelFrames, AHoveredRowLightsItsSegmentInTheChart) {
 }
 
 TEST_F(PanelFrames, CtrlKeysTypedInTheBoxEditItsTextOnly) {
-    ASSERT_TRUE(queue_node_for_cleanup(*app, node({"docs"})));
+    ASSERT_TRUE(test::queue_at_once(*app, node({"docs"})));
     const std::size_t undo_entries = app->cleanup.undo_stack.size();
     press(SDL_SCANCODE_F, CTRL);
     type("abc");

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/queue_at_once.h"
 #include "app/app_frame.h"
 #include "app/cleanup_actions.h"
 #include "cleanup/cleanup_job.h"
@@ -48,7 +49,7 @@ TEST(RescanFrames, RescansMovesAndPutBacksAreAppliedByTheFrames) {
     ASSERT_TRUE(app.toast);
     EXPECT_EQ(app.toast->message, "Rescanned a.");
 
-    ASSERT_TRUE(queue_node_for_cleanup(app, node("b.txt")));
+    ASSERT_TRUE(test::queue_at_once(app, node("b.txt")));
     apply_cleanup_effects(app, start_cleanup_move(app.cleanup, app.home.scans, app.view.current_scan, {},
                                                   identities_of_queue(app.home.scans[*app.view.current_scan]),
                                                   CleanupStart{f.setup, app.repaint, {}}));
@@ -86,7 +87,7 @@ TEST(RescanFrames, TheRescanAndUndoKeysReachTheirOwners) {
     ASSERT_TRUE(test::frames_until(app, [&] { return !app.home.rescan_job; }));
     EXPECT_TRUE(find_node_by_path(app.home.scans[0].tree->nodes, "a/new.txt"));
 
-    ASSERT_TRUE(queue_node_for_cleanup(app, node("b.txt")));
+    ASSERT_TRUE(test::queue_at_once(app, node("b.txt")));
     apply_cleanup_effects(app, start_cleanup_move(app.cleanup, app.home.scans, app.view.current_scan, {},
                                                   identities_of_queue(app.home.scans[*app.view.current_scan]),
                                                   CleanupStart{f.setup, app.repaint, {}}));

@@ -152,15 +152,7 @@ struct Program {
         }
         return false;
     }
-    std::string wait_exit() const {
-        std::string status;
-        for (int i = 0; i < 100 && status.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::ifstream in(status_file);
-            std::getline(in, status);
-        }
-        return status;
-    }
+    std::string wait_exit() const { return test::wait_status(status_file); }
     Settings stored() const {
         const auto storage = load_storage(config / "Quenfarl" / "storage");
         if (!storage) return Settings{.rings = 0};

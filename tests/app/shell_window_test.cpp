@@ -74,16 +74,7 @@ struct Program {
     }
 
     // Closes the window the way the window system does (SIGTERM) and returns the exit status.
-    std::string close() {
-        run_command("pkill -TERM -P " + subshell + " 2>/dev/null; true");
-        std::string status;
-        for (int i = 0; i < 100 && status.empty(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            std::ifstream in(status_file);
-            std::getline(in, status);
-        }
-        return status;
-    }
+    std::string close() { return test::close_and_status(subshell, status_file); }
 };
 
 // Polls screenshots until `found` holds for one; false when it never does within 30 s.

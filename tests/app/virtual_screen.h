@@ -1,6 +1,7 @@
 // A private virtual X server for tests of the real program, and screenshots of its screen.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,50 @@ struct Screen {
         return n;
     }
 };
+
+// A rectangle of screen pixels, ends exclusive; empty when x0 > x1.
+struct Area {
+    int x0, y0, x1, y1;
+    bool empty() const { return x0 > x1; }
+    int cx() const { return (x0 + x1) / 2; }
+    int cy() const { return (y0 + y1) / 2; }
+};
+
+inline int count_in(const Screen& s, Area a, Rgb c, int tolerance) {
+    int n = 0;
+    for (int y = a.y0; y < a.y1; ++y)
+        for (int x = a.x0; x < a.x1; ++x) n += Screen::near(s.at(x, y), c, tolerance);
+    return n;
+}
+
+// The bounding box of the pixels of colour `c` in `a`; empty (x0 > x1) when there are none.
+inline Area box_of(const Screen& s, Area a, Rgb c, int tolerance) {
+    Area box{a.x1, a.y1, a.x0, a.y0};
+    for (int y = a.y0; y < a.y1; ++y)
+        for (int x = a.x0; x < a.x1; ++x)
+            if (Screen::near(s.at(x, y), c, tolerance))
+                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+    return box;
+}
+
+// The exit status that the shell waiting for the program wrote to `status_file`, once it is
+// there; empty when none came within 10 s.
+inline std::string wait_status(const std::filesystem::path& status_file) {
+    std::string status;
+    for (int i = 0; i < 100 && status.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ifstream in(status_file);
+        std::getline(in, status);
+    }
+    return status;
+}
+
+// Ends the program that the shell `subshell` waits for (SIGTERM, as the window system closes
+// it) and returns its exit status.
+inline std::string close_and_status(const std::string& subshell, const std::filesystem::path& status_file) {
+    run_command("pkill -TERM -P " + subshell + " 2>/dev/null; true");
+    return wait_status(status_file);
+}
 
 // Reads the whole screen into `screen`; false when the grab failed.
 inline bool grab(Screen& screen, const std::filesystem::path& raw) {
