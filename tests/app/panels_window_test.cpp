@@ -19,6 +19,9 @@
 namespace qf {
 namespace {
 
+using test::Area;
+using test::box_of;
+using test::count_in;
 using test::grab;
 using test::Rgb;
 using test::run_command;
@@ -36,31 +39,10 @@ constexpr Rgb WIDGET{44, 46, 54};  // buttons and fields at rest
 // The 1360 x 860 window centred on the 1600 x 1000 screen.
 constexpr int WIN_X = 120, WIN_Y = 70, WIN_W = 1360, WIN_H = 860;
 
-struct Area {
-    int x0, y0, x1, y1;
-};
 // The side panel lies in the right part of the window (with a strip of the chart's area), and
 // its right 300 pixels lie inside it, whatever its width.
 constexpr Area PANEL{WIN_X + 1000, WIN_Y + 50, WIN_X + WIN_W, WIN_Y + WIN_H};
 constexpr Area PANEL_RIGHT{WIN_X + WIN_W - 300, WIN_Y + 50, WIN_X + WIN_W, WIN_Y + WIN_H};
-
-int count_in(const Screen& s, Area a, Rgb c, int tolerance) {
-    int n = 0;
-    for (int y = a.y0; y < a.y1; ++y)
-        for (int x = a.x0; x < a.x1; ++x) n += Screen::near(s.at(x, y), c, tolerance);
-    return n;
-}
-
-// The bounding box of the pixels of colour `c` in `a`; empty (x0 > x1) when there are none.
-Area box_of(const Screen& s, Area a, Rgb c, int tolerance) {
-    Area box{a.x1, a.y1, a.x0, a.y0};
-    for (int y = a.y0; y < a.y1; ++y)
-        for (int x = a.x0; x < a.x1; ++x)
-            if (Screen::near(s.at(x, y), c, tolerance)) {
-                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
-            }
-    return box;
-}
 
 const std::filesystem::path& artifact_dir() {
     static const std::filesystem::path dir =
@@ -190,14 +172,7 @@ TEST(PanelsWindow, SearchFilterAndDetailsByRealKeysAndClicks) {
     EXPECT_GT(count_in(filtered, Area{WIN_X, box.y0, box.x0 - 10, box.y1}, WIDGET, 3), widgets_before + 200)
         << "the Clear button of an active filter";
 
-    run_command("pkill -TERM -P " + pid + " 2>/dev/null; true");
-    std::string code;
-    for (int i = 0; i < 100 && code.empty(); ++i) {
-        Session::pause(100);
-        std::ifstream in(status);
-        std::getline(in, code);
-    }
-    EXPECT_EQ(code, "0");
+    EXPECT_EQ(test::stop_program(pid, status), "0");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A private virtual X server for tests of the real program, and screenshots of its screen.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,44 @@ struct Screen {
         return n;
     }
 };
+
+// A rectangle of the screen, ends excluded; empty when x0 > x1.
+struct Area {
+    int x0, y0, x1, y1;
+    bool empty() const { return x0 > x1; }
+    int cx() const { return (x0 + x1) / 2; }
+    int cy() const { return (y0 + y1) / 2; }
+};
+
+inline int count_in(const Screen& s, Area a, Rgb c, int tolerance) {
+    int n = 0;
+    for (int y = a.y0; y < a.y1; ++y)
+        for (int x = a.x0; x < a.x1; ++x) n += Screen::near(s.at(x, y), c, tolerance);
+    return n;
+}
+
+// The bounding box of the pixels of colour `c` in `a`; empty when there are none.
+inline Area box_of(const Screen& s, Area a, Rgb c, int tolerance) {
+    Area box{a.x1, a.y1, a.x0, a.y0};
+    for (int y = a.y0; y < a.y1; ++y)
+        for (int x = a.x0; x < a.x1; ++x)
+            if (Screen::near(s.at(x, y), c, tolerance))
+                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+    return box;
+}
+
+// Ends the program started by the shell `pid` (which writes its exit status to `status`) and
+// returns that status as text; empty when none came within 10 s.
+inline std::string stop_program(const std::string& pid, const std::filesystem::path& status) {
+    run_command("pkill -TERM -P " + pid + " 2>/dev/null; true");
+    std::string code;
+    for (int i = 0; i < 100 && code.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ifstream in(status);
+        std::getline(in, code);
+    }
+    return code;
+}
 
 // Reads the whole screen into `screen`; false when the grab failed.
 inline bool grab(Screen& screen, const std::filesystem::path& raw) {
