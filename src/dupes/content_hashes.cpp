@@ -153,17 +153,16 @@ DupeHashKey hash_key_of(const DupeCandidate& c) {
 }
 
 std::expected<ReadFile, HashFailure> open_if_unchanged(const DupeCandidate& candidate) {
-    auto file = open_regular_file(candidate.path);
-    if (!file) {
+    // One metadata read serves the type check and the comparison with the stat stage.
+    auto opened = open_regular_file_with_metadata(candidate.path);
+    if (!opened) {
         // Something other than a regular file now stands at the path: the file changed.
-        if (file.error().kind == ErrorKind::Other && file.error().errno_value == 0)
+        if (opened.error().kind == ErrorKind::Other && opened.error().errno_value == 0)
             return std::unexpected(HashFailure::Changed);
         return std::unexpected(HashFailure::Unreadable);
     }
-    const auto meta = open_file_metadata(*file);
-    if (!meta) return std::unexpected(HashFailure::Unreadable);
-    if (!still_same(*meta, candidate)) return std::unexpected(HashFailure::Changed);
-    return std::move(*file);
+    if (!still_same(opened->metadata, candidate)) return std::unexpected(HashFailure::Changed);
+    return std::move(opened->file);
 }
 
 std::vector<CandidateIndex> large_candidate_indices(const std::vector<MemberGroup>& groups,
