@@ -188,15 +188,19 @@ Area find_duplicates_button(const Screen& s) {
 
 // The accent in the panel right of the running search's spinner: the progress bar (a few
 // pixels tall) or "Queue all extra copies" (a button).
-Area accent_band(const Screen& s) { return box_of(s, Area{PANEL.x0 + 30, PANEL.y0, PANEL.x1, PANEL.y1}, ACCENT, 0); }
+// Both lie in the panel's upper part, above the options and the list.
+constexpr int UPPER_PANEL_HEIGHT = 420;
+Area accent_band(const Screen& s) {
+    return box_of(s, Area{PANEL.x0 + 30, PANEL.y0, PANEL.x1, PANEL.y0 + UPPER_PANEL_HEIGHT}, ACCENT, 0);
+}
 
-Area queue_all_button(const Screen& s) {
-    const Area band = accent_band(s);
+Area queue_all_button(const Screen& s, std::optional<Area> band_seen = std::nullopt) {
+    const Area band = band_seen.value_or(accent_band(s));
     return !band.empty() && band.y1 - band.y0 > 18 ? band : Area{1, 1, 0, 0};
 }
 
-Area progress_bar(const Screen& s) {
-    const Area band = accent_band(s);
+Area progress_bar(const Screen& s, std::optional<Area> band_seen = std::nullopt) {
+    const Area band = band_seen.value_or(accent_band(s));
     return !band.empty() && band.y1 - band.y0 < 12 ? band : Area{1, 1, 0, 0};
 }
 
@@ -289,19 +293,26 @@ TEST(DuplicateFinderOnScreen, SearchQueueAndMoveTheExtraCopiesByRealClicks) {
     // The running search: its progress bar, caught while the large files are read, then the
     // results with their "Queue all extra copies" button.
     // The stage and its bar change as it goes: the first and the last running look are kept.
+    // Only the panel's upper part, where the bar and the button show, is looked at while the
+    // search runs (a sanitizer build reads pixels slowly); the first running look takes the
+    // whole panel for the picture.
+    const Area whole_panel{PANEL.x0 - 100, PANEL.y0, PANEL.x1, PANEL.y1};
+    const Area upper_panel{PANEL.x0 - 100, PANEL.y0, PANEL.x1, PANEL.y0 + UPPER_PANEL_HEIGHT};
     int running_looks = 0;
     std::vector<unsigned char> first_running, last_running;
     Area queue_all{1, 1, 0, 0};
     ASSERT_TRUE(s.until(
         [&](const Screen& sc) {
-            if (!progress_bar(sc).empty()) {
-                if (running_looks++ == 0) first_running = sc.pixels;
+            const Area band = accent_band(sc);
+            if (!progress_bar(sc, band).empty()) {
+                if (running_looks++ == 0) first_running = s.look(whole_panel).pixels;
                 last_running = sc.pixels;
             }
-            return !(queue_all = queue_all_button(sc)).empty();
+            return !(queue_all = queue_all_button(sc, band)).empty();
         },
-        120, Area{PANEL.x0 - 100, PANEL.y0, PANEL.x1, PANEL.y1}))  // the whole panel, and only it
+        120, upper_panel))
         << "the search never finished";
+    s.look(whole_panel);
     EXPECT_GT(running_looks, 0) << "the running search's progress was never seen";
     std::printf("running search seen on %d looks\n", running_looks);
     // Written now: a picture written while the search runs would miss the looks after it.
