@@ -4,46 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "dupes/folder_runs.h"
 #include "platform/file_reading.h"
 
 namespace qf {
 
 namespace {
-
 constexpr std::size_t STAT_CHUNK = 64;
-
-// Up to STAT_CHUNK entries of one folder, next to each other in listing order: the folder is
-// opened once and each name looked up in it, which spares the walk of the whole path per file.
-struct FolderRun {
-    std::size_t begin = 0, end = 0;
-};
-
-// Where the file name starts in `path` (after its last separator); npos when it has none.
-std::size_t name_start(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash + 1 >= path.size() ? std::string::npos : slash + 1;
-}
-
-std::string_view folder_of(const std::string& path, std::size_t name_at) {
-    return name_at == 1 ? std::string_view("/") : std::string_view(path).substr(0, name_at - 1);
-}
-
-std::vector<FolderRun> folder_runs(const std::vector<DupeListEntry>& entries, std::vector<std::size_t>& name_at) {
-    std::vector<FolderRun> runs;
-    name_at.resize(entries.size());
-    std::string_view current;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        name_at[i] = name_start(entries[i].path);
-        const std::string_view folder =
-            name_at[i] == std::string::npos ? std::string_view() : folder_of(entries[i].path, name_at[i]);
-        if (runs.empty() || folder.empty() || folder != current || runs.back().end - runs.back().begin >= STAT_CHUNK)
-            runs.push_back({i, i});
-        runs.back().end = i + 1;
-        current = folder;
-    }
-    return runs;
-}
-
 }  // namespace
 
 std::vector<DupeCandidate> stat_dupe_candidates(std::vector<DupeListEntry> entries, std::uint64_t min_size,
@@ -53,7 +20,9 @@ std::vector<DupeCandidate> stat_dupe_candidates(std::vector<DupeListEntry> entri
     std::vector<DupeCandidate> slots(entries.size());
     std::vector<std::uint8_t> kept(entries.size(), 0);
     std::vector<std::size_t> name_at;
-    const std::vector<FolderRun> runs = folder_runs(entries, name_at);
+    const std::vector<FolderRun> runs = folder_runs(
+        entries.size(), [&](std::size_t i) -> std::string_view { return entries[i].path; },
+        [](std::size_t) -> std::uint64_t { return 0; }, STAT_CHUNK, 1, name_at);
     const auto take = [&](std::size_t i, const Result<FileMetadata>& meta) {
         DupeListEntry entry = std::move(entries[i]);
         if (!meta) {

@@ -66,6 +66,8 @@ struct OpenedFile {
     FileMetadata metadata;
 };
 Result<OpenedFile> open_regular_file_with_metadata(const std::string& path);
+// The same for the entry `name` (one component) of `folder`.
+Result<OpenedFile> open_regular_file_with_metadata_at(const LookupFolder& folder, const char* name);
 
 // The metadata of an open file.
 Result<FileMetadata> open_file_metadata(const ReadFile& file);
