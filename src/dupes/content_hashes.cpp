@@ -1,14 +1,21 @@
 #include "dupes/content_hashes.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <optional>
 
 #include <blake3.h>
 #include <xxhash.h>
 
+#include "dupes/folder_runs.h"
+
 namespace qf {
 
 namespace {
+
+constexpr std::size_t HASH_RUN_FILES = 32;
+constexpr std::uint64_t HASH_RUN_BYTES = 1 << 20;
 
 // One read buffer per pool thread, reused for every file it reads.
 char* thread_read_buffer() {
@@ -45,8 +52,28 @@ std::optional<HashFailure> recheck(const ReadFile& file, const DupeCandidate& c)
     return std::nullopt;
 }
 
-std::expected<Hash128, HashFailure> partial_hash_of(const DupeCandidate& c, const HashStageShared& s) {
-    auto file = open_if_unchanged(c);
+// Where a file is opened from: its folder held open and its name in it, or (none) its path.
+struct FileAt {
+    const LookupFolder* folder = nullptr;
+    const char* name = nullptr;
+};
+
+std::expected<ReadFile, HashFailure> open_candidate(const DupeCandidate& candidate, FileAt at) {
+    // One metadata read serves the type check and the comparison with the stat stage.
+    auto opened = at.folder ? open_regular_file_with_metadata_at(*at.folder, at.name)
+                            : open_regular_file_with_metadata(candidate.path);
+    if (!opened) {
+        // Something other than a regular file now stands at the path: the file changed.
+        if (opened.error().kind == ErrorKind::Other && opened.error().errno_value == 0)
+            return std::unexpected(HashFailure::Changed);
+        return std::unexpected(HashFailure::Unreadable);
+    }
+    if (!still_same(opened->metadata, candidate)) return std::unexpected(HashFailure::Changed);
+    return std::move(opened->file);
+}
+
+std::expected<Hash128, HashFailure> partial_hash_of(const DupeCandidate& c, const HashStageShared& s, FileAt at) {
+    auto file = open_candidate(c, at);
     if (!file) return std::unexpected(file.error());
     const PartialOffsets offsets = partial_block_offsets(c.size);
     char* buffer = thread_read_buffer();
@@ -62,8 +89,8 @@ std::expected<Hash128, HashFailure> partial_hash_of(const DupeCandidate& c, cons
     return Hash128{h.low64, h.high64};
 }
 
-std::expected<Hash256, HashFailure> full_hash_of(const DupeCandidate& c, const HashStageShared& s) {
-    auto file = open_if_unchanged(c);
+std::expected<Hash256, HashFailure> full_hash_of(const DupeCandidate& c, const HashStageShared& s, FileAt at) {
+    auto file = open_candidate(c, at);
     if (!file) return std::unexpected(file.error());
     if (c.size > FULL_READ_BLOCK) advise_sequential(*file);  // a one-read file gains nothing from it
     blake3_hasher hasher;
@@ -103,28 +130,42 @@ std::vector<std::pair<CandidateIndex, Hash>> run_hash_stage(std::span<const Cand
         out[i] = {indices[i], hash};
         got[i] = how;
     };
-    parallel_for(pool, indices.size(), 1, [&](std::size_t i) {
-        const DupeCandidate& c = s.candidates[indices[i]];
-        const DupeHashKey key = hash_key_of(c);
-        // The cache is asked before the cancel test, so cached files still answer after a cancel.
-        if (auto entry = cache_lookup(s.cache, key)) {
-            if (std::optional<Hash> cached = lookup(*entry)) {
-                emit(i, *cached, 1);
-                s.progress.done.fetch_add(1, std::memory_order_relaxed);
-                return;
+    // Files of one folder are read as one run with the folder held open; a run ends at a
+    // megabyte, so large files still spread over the threads.
+    std::vector<std::size_t> name_at;
+    const std::vector<FolderRun> runs = folder_runs(
+        indices.size(), [&](std::size_t i) -> std::string_view { return s.candidates[indices[i]].path; },
+        [&](std::size_t i) { return s.candidates[indices[i]].size; }, HASH_RUN_FILES, HASH_RUN_BYTES, name_at);
+    parallel_for(pool, runs.size(), 1, [&](std::size_t r) {
+        std::optional<Result<LookupFolder>> folder;  // opened for the first file that is read
+        for (std::size_t i = runs[r].begin; i < runs[r].end; ++i) {
+            const DupeCandidate& c = s.candidates[indices[i]];
+            const DupeHashKey key = hash_key_of(c);
+            // The cache is asked before the cancel test, so cached files still answer after a cancel.
+            if (auto entry = cache_lookup(s.cache, key)) {
+                if (std::optional<Hash> cached = lookup(*entry)) {
+                    emit(i, *cached, 1);
+                    s.progress.done.fetch_add(1, std::memory_order_relaxed);
+                    continue;
+                }
             }
-        }
-        if (search_stopping(s.progress)) {
+            if (search_stopping(s.progress)) {
+                s.progress.done.fetch_add(1, std::memory_order_relaxed);
+                continue;
+            }
+            if (!folder && name_at[i] != std::string_view::npos)
+                folder = open_lookup_folder(std::string(folder_of(c.path, name_at[i])));
+            // Without the folder (it could not be opened) the file is opened by its path, so it
+            // fails or passes for its own reasons.
+            const FileAt at = folder && *folder ? FileAt{&**folder, c.path.c_str() + name_at[i]} : FileAt{};
+            auto hash = compute(c, s, at);
             s.progress.done.fetch_add(1, std::memory_order_relaxed);
-            return;
+            if (!hash) {
+                handle_failure(hash.error(), s);
+                continue;
+            }
+            emit(i, *hash, 2);
         }
-        auto hash = compute(c, s);
-        s.progress.done.fetch_add(1, std::memory_order_relaxed);
-        if (!hash) {
-            handle_failure(hash.error(), s);
-            return;
-        }
-        emit(i, *hash, 2);
     });
     // New hashes enter the cache from the calling thread once the stage is over, so the
     // cache's entries come from its heap instead of each pool thread growing one of its own.
@@ -153,17 +194,7 @@ DupeHashKey hash_key_of(const DupeCandidate& c) {
 }
 
 std::expected<ReadFile, HashFailure> open_if_unchanged(const DupeCandidate& candidate) {
-    auto file = open_regular_file(candidate.path);
-    if (!file) {
-        // Something other than a regular file now stands at the path: the file changed.
-        if (file.error().kind == ErrorKind::Other && file.error().errno_value == 0)
-            return std::unexpected(HashFailure::Changed);
-        return std::unexpected(HashFailure::Unreadable);
-    }
-    const auto meta = open_file_metadata(*file);
-    if (!meta) return std::unexpected(HashFailure::Unreadable);
-    if (!still_same(*meta, candidate)) return std::unexpected(HashFailure::Changed);
-    return std::move(*file);
+    return open_candidate(candidate, FileAt{});
 }
 
 std::vector<CandidateIndex> large_candidate_indices(const std::vector<MemberGroup>& groups,

@@ -77,7 +77,6 @@ DupesPageEffects dupes_page(DupesFinder& finder, CleanupState& cleanup, std::vec
     } else if (state.outcome) {
         const DupesPanelEffects fx = duplicates_panel(state, cleanup, scans, current_scan, look, repaint);
         effects.notice = fx.notice;
-        effects.drag_node = fx.drag_node;
         effects.reveal_path = fx.reveal_path;
     }
     ImGui::Dummy(ImVec2(1, 10 * ppp));

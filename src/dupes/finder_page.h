@@ -24,7 +24,6 @@ bool dupes_page_shown(const DupesFinder& finder, const ScanRecord* shown, bool q
 
 struct DupesPageEffects {
     std::optional<std::string> notice;
-    std::optional<std::uint32_t> drag_node;
     std::optional<std::filesystem::path> reveal_path;
 };
 

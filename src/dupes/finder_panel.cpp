@@ -217,7 +217,7 @@ DupesPanelEffects duplicates_panel(DupesState& state, CleanupState& cleanup, std
     section_header(tr(current_language(), "dupes.groups"), tr(current_language(), "dupes.keep_hint"));
     space(4, ppp);
     ImGui::BeginChild("dupes_groups", ImVec2(0, list_height), false);
-    duplicate_group_list(state, figures, true, look, requests);
+    duplicate_group_list(state, figures, &scans[*current_scan], look, requests);
     ImGui::EndChild();
 
     if (requests.toggle_group) {
@@ -226,7 +226,6 @@ DupesPanelEffects duplicates_panel(DupesState& state, CleanupState& cleanup, std
     if (requests.keep_click)
         effects.notice = keep_click(state, cleanup, scans, current_scan, requests.keep_click->first,
                                     requests.keep_click->second);
-    effects.drag_node = requests.drag_node;
     effects.reveal_path = requests.reveal_path;
     std::vector<std::size_t> groups;
     if (requests.queue_group) groups.push_back(*requests.queue_group);

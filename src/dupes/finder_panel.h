@@ -20,7 +20,6 @@ namespace qf {
 // What the host does after the results were drawn.
 struct DupesPanelEffects {
     std::optional<std::string> notice;
-    std::optional<std::uint32_t> drag_node;  // the drag payload: this node of the shown scan
     std::optional<std::filesystem::path> reveal_path;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/drag_payload.h"
 #include "core/unicode_text.h"
 #include "dupes/copy_states.h"
 #include "settings/format.h"
@@ -78,8 +79,19 @@ void header_row(const DupesState& state, std::size_t g, std::size_t present, con
     if (r.clicked) requests.toggle_group = g;
 }
 
-void copy_row(const DupesState& state, std::size_t g, std::size_t c, bool drag_allowed, const GroupListLook& look,
-              GroupListRequests& requests) {
+// Starts the node drag payload on the row just drawn, for an extra copy that can be queued.
+void offer_copy_drag(const DupesState& state, std::size_t g, std::size_t c, const ScanRecord* drag_scan) {
+    if (!drag_scan || g >= state.copy_nodes.size() || c >= state.copy_nodes[g].size() || !state.copy_nodes[g][c])
+        return;
+    if (ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceNoPreviewTooltip)) {
+        const NodeDragPayload carried = node_drag_payload(*drag_scan, *state.copy_nodes[g][c]);
+        ImGui::SetDragDropPayload(NODE_DRAG_PAYLOAD, &carried, sizeof carried, ImGuiCond_Once);
+        ImGui::EndDragDropSource();
+    }
+}
+
+void copy_row(const DupesState& state, std::size_t g, std::size_t c, const ScanRecord* drag_scan,
+              const GroupListLook& look, GroupListRequests& requests) {
     const DuplicateGroup& group = state.outcome->groups[g];
     const DuplicateCopy& copy = group.copies[c];
     const CopyQueueState s = copy_queue_state(state, g, c);
@@ -107,10 +119,7 @@ void copy_row(const DupesState& state, std::size_t g, std::size_t c, bool drag_a
     const bool hovered = ImGui::IsItemHovered();
     if (pressed) requests.keep_click = std::pair{g, c};
     if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) requests.reveal_path = copy.path;
-    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !kept &&
-        s == CopyQueueState::Available && drag_allowed && g < state.copy_nodes.size() &&
-        c < state.copy_nodes[g].size() && state.copy_nodes[g][c])
-        requests.drag_node = *state.copy_nodes[g][c];
+    if (!kept && s == CopyQueueState::Available) offer_copy_drag(state, g, c, drag_scan);
     record_widget_info(WidgetInfo{WidgetRole::ListItem, s != CopyQueueState::OnDiskOnly, std::nullopt, std::nullopt,
                                   screen_text(left) + ", " + screen_text(right)});
     ImGui::PopID();
@@ -182,7 +191,7 @@ std::string copy_hover_text(const DupesState& state, std::size_t g, std::size_t 
     return tip;
 }
 
-void duplicate_group_list(const DupesState& state, const DupesFigures& figures, bool drag_allowed,
+void duplicate_group_list(const DupesState& state, const DupesFigures& figures, const ScanRecord* drag_scan,
                           const GroupListLook& look, GroupListRequests& requests) {
     if (!state.outcome) return;
     const ThemeColors& theme = current_theme();
@@ -229,7 +238,7 @@ void duplicate_group_list(const DupesState& state, const DupesFigures& figures, 
             if (offset == 0)
                 header_row(state, g, figures.present[i], figures, look, requests);
             else if (offset <= figures.present[i])
-                copy_row(state, g, kth_present_copy(state, g, offset - 1), drag_allowed, look, requests);
+                copy_row(state, g, kth_present_copy(state, g, offset - 1), drag_scan, look, requests);
             else
                 footer_row(state, g, look, requests);
             ImGui::PopID();

@@ -18,13 +18,14 @@ struct ImFont;
 
 namespace qf {
 
+struct ScanRecord;
+
 inline constexpr std::size_t MOST_GROUPS_DRAWN = 500;
 
 struct GroupListRequests {
     std::optional<std::size_t> toggle_group;
     std::optional<std::pair<std::size_t, std::size_t>> keep_click;
     std::optional<std::filesystem::path> reveal_path;
-    std::optional<std::uint32_t> drag_node;
     std::optional<std::size_t> queue_group;
 };
 
@@ -36,9 +37,10 @@ struct GroupListLook {
     std::function<std::string(const std::filesystem::path&)> display_path;  // home shown as "~"
 };
 
-// Draws the list inside the current scroll area; `drag_allowed` when the shown scan is the
-// searched one (a drag then carries the copy's node).
-void duplicate_group_list(const DupesState& state, const DupesFigures& figures, bool drag_allowed,
+// Draws the list inside the current scroll area. `drag_scan` is the shown scan when it is the
+// searched one: a copy row dragged then carries the node drag payload of its copy in that scan
+// (the same payload every list carries), else rows start no drag.
+void duplicate_group_list(const DupesState& state, const DupesFigures& figures, const ScanRecord* drag_scan,
                           const GroupListLook& look, GroupListRequests& requests);
 
 // The hover text of copy `c` of group `g`.

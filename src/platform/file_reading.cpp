@@ -58,14 +58,46 @@ ReadFile::~ReadFile() {
     if (fd >= 0) ::close(fd);
 }
 
-Result<ReadFile> open_regular_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+Result<LookupFolder> open_lookup_folder(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(error_from_errno(errno));
+    return LookupFolder{ReadFile(fd)};
+}
+
+Result<FileMetadata> file_metadata_nofollow_at(const LookupFolder& folder, const char* name) {
+    struct stat st {};
+    if (::fstatat(folder.handle.fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::unexpected(error_from_errno(errno));
+    return metadata_of(st);
+}
+
+namespace {
+
+constexpr int READ_FLAGS = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+Result<OpenedFile> opened_regular(int fd) {
     if (fd < 0) return std::unexpected(error_from_errno(errno));
     ReadFile file(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0) return std::unexpected(error_from_errno(errno));
     if (!S_ISREG(st.st_mode)) return std::unexpected(make_error(ErrorKind::Other, "not a regular file"));
-    return file;
+    return OpenedFile{std::move(file), metadata_of(st)};
+}
+
+}  // namespace
+
+Result<OpenedFile> open_regular_file_with_metadata(const std::string& path) {
+    return opened_regular(::open(path.c_str(), READ_FLAGS));
+}
+
+Result<OpenedFile> open_regular_file_with_metadata_at(const LookupFolder& folder, const char* name) {
+    return opened_regular(::openat(folder.handle.fd, name, READ_FLAGS));
+}
+
+Result<ReadFile> open_regular_file(const std::string& path) {
+    auto opened = open_regular_file_with_metadata(path);
+    if (!opened) return std::unexpected(opened.error());
+    return std::move(opened->file);
 }
 
 Result<FileMetadata> open_file_metadata(const ReadFile& file) {

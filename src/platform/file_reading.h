@@ -43,9 +43,31 @@ struct ReadFile {
     ~ReadFile();
 };
 
+// A folder held open only to look names up in it: the metadata of many files of one folder
+// costs one walk of the folder's path instead of one per file. Closed when the holder lets go.
+struct LookupFolder {
+    ReadFile handle;
+};
+
+// Opens the folder at `path` for name lookups (a final symbolic link is refused).
+Result<LookupFolder> open_lookup_folder(const std::string& path);
+
+// The metadata of the entry `name` (one component) of `folder` itself, as
+// file_metadata_nofollow of the joined path gives it.
+Result<FileMetadata> file_metadata_nofollow_at(const LookupFolder& folder, const char* name);
+
 // Opens `path` for reading: a final symbolic link is refused, the open never waits (a FIFO
 // opens at once), and anything but a regular file is refused with kind Other.
 Result<ReadFile> open_regular_file(const std::string& path);
+
+// The same, with the metadata of the open file (read once, for the type check and the caller).
+struct OpenedFile {
+    ReadFile file;
+    FileMetadata metadata;
+};
+Result<OpenedFile> open_regular_file_with_metadata(const std::string& path);
+// The same for the entry `name` (one component) of `folder`.
+Result<OpenedFile> open_regular_file_with_metadata_at(const LookupFolder& folder, const char* name);
 
 // The metadata of an open file.
 Result<FileMetadata> open_file_metadata(const ReadFile& file);
