@@ -27,10 +27,15 @@
 
 namespace qf {
 
+// How a notice looks: a warning has the warning sign and an amber frame; news that
+// something went as asked (a rescan done) is plain.
+enum class NoticeLook : std::uint8_t { Warning, Plain };
+
 // The one transient notice.
 struct Toast {
     std::string message;
     MonoTime set_at;
+    NoticeLook look = NoticeLook::Warning;
 };
 
 struct ScriptBits {

@@ -40,9 +40,10 @@ void receive_rescan_result(App& app) {
             // Only the scan's own reference may keep the old tree, so it is freed off this thread.
             finished->job.tree.reset();
             if (finished->outcome) {
-                replace_scan_tree(app, *index, std::move(*finished->outcome), finished->job.flags_at_start);
+                replace_scan_tree(app, *index, std::move(finished->outcome->tree), finished->job.flags_at_start);
             }
-            if (auto notice = rescan_notice(*finished)) show_toast(app, std::move(*notice));
+            if (auto notice = rescan_notice(*finished))
+                show_toast(app, std::move(notice->text), notice->failed ? NoticeLook::Warning : NoticeLook::Plain);
         }
     }
     rescan_folder(app.home, app.repaint);

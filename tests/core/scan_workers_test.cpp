@@ -74,7 +74,8 @@ TEST(FolderRescan, AfterFilesWereAddedAndRemovedEqualsAFreshScan) {
                               std::move(tx), repaint.handle);
     const RescanOutcome outcome = receive(rx);
     ASSERT_TRUE(outcome);
-    expect_same_tree(*outcome, fresh_scan(dir.path));
+    EXPECT_FALSE(outcome->gone);
+    expect_same_tree(outcome->tree, fresh_scan(dir.path));
     EXPECT_EQ(repaint.count->load(), 1);
     EXPECT_EQ(old->nodes.size(), old_count);  // the old tree is left as it was
 }
@@ -87,13 +88,14 @@ TEST(FolderRescan, RestoredFileIsAppendedWhenAllowed) {
     dir.write_file("a/back.txt", std::string(40000, 'b'));
 
     RescanJob job{dir.path / "a/back.txt", {"a", "back.txt"}, {}, old, true};
-    const RescanOutcome appended = rescan_folder_now(job);
-    ASSERT_TRUE(appended);
-    const auto file = find_node_by_path(appended->nodes, "a/back.txt");
+    const RescanOutcome outcome = rescan_folder_now(job);
+    ASSERT_TRUE(outcome);
+    const ScanTree& appended = outcome->tree;
+    const auto file = find_node_by_path(appended.nodes, "a/back.txt");
     ASSERT_TRUE(file);
-    EXPECT_EQ(appended->nodes[*file].kind, NodeKind::File);
-    EXPECT_EQ(appended->nodes[0].size, before + appended->nodes[*file].size);
-    EXPECT_GT(appended->nodes[*file].size, 0u);
+    EXPECT_EQ(appended.nodes[*file].kind, NodeKind::File);
+    EXPECT_EQ(appended.nodes[0].size, before + appended.nodes[*file].size);
+    EXPECT_GT(appended.nodes[*file].size, 0u);
 
     job.add_missing = false;
     EXPECT_FALSE(rescan_folder_now(job)) << "a folder rescan of an item the tree lacks";
@@ -120,15 +122,22 @@ TEST(FolderRescan, FailsWhenTheScanRootIsGone) {
     EXPECT_EQ(repaint.count->load(), 1);
 }
 
-TEST(FolderRescan, AFolderThatNoLongerOpensFailsInsteadOfComingBackEmpty) {
+TEST(FolderRescan, ADeletedFolderLeavesTheTreeAndItsParentsShrink) {
     const test::TempDir dir;
-    dir.write_file("a/inner/f", std::string(4000, 'f'));
+    dir.write_file("a/inner/f", std::string(40000, 'f'));
+    dir.write_file("a/kept", std::string(8000, 'k'));
     dir.write_file("b", "b");
     auto old = std::make_shared<const ScanTree>(fresh_scan(dir.path));
+    const auto inner = find_node_by_path(old->nodes, "a/inner");
+    ASSERT_TRUE(inner);
     fs::remove_all(dir.path / "a/inner");
     const RescanOutcome outcome = rescan_folder_now(RescanJob{dir.path / "a/inner", {"a", "inner"}, {}, old, false});
-    ASSERT_FALSE(outcome);
-    EXPECT_EQ(outcome.error(), RescanFailure::Failed);
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->gone);
+    expect_same_tree(outcome->tree, fresh_scan(dir.path));
+    const std::uint64_t lost = old->nodes[*inner].size;
+    EXPECT_EQ(outcome->tree.nodes[0].size, old->nodes[0].size - lost);
+    EXPECT_EQ(outcome->tree.nodes[0].files, old->nodes[0].files - 1);
 }
 
 OpenFailedText english() {
