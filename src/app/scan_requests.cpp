@@ -29,6 +29,10 @@ void queue_scan(App& app, ScanTarget target, std::string label, double now) {
 }
 
 void request_rescan(App& app, std::uint32_t node, double now) {
+    // A whole rescan brings a new record: what the user looks at is found again in it.
+    const auto shown = app.view.current_scan;
+    if (node == 0 && shown && *shown < app.home.scans.size())
+        app.rescan_view = view_by_path(app.view, app.home.scans[*shown]);
     apply_home_effects(app, request_rescan(app.home, app.repaint, app.view.current_scan, node, now));
 }
 
