@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/tree.h"
 #include "core/unicode_text.h"
 
 namespace qf {

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "core/category.h"
+#include "core/name_scripts.h"
 #include "core/root_scan.h"
 #include "core/scan_context.h"
 #include "core/tree_edit.h"
@@ -65,6 +66,7 @@ void scanner_thread_body(std::vector<ScanTarget> targets, std::shared_ptr<ScanPr
         }
         ScanTree tree = scan_paths({target}, *progress);
         if (progress->cancel.load()) break;
+        tree.names = name_scripts_of_tree(tree.nodes);
         {
             std::lock_guard lock(progress->root_totals_mutex);
             progress->root_totals.emplace_back(progress->bytes.load() - bytes_before, tree.secs);
@@ -93,6 +95,7 @@ RescanOutcome rescan_folder_now(const RescanJob& job) {
         RescannedTree out{build_tree(std::move(whole), nodes.size() + 1024), gone};
         out.tree.unreadable = job.tree->unreadable;
         out.tree.secs = job.tree->secs;
+        out.tree.names = name_scripts_of_tree(out.tree.nodes);
         return out;
     };
 

@@ -96,6 +96,15 @@ TEST(MergeScanResult, NamesInOtherScriptsSetTheirBitsAndTheirGlyphsAreNoted) {
     EXPECT_EQ(app.script_bits.applied, 0);
     EXPECT_TRUE(app.ui.name_glyphs.contains(U'\u65E5'));
     EXPECT_TRUE(app.ui.name_glyphs.contains(U'\uD55C'));
+
+    // The scanning thread collected them: merging reads what the result carries and never
+    // walks a tree's names on this thread.
+    App other;
+    ScanTree uncollected = scan_now(dir.path);
+    uncollected.names = {};
+    merge_scan_result(other, target_at(dir.path), std::move(uncollected));
+    EXPECT_EQ(other.script_bits.seen, 0);
+    EXPECT_TRUE(other.ui.name_glyphs.empty());
 }
 
 TEST(DisconnectedNames, ListedDisksByNameFoldersByDisplayPath) {

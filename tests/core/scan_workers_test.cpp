@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 
 #include "core/root_scan.h"
@@ -67,6 +69,7 @@ TEST(FolderRescan, AfterFilesWereAddedAndRemovedEqualsAFreshScan) {
     fs::remove_all(dir.path / "a/gone");
     dir.write_file("a/new.txt", std::string(30000, 'n'));
     dir.write_file("a/b/deeper/w\xff.bin", std::string(70000, 'w'));
+    dir.write_file("a/\u05E9\u05DC.txt", "s");
 
     auto [tx, rx] = make_channel<RescanOutcome>();
     RepaintCounter repaint;
@@ -76,6 +79,9 @@ TEST(FolderRescan, AfterFilesWereAddedAndRemovedEqualsAFreshScan) {
     ASSERT_TRUE(outcome);
     EXPECT_FALSE(outcome->gone);
     expect_same_tree(outcome->tree, fresh_scan(dir.path));
+    // The new name's characters are collected on this thread, not the window's.
+    EXPECT_TRUE(std::ranges::find(outcome->tree.names.code_points, U'\u05E9') != outcome->tree.names.code_points.end());
+    EXPECT_EQ(outcome->tree.names.bits, 4) << "Hebrew";
     EXPECT_EQ(repaint.count->load(), 1);
     EXPECT_EQ(old->nodes.size(), old_count);  // the old tree is left as it was
 }
@@ -153,6 +159,7 @@ ScanTarget target_at(const fs::path& root) {
 TEST(Scanner, RootsThatCannotBeOpenedOnlyLeaveTheirTotals) {
     const test::TempDir dir;
     dir.write_file("f", std::string(4096, 'f'));
+    dir.write_file("\uD55C", "k");
     const fs::path file = dir.write_file("plain.txt", "x");
     auto progress = std::make_shared<ScanProgress>();
     auto [tx, rx] = make_channel<ScanOutcome>();
@@ -163,6 +170,9 @@ TEST(Scanner, RootsThatCannotBeOpenedOnlyLeaveTheirTotals) {
     ASSERT_TRUE(outcome);
     ASSERT_EQ(outcome->size(), 1u);
     EXPECT_EQ((*outcome)[0].target.root, dir.path);
+    // The names' characters travel with the result, collected on the scanning thread.
+    EXPECT_TRUE(std::ranges::find((*outcome)[0].tree.names.code_points, U'\uD55C') != (*outcome)[0].tree.names.code_points.end());
+    EXPECT_EQ((*outcome)[0].tree.names.bits, 1) << "Hangul";
     EXPECT_EQ(progress->roots_done.load(), 3u);
     ASSERT_EQ(progress->root_totals.size(), 3u);
     EXPECT_EQ(progress->root_totals[0].first, progress->bytes.load());
