@@ -74,7 +74,7 @@ World& world() {
 void panel_frame(World& w, double now) {
     ImGui::NewFrame();
     qf::PanelContext c = w.context();
-    qf::begin_side_panel(0, 1.0f);
+    qf::begin_side_panel(0, 1.0f, w.ui.side_panel_points);
     qf::prepare_side_panel(c, now);
     qf::draw_panel_face(c, qf::choose_panel_face(w.panels.search), now, qf::is_active(w.filter));
     qf::end_side_panel();

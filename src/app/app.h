@@ -17,6 +17,7 @@
 #include "panels/panels_state.h"
 #include "platform/clock.h"
 #include "platform/repaint.h"
+#include "app/rescan_view.h"
 #include "platform/storage_file.h"
 #include "settings/settings.h"
 #include "rings/view_state.h"
@@ -27,10 +28,15 @@
 
 namespace qf {
 
+// How a notice looks: a warning has the warning sign and an amber frame; news that
+// something went as asked (a rescan done) is plain.
+enum class NoticeLook : std::uint8_t { Warning, Plain };
+
 // The one transient notice.
 struct Toast {
     std::string message;
     MonoTime set_at;
+    NoticeLook look = NoticeLook::Warning;
 };
 
 struct ScriptBits {
@@ -55,6 +61,7 @@ struct App {
     SystemThemeQuery system_theme;    // the desktop's light or dark, asked when `theme` becomes System
     ModalStack modals;                // the modal layers shown this frame
     ScriptBits script_bits;
+    std::optional<RescanView> rescan_view;  // the view of a scan being read again as a whole
     RepaintHandle repaint;  // handed to every worker; wakes the window
 
     // Sub-records.

@@ -4,9 +4,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "app/app.h"
 #include "settings/settings.h"
+#include "ui/side_panel_host.h"
 
 namespace qf {
 
@@ -23,7 +25,9 @@ Persisted persisted_of(const App& app) {
 void app_save(App& app) {
     if (!app.storage) return;
     const char* imgui_settings = ImGui::SaveIniSettingsToMemory();
-    const auto written = save_persisted(*app.storage, persisted_of(app), imgui_settings ? imgui_settings : "");
+    const std::string settings_text =
+        std::string(imgui_settings ? imgui_settings : "") + side_panel_settings(app.ui.side_panel_points);
+    const auto written = save_persisted(*app.storage, persisted_of(app), settings_text);
     if (!written) std::fprintf(stderr, "Could not save the settings: %s\n", written.error().text.c_str());
 }
 

@@ -26,6 +26,7 @@
 #include "settings/system_language.h"
 #include "settings/text_lookup.h"
 #include "update/update_check_job.h"
+#include "ui/side_panel_host.h"
 
 namespace qf {
 
@@ -50,8 +51,10 @@ std::unique_ptr<App> create_app(CreateAppInput input) {
             stored_from_file = true;
         }
         // Panel sizes (the side panel's width) are ImGui's own settings text.
-        if (const std::string* ini = storage_get(*app->storage, IMGUI_SETTINGS_KEY))
+        if (const std::string* ini = storage_get(*app->storage, IMGUI_SETTINGS_KEY)) {
             ImGui::LoadIniSettingsFromMemory(ini->data(), ini->size());
+            app->ui.side_panel_points = stored_side_panel_width(*ini).value_or(0.0f);
+        }
     }
     app->save_schedule = start_save_schedule(save_clock_now());
     LoadedPersisted loaded_record = load_persisted_keeping_unreadable(stored);

@@ -17,6 +17,7 @@ namespace {
 
 constexpr Color32 NOTICE_FILL = rgb(28, 30, 38);
 constexpr Color32 NOTICE_BORDER = rgb(235, 160, 60);
+constexpr Color32 PLAIN_NOTICE_BORDER = rgb(150, 158, 175);
 constexpr Color32 NOTICE_SIGN = rgb(245, 175, 70);
 constexpr Color32 NOTICE_TEXT = rgb(248, 249, 252);
 constexpr Color32 HOME_NOTICE_TEXT = rgb(230, 150, 60);
@@ -38,7 +39,11 @@ ImU32 col(Color32 c) { return to_imgui(c); }
 
 }  // namespace
 
-void show_toast(App& app, std::string message) { app.toast = Toast{std::move(message), mono_now()}; }
+void show_toast(App& app, std::string message) { show_toast(app, std::move(message), NoticeLook::Warning); }
+
+void show_toast(App& app, std::string message, NoticeLook look) {
+    app.toast = Toast{std::move(message), mono_now(), look};
+}
 
 std::optional<NoticeFade> notice_fade(double elapsed) {
     if (elapsed >= NOTICE_LIFETIME_SECS) return std::nullopt;
@@ -71,6 +76,7 @@ void draw_notice_box(App& app, const PanelRect& chart, MonoTime now) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
     bool dismissed = false;
+    const bool warning = app.toast->look == NoticeLook::Warning;
     constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
                                        ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoFocusOnAppearing |
                                        ImGuiWindowFlags_AlwaysAutoResize;
@@ -82,10 +88,12 @@ void draw_notice_box(App& app, const PanelRect& chart, MonoTime now) {
         draw->ChannelsSetCurrent(1);
         const ImVec2 top_left = ImGui::GetWindowPos();
         ImGui::BeginGroup();
-        ImGui::PushStyleColor(ImGuiCol_Text, col(notice_color(NOTICE_SIGN, 255, o)));
-        ImGui::TextUnformatted("\u26A0");
-        ImGui::PopStyleColor();
-        ImGui::SameLine();
+        if (warning) {
+            ImGui::PushStyleColor(ImGuiCol_Text, col(notice_color(NOTICE_SIGN, 255, o)));
+            ImGui::TextUnformatted("\u26A0");
+            ImGui::PopStyleColor();
+            ImGui::SameLine();
+        }
         ImGui::PushStyleColor(ImGuiCol_Text, col(notice_color(NOTICE_TEXT, 255, o)));
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 60.0f * ppp);
         draw_plain_text(app.toast->message);
@@ -108,7 +116,8 @@ void draw_notice_box(App& app, const PanelRect& chart, MonoTime now) {
                                                 notice_color(BLACK, 70, o).a}))
             draw->AddRectFilled(ImVec2(s.min_x, s.min_y), ImVec2(s.max_x, s.max_y), col(s.color), s.radius);
         draw->AddRectFilled(top_left, bottom_right, col(notice_color(NOTICE_FILL, 238, o)), radius);
-        draw->AddRect(top_left, bottom_right, col(notice_color(NOTICE_BORDER, 160, o)), radius, 0, 1.0f * ppp);
+        draw->AddRect(top_left, bottom_right, col(notice_color(warning ? NOTICE_BORDER : PLAIN_NOTICE_BORDER, 160, o)),
+                      radius, 0, 1.0f * ppp);
         draw->PopClipRect();
         draw->ChannelsMerge();
     }
@@ -120,6 +129,10 @@ void draw_notice_box(App& app, const PanelRect& chart, MonoTime now) {
 
 void draw_notice_line(App& app) {
     if (!current_fade(app, mono_now())) return;
+    if (app.toast->look == NoticeLook::Plain) {
+        draw_plain_text(app.toast->message);
+        return;
+    }
     ImGui::PushStyleColor(ImGuiCol_Text, col(HOME_NOTICE_TEXT));
     draw_plain_text(app.toast->message);
     ImGui::PopStyleColor();

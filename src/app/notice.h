@@ -3,6 +3,7 @@
 // time it was set, not from when it was first drawn.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,8 +18,12 @@ struct PanelRect;
 inline constexpr double NOTICE_LIFETIME_SECS = 5.0;
 inline constexpr double NOTICE_FADE_START_SECS = 4.65;
 
-// Replaces any notice with `message`, stamped with the monotonic clock.
+enum class NoticeLook : std::uint8_t;
+
+// Replaces any notice with `message`, stamped with the monotonic clock; a warning unless
+// `look` says otherwise.
 void show_toast(App& app, std::string message);
+void show_toast(App& app, std::string message, NoticeLook look);
 
 // How a notice set `elapsed` seconds ago is drawn: none once it has expired; else its
 // opacity and how soon the next frame is needed (at once while fading, else when the fade

@@ -168,7 +168,8 @@ void rings_view(App& app, const PanelRect& area, double now) {
     const float ppp = app.ui.pixels_per_point;
     // Sharp rotated glyphs come from the unhinted face on ordinary displays; on dense ones the
     // proportional face is sharp enough.
-    input.label_fonts = {fonts.body, 11.0f * ppp, ppp < 1.75f ? fonts.arc_label : fonts.body, 11.0f * ppp};
+    input.label_fonts = {fonts.body, 11.0f * ppp, ppp < 1.75f ? fonts.arc_label : fonts.body, 11.0f * ppp,
+                         12.0f * ppp};
     input.text_font = fonts.body;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), true);

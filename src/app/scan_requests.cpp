@@ -29,6 +29,10 @@ void queue_scan(App& app, ScanTarget target, std::string label, double now) {
 }
 
 void request_rescan(App& app, std::uint32_t node, double now) {
+    // A whole rescan brings a new record: what the user looks at is found again in it.
+    const auto shown = app.view.current_scan;
+    if (node == 0 && shown && *shown < app.home.scans.size())
+        app.rescan_view = view_by_path(app.view, app.home.scans[*shown]);
     apply_home_effects(app, request_rescan(app.home, app.repaint, app.view.current_scan, node, now));
 }
 
@@ -40,16 +44,17 @@ void receive_rescan_result(App& app) {
             // Only the scan's own reference may keep the old tree, so it is freed off this thread.
             finished->job.tree.reset();
             if (finished->outcome) {
-                replace_scan_tree(app, *index, std::move(*finished->outcome), finished->job.flags_at_start);
+                replace_scan_tree(app, *index, std::move(finished->outcome->tree), finished->job.flags_at_start);
             }
-            if (auto notice = rescan_notice(*finished)) show_toast(app, std::move(*notice));
+            if (auto notice = rescan_notice(*finished))
+                show_toast(app, std::move(notice->text), notice->failed ? NoticeLook::Warning : NoticeLook::Plain);
         }
     }
     rescan_folder(app.home, app.repaint);
 }
 
 MergedScan merge_scan_result(App& app, ScanTarget target, ScanTree tree) {
-    note_name_scripts(name_scripts_of_tree(tree.nodes), app.script_bits.seen, app.ui.name_glyphs);
+    note_name_scripts(tree.names, app.script_bits.seen, app.ui.name_glyphs);
     const MergedScan merged = add_scan_record(app.home, std::move(target), std::move(tree));
     if (merged.replaced_id) follow_replaced_scan(app.cleanup, *merged.replaced_id, app.home.scans[merged.index].scan_id);
     return merged;

@@ -50,7 +50,7 @@ PanelContext panel_context(App& app) {
 }
 
 float draw_side_panel(App& app, float top, double now) {
-    const float left = begin_side_panel(top, app.ui.pixels_per_point);
+    const float left = begin_side_panel(top, app.ui.pixels_per_point, app.ui.side_panel_points);
     PanelContext c = panel_context(app);
     prepare_side_panel(c, now);
     if (app.view.current_scan) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/glyph_slot.h"
+#include "core/tree.h"
 #include "core/unicode_text.h"
 
 namespace qf {

@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/tree.h"
 
 namespace qf {
+
+struct TreeNode;
 
 // The script bits (1 Hangul, 2 Arabic, 4 Hebrew, 8 Thai, 16 Devanagari) of one name; an
 // all-ASCII name gives 0 without being decoded.

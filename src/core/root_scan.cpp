@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <optional>
 
+#include "core/category.h"
 #include "core/folder_walker.h"
 #include "core/path_compare.h"
+#include "platform/dir_reader.h"
 
 namespace qf {
 namespace {
@@ -94,6 +97,18 @@ std::unique_ptr<ScanContext> root_exclusions(const std::filesystem::path& root, 
 
 namespace {
 
+// A root that exists and does not lead to a folder is measured as that one file, as du
+// does (a symbolic link as itself); none for a folder or a path that cannot be examined.
+std::optional<ScanEntry> file_root(const std::filesystem::path& root, ScanProgress& progress) {
+    struct stat st {};
+    if (::stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::nullopt;
+    if (::lstat(root.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+    const std::uint64_t size = file_standard_info(root.c_str(), static_cast<std::uint64_t>(st.st_size), 0);
+    progress.files.fetch_add(1);
+    progress.bytes.fetch_add(size);
+    return category_of(root_entry_name(root), size, clamp_unix_time(st.st_mtime));
+}
+
 // One root walked into its entry with its own context: the per-root progress reset, the walk,
 // and one probe when this root met folders it could not read. True in `disconnected` when the
 // disk was gone after it.
@@ -101,6 +116,10 @@ ScanEntry walk_root(const ScanTarget& target, ScanProgress& progress, const std:
                     bool& disconnected) {
     const std::uint64_t unreadable_before = progress.unreadable.load();
     reset_progress(progress);
+    if (auto file = file_root(target.root, progress)) {
+        disconnected = false;
+        return std::move(*file);
+    }
     auto context = root_exclusions(target.root, progress, mount_table);
     ScanEntry root = scan_dir_recursive(target.root.native(), root_entry_name(target.root), context->base_depth,
                                         *context, nullptr);

@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include "core/category.h"
+#include "core/name_scripts.h"
 #include "core/root_scan.h"
 #include "core/scan_context.h"
 #include "core/tree_edit.h"
@@ -31,7 +35,8 @@ std::optional<ScanEntry> reread_folder(const std::filesystem::path& path, const 
     target.root = path;
     ScanProgress progress;  // this thread's alone: nobody watches or cancels it
     ScanTree tree = scan_target(target, progress);
-    // A folder that no longer opens (deleted, permission taken away) keeps its old entry.
+    // A folder that no longer opens (permission taken away, or deleted while it was read)
+    // keeps its old entry.
     if (tree.disconnected || tree.nodes.empty() || tree.nodes[0].category == UNREADABLE_MARK) return std::nullopt;
     NodeSlots slots = node_slots(std::move(tree.nodes));
     ScanEntry entry = take_node_entry(slots, 0);
@@ -61,6 +66,7 @@ void scanner_thread_body(std::vector<ScanTarget> targets, std::shared_ptr<ScanPr
         }
         ScanTree tree = scan_paths({target}, *progress);
         if (progress->cancel.load()) break;
+        tree.names = name_scripts_of_tree(tree.nodes);
         {
             std::lock_guard lock(progress->root_totals_mutex);
             progress->root_totals.emplace_back(progress->bytes.load() - bytes_before, tree.secs);
@@ -85,22 +91,40 @@ RescanOutcome rescan_folder_now(const RescanJob& job) {
     const auto disk_gone = [&] { return root && !opens_as_folder(*root); };
     if (disk_gone()) return std::unexpected(RescanFailure::DiskGone);
 
-    bool folder = !job.add_missing;
-    if (job.add_missing) {
-        struct stat st {};
-        if (::lstat(job.path.c_str(), &st) != 0) return failed;
-        folder = S_ISDIR(st.st_mode);  // a symbolic link is examined as itself, like a file
+    const auto rebuilt = [&](ScanEntry whole, bool gone) {
+        RescannedTree out{build_tree(std::move(whole), nodes.size() + 1024), gone};
+        out.tree.unreadable = job.tree->unreadable;
+        out.tree.secs = job.tree->secs;
+        out.tree.names = name_scripts_of_tree(out.tree.nodes);
+        return out;
+    };
+
+    struct stat st {};
+    if (::lstat(job.path.c_str(), &st) != 0) {
+        const bool missing = errno == ENOENT || errno == ENOTDIR;
+        // Its disk may have gone instead: then that is the reason.
+        if (disk_gone()) return std::unexpected(RescanFailure::DiskGone);
+        if (!missing || job.add_missing) return failed;
+        // Deleted since the scan: it leaves the tree, and the folders above it shrink.
+        std::filesystem::path relative;
+        for (const std::string& name : job.names) relative /= name;
+        const auto node = find_node_by_path(nodes, relative);
+        if (!node || *node == 0) return failed;
+        std::vector<std::uint8_t> without(job.removed);
+        without.resize(std::max(without.size(), nodes.size()), 0);
+        without[*node] = 1;
+        return rebuilt(node_to_entry(nodes, without, 0), true);
     }
+    // An item the tree already has is read as the folder it was; a refresh looks at what the
+    // path is now (a symbolic link is examined as itself, like a file).
+    const bool folder = job.add_missing ? S_ISDIR(st.st_mode) : true;
     auto entry = folder ? reread_folder(job.path, job.names.back()) : reread_file(job.path, job.names.back());
     // The disk may have gone while the item was read: then that is the reason.
     if (!entry) return disk_gone() ? std::unexpected(RescanFailure::DiskGone) : failed;
 
     ScanEntry whole = node_to_entry(nodes, job.removed, 0);
     if (!graft_entry(whole, job.names, std::move(*entry), job.add_missing)) return failed;
-    ScanTree rebuilt = build_tree(std::move(whole), nodes.size() + 1024);
-    rebuilt.unreadable = job.tree->unreadable;
-    rebuilt.secs = job.tree->secs;
-    return rebuilt;
+    return rebuilt(std::move(whole), false);
 }
 
 void folder_rescan_thread_body(RescanJob job, Sender<RescanOutcome> outcome, RepaintHandle repaint) {

@@ -36,8 +36,15 @@ enum class RescanFailure : std::uint8_t {
     Failed,    // the item could not be read again (gone, unreadable) or has no place in the tree
 };
 
-// The whole scan's new tree, or why there is none.
-using RescanOutcome = std::expected<ScanTree, RescanFailure>;
+// The whole scan's new tree. `gone` when the item no longer exists on disk: the tree then
+// lacks it, and the folders above it are smaller by its size.
+struct RescannedTree {
+    ScanTree tree;
+    bool gone = false;
+};
+
+// The rebuilt tree, or why there is none.
+using RescanOutcome = std::expected<RescannedTree, RescanFailure>;
 
 // Words the failed roots (joined by ", ") in the language current when it is called; the
 // spawner fills it from the text lookup (key "scan.open_failed", placeholder "{names}").

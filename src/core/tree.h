@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/name_scripts.h"
 #include "core/node_name.h"
 
 namespace qf {
@@ -86,6 +87,9 @@ struct ScanTree {
     double secs = 0.0;                     // scan duration (filled by the scan)
     std::uint64_t unreadable_nodes = 0;    // Folder nodes marked UNREADABLE_MARK
     bool disconnected = false;             // the disk stopped answering (filled by the scan)
+    // What the names need of the font atlas, collected by the worker that built the tree
+    // (scan, folder rescan, duplicate search) so the user-interface thread never walks them.
+    NameScripts names;
 };
 
 // Work item of the breadth-first build: a node's child entries, not yet pushed.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/category.h"
+#include "core/name_scripts.h"
 #include "core/path_compare.h"
 #include "core/tree_edit.h"
 #include "core/tree_query.h"
@@ -74,6 +75,7 @@ std::optional<ScanTree> graft_listed_copies(const ScanTree& tree, std::span<cons
     ScanTree rebuilt = build_tree(std::move(entry), added + tree.nodes.size());
     rebuilt.unreadable = tree.unreadable;
     rebuilt.secs = tree.secs;
+    rebuilt.names = name_scripts_of_tree(rebuilt.nodes);
     return rebuilt;
 }
 

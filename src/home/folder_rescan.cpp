@@ -90,12 +90,13 @@ std::optional<std::size_t> rescan_target_index(const HomeState& home, const Fini
     return index;
 }
 
-std::optional<std::string> rescan_notice(const FinishedRescan& finished) {
+std::optional<RescanNotice> rescan_notice(const FinishedRescan& finished) {
     if (finished.job.request.add_missing) return std::nullopt;
     const std::string& name = finished.job.name;
-    if (finished.outcome) return tr_args_current("rescan.done", {"name", name});
+    if (finished.outcome)
+        return RescanNotice{tr_args_current(finished.outcome->gone ? "rescan.gone" : "rescan.done", {"name", name})};
     const char* key = finished.outcome.error() == RescanFailure::DiskGone ? "rescan.disk_gone" : "rescan.failed";
-    return tr_args_current(key, {"name", name});
+    return RescanNotice{tr_args_current(key, {"name", name}), true};
 }
 
 void forget_rescans_of_scan(HomeState& home, std::uint64_t scan_id) {

@@ -40,9 +40,14 @@ std::optional<FinishedRescan> take_finished_rescan(HomeState& home);
 // or given another tree meanwhile (the outcome then describes a tree that is gone).
 std::optional<std::size_t> rescan_target_index(const HomeState& home, const FinishedRescan& finished);
 
-// The notice of a finished rescan: "rescan.done" on success, "rescan.disk_gone" or
-// "rescan.failed" on failure, none for a silent refresh.
-std::optional<std::string> rescan_notice(const FinishedRescan& finished);
+// The notice of a finished rescan: "rescan.done" on success, "rescan.gone" when the item no
+// longer exists (it left the tree), "rescan.disk_gone" or "rescan.failed" on failure; none for
+// a silent refresh. `failed` says it is a warning.
+struct RescanNotice {
+    std::string text;
+    bool failed = false;
+};
+std::optional<RescanNotice> rescan_notice(const FinishedRescan& finished);
 
 // A forgotten scan's rescans go: the one in flight is abandoned, queued ones are dropped.
 void forget_rescans_of_scan(HomeState& home, std::uint64_t scan_id);

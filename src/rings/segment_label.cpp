@@ -87,7 +87,7 @@ void paint_segment_label(ImDrawList* dl, float cx, float cy, const ArcLabel& lab
     const float span = label.end_angle - label.start_angle;
     if (!(label.radius > 0.0f)) return;
     const std::optional<std::string> fitted =
-        fit_label(or_current(fonts.measure), fonts.measure_size, label.text, label.radius * span - 12.0f);
+        fit_label(or_current(fonts.measure), fonts.measure_size, label.text, label.radius * span - fonts.arc_margin);
     if (!fitted) return;
     const Color32 color = label_color(label.alpha);
     if (color.a == 0) return;

@@ -30,6 +30,7 @@ struct LabelFonts {
     float measure_size = 11.0f;
     const ImFont* glyphs = nullptr;
     float glyph_size = 11.0f;
+    float arc_margin = 12.0f;  // pixels of the arc left free around the text (12 points)
 };
 
 // The labels' thresholds: the arc at mid-ring must be longer than this, the label area at

@@ -41,8 +41,9 @@ std::vector<SectorItem> sector_items(std::span<const RingSegment> segments, cons
         const auto d = static_cast<float>(static_cast<double>(s.depth) - pose.depth);
         if (d > ring_limit + 1.0f) continue;
         const float inner = std::max(geo.hole + geo.thickness * (d - 1.0f), geo.hole);
-        const float outer = geo.hole + geo.thickness * d - 1.0f;
-        if (!(inner + 0.5f < outer)) continue;
+        // Rings are one point apart; a sector half a point deep or less is not drawn.
+        const float outer = geo.hole + geo.thickness * d - 1.0f * geo.ppp;
+        if (!(inner + 0.5f * geo.ppp < outer)) continue;
         SectorItem it;
         it.segment = static_cast<std::uint32_t>(i);
         it.start_angle = rel_start * TAU * intro - PI / 2.0f;
@@ -69,7 +70,7 @@ HoverTarget hit_test(std::span<const SectorItem> items, const ChartGeometry& geo
     while (theta < -PI / 2.0f) theta += TAU;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const SectorItem& it = items[i];
-        if (!(it.inner <= r && r <= it.outer + 1.0f && it.start_angle <= theta && theta < it.end_angle)) continue;
+        if (!(it.inner <= r && r <= it.outer + 1.0f * geo.ppp && it.start_angle <= theta && theta < it.end_angle)) continue;
         if (it.band_count > 0 && r >= it.band_inner) {
             for (const BandItem& b : bands.subspan(it.band_first, it.band_count))
                 if (b.start_angle <= theta && theta < b.end_angle) return {HoverKind::Band, it.segment, i, b.node};
@@ -79,7 +80,9 @@ HoverTarget hit_test(std::span<const SectorItem> items, const ChartGeometry& geo
     return {};
 }
 
-float arc_grid_step(const ChartGeometry& geo) { return std::max(3.0f / std::max(geo.radius, 1.0f), TAU / 720.0f); }
+float arc_grid_step(const ChartGeometry& geo) {
+    return std::max(3.0f * geo.ppp / std::max(geo.radius, 1.0f), TAU / 720.0f);
+}
 
 void arc_angles(float a0, float a1, float step, float outer, std::vector<float>& out) {
     out.clear();
@@ -133,12 +136,12 @@ GrownSector grow_sector(const SectorItem& item, float raise, float hole) {
     return out;
 }
 
-GrownSector halo_layer(const GrownSector& g, float spread, float raise, float hole) {
+GrownSector halo_layer(const GrownSector& g, float spread, float raise, float hole, float ppp) {
     const float rm = std::max((g.inner + g.outer) / 2.0f, 1.0f);
-    const float s = spread * raise;
+    const float s = spread * ppp * raise;
     const float ds = s / rm;
     GrownSector out;
-    out.inner = std::max(g.inner - s, hole - 2.0f);
+    out.inner = std::max(g.inner - s, hole - 2.0f * ppp);
     out.outer = g.outer + s;
     if (2.0f * ds + (g.a1 - g.a0) >= TAU) {
         out.a0 = g.a0;

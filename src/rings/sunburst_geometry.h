@@ -99,7 +99,8 @@ struct GrownSector {
 };
 GrownSector grow_sector(const SectorItem& item, float raise, float hole);
 
-// One shadow or glow layer around a grown sector: spread `spread` points at raise `raise`.
-GrownSector halo_layer(const GrownSector& g, float spread, float raise, float hole);
+// One shadow or glow layer around a grown sector: spread `spread` points at raise `raise`,
+// `ppp` pixels per point.
+GrownSector halo_layer(const GrownSector& g, float spread, float raise, float hole, float ppp);
 
 }  // namespace qf

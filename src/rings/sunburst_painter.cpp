@@ -147,7 +147,8 @@ void band_pass(const Frame& f, const SectorItem& item, bool segment_queued_flag,
         Hsva c = band_item_hsva(nodes, f.in.settings->palette, b.node, item.hue_arg, item.depth, k, q, hovered);
         c.a = q ? item.alpha * 0.5f : item.alpha;
         grid_sector(f.dl, f.geo, f.step, inner, outer, b0, b1, hsva_to_color(c));
-        if ((b1 - b0) * outer > 3.0f) strokes.push_back({inner, outer, b0, b1, 0.6f, at_factor(f.background, item.alpha)});
+        if ((b1 - b0) * outer > 3.0f * f.geo.ppp)
+            strokes.push_back({inner, outer, b0, b1, 0.6f * f.geo.ppp, at_factor(f.background, item.alpha)});
     }
 }
 
@@ -165,7 +166,7 @@ void paint_raised(const Frame& f, const SectorItem& item, const Raised& r) {
         static constexpr HaloLayer shadow_dark[] = {{10, 0.08f}, {6, 0.14f}, {3, 0.20f}};
         static constexpr HaloLayer shadow_light[] = {{11, 0.07f}, {6.5f, 0.13f}, {3, 0.18f}};
         for (const HaloLayer& l : f.dark ? shadow_dark : shadow_light) {
-            const GrownSector h = halo_layer(g, l.spread, rho, geo.hole);
+            const GrownSector h = halo_layer(g, l.spread, rho, geo.hole, geo.ppp);
             const float a = std::clamp(l.strength * rho * alpha, 0.0f, 1.0f);
             grid_sector(dl, geo, f.step, h.inner, h.outer, h.a0, h.a1, at_factor(BLACK, a));
         }
@@ -175,7 +176,7 @@ void paint_raised(const Frame& f, const SectorItem& item, const Raised& r) {
         const float si = f.dark ? std::min(0.2f * s, 0.25f) : std::clamp(0.65f * s, 0.25f, 0.75f);
         static constexpr HaloLayer glow[] = {{16, 0.08f}, {12, 0.14f}, {8.5f, 0.22f}, {5.5f, 0.34f}, {2.8f, 0.5f}};
         for (std::size_t i = 0; i < std::size(glow); ++i) {
-            const GrownSector h = halo_layer(g, glow[i].spread, rho, geo.hole);
+            const GrownSector h = halo_layer(g, glow[i].spread, rho, geo.hole, geo.ppp);
             const float a = std::clamp(glow[i].strength * rho * alpha, 0.0f, 1.0f);
             const Hsva c = i < 3 ? Hsva{r.color.h, so, vo, a} : Hsva{r.color.h, si, 1.0f, a};
             grid_sector(dl, geo, f.step, h.inner, h.outer, h.a0, h.a1, hsva_to_color(c));
@@ -196,11 +197,12 @@ void paint_raised(const Frame& f, const SectorItem& item, const Raised& r) {
         label_outer = band_inner;
     }
     if (5.0f * rho > 0.25f)
-        stroke_outline(dl, geo.cx, geo.cy, g.inner, g.outer, g.a0, g.a1, f.step, 5.0f * rho,
+        stroke_outline(dl, geo.cx, geo.cy, g.inner, g.outer, g.a0, g.a1, f.step, 5.0f * rho * geo.ppp,
                        premultiplied_white(0.38f * rho * alpha));
     const Color32 stroke =
         w > 0.05f ? premultiplied_white(w * (0.92f + 0.08f * rho) * alpha) : at_factor(f.background, alpha);
-    stroke_outline(dl, geo.cx, geo.cy, g.inner, g.outer, g.a0, g.a1, f.step, 1.0f + 1.8f * w, stroke);
+    stroke_outline(dl, geo.cx, geo.cy, g.inner, g.outer, g.a0, g.a1, f.step, (1.0f + 1.8f * w) * geo.ppp,
+                   stroke);
     const RingSegment& seg = f.in.segments[item.segment];
     if (segment_gets_label(f.in.settings->show_labels, g.inner, g.outer, label_outer, g.a0, g.a1, geo.ppp)) {
         const ArcLabel label{segment_text(f.in, seg), (g.inner + label_outer) / 2.0f, g.a0, g.a1,
@@ -238,14 +240,14 @@ void paint_centre(const Frame& f, Color32 text_color) {
     if (focus_queued) {
         fill = {93, 21, 23, 128};
         stroke = rgb(235, 75, 75);
-        stroke_width = 2.0f;
+        stroke_width = 2.0f * geo.ppp;
         text_color = WHITE;
     } else {
         fill = at_factor(f.background, centre_hovered ? 1.6f : 1.25f);
         stroke = at_factor(text_color, 0.25f);
-        stroke_width = 1.0f;
+        stroke_width = 1.0f * geo.ppp;
     }
-    const float disc = geo.hole - 2.0f;
+    const float disc = geo.hole - 2.0f * geo.ppp;
     if (disc > 0.0f) {
         f.dl->AddCircleFilled(ImVec2(geo.cx, geo.cy), disc, to_imgui(fill));
         f.dl->AddCircle(ImVec2(geo.cx, geo.cy), disc, to_imgui(stroke), 0, stroke_width);
@@ -330,8 +332,9 @@ HoverTarget paint_sunburst(ImDrawList* dl, ChartRect rect, const SunburstInput& 
         c.a = q ? it.alpha * 0.5f : it.alpha;
         grid_sector(dl, geo, step, it.inner, it.outer, it.start_angle, it.end_angle, hsva_to_color(c));
         if (it.band_count > 0) band_pass(frame, it, q, it.band_inner, it.outer, it.start_angle, it.end_angle, strokes);
-        if ((it.end_angle - it.start_angle) * (it.inner + it.outer) / 2.0f > 2.5f)
-            strokes.push_back({it.inner, it.outer, it.start_angle, it.end_angle, 1.0f, at_factor(background, it.alpha)});
+        if ((it.end_angle - it.start_angle) * (it.inner + it.outer) / 2.0f > 2.5f * geo.ppp)
+            strokes.push_back(
+                {it.inner, it.outer, it.start_angle, it.end_angle, 1.0f * geo.ppp, at_factor(background, it.alpha)});
         // The text is looked up only for segments that pass the size tests.
         const float label_outer = it.band_count > 0 ? it.band_inner : it.outer;
         if (segment_gets_label(settings.show_labels, it.inner, it.outer, label_outer, it.start_angle, it.end_angle,
@@ -342,7 +345,7 @@ HoverTarget paint_sunburst(ImDrawList* dl, ChartRect rect, const SunburstInput& 
     paint_strokes(frame, strokes);
     for (std::size_t i : highlighted) {
         const SectorItem& it = items[i];
-        stroke_outline(dl, geo.cx, geo.cy, it.inner, it.outer, it.start_angle, it.end_angle, step, 2.0f,
+        stroke_outline(dl, geo.cx, geo.cy, it.inner, it.outer, it.start_angle, it.end_angle, step, 2.0f * geo.ppp,
                        premultiplied_white(0.9f * it.alpha));
     }
     for (const ArcLabel& label : labels) paint_segment_label(dl, geo.cx, geo.cy, label, in.label_fonts);

@@ -1,20 +1,41 @@
 #include "ui/side_panel_host.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace qf {
 
-float begin_side_panel(float top, float ppp) {
+namespace {
+
+constexpr std::string_view SETTINGS_SECTION = "[Quenfarl][Side panel]\n";
+constexpr std::string_view WIDTH_KEY = "Width=";
+
+// The width in points a stored file gives before the first frame: ours, else ImGui's own
+// record of the window in pixels (files written before widths were kept in points).
+float first_width(float ppp) {
+    if (const ImGuiWindowSettings* stored = ImGui::FindWindowSettings(ImHashStr(SIDE_PANEL_WINDOW));
+        stored && stored->Size.x > 0)
+        return static_cast<float>(stored->Size.x) / ppp;
+    return SIDE_PANEL_DEFAULT_WIDTH;
+}
+
+}  // namespace
+
+float begin_side_panel(float top, float ppp, float& width_points) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const float right = viewport->Pos.x + viewport->Size.x;
     const float height = std::max(0.0f, viewport->Pos.y + viewport->Size.y - top);
     const float min_width = SIDE_PANEL_MIN_WIDTH * ppp;
+    if (!(width_points > 0)) width_points = first_width(ppp);
+    const float wanted = std::floor(width_points * ppp);
     // Pinned to the right edge: a drag of the left edge changes only the width.
     ImGui::SetNextWindowPos(ImVec2(right, top), ImGuiCond_Always, ImVec2(1, 0));
-    ImGui::SetNextWindowSize(ImVec2(SIDE_PANEL_DEFAULT_WIDTH * ppp, height), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(wanted, height), ImGuiCond_Always);
     // The panel gives way in a narrow window: the chart keeps at least half the width.
     const float max_width = std::max(min_width, std::floor(viewport->Size.x / 2));
     ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, height), ImVec2(max_width, height));
@@ -26,6 +47,10 @@ float begin_side_panel(float top, float ppp) {
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
     ImGui::PopStyleColor(3);
     ImGui::PopStyleVar();
+    // A width other than the one asked for (once the window's limits are applied) is the
+    // user's drag; the limits alone keep the wanted width for a wider window.
+    const float shown = ImGui::GetWindowSize().x;
+    if (std::fabs(shown - std::clamp(wanted, min_width, max_width)) >= 1.0f) width_points = shown / ppp;
     // A one-pixel line in the theme's outline colour marks the edge that resizes the panel.
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 max(pos.x + ImGui::GetWindowSize().x, pos.y + ImGui::GetWindowSize().y);
@@ -38,5 +63,24 @@ float begin_side_panel(float top, float ppp) {
 }
 
 void end_side_panel() { ImGui::End(); }
+
+std::string side_panel_settings(float width_points) {
+    if (!(width_points > 0)) return {};
+    char number[32];
+    std::snprintf(number, sizeof number, "%.1f", static_cast<double>(width_points));
+    return std::string(SETTINGS_SECTION) + std::string(WIDTH_KEY) + number + "\n\n";
+}
+
+std::optional<float> stored_side_panel_width(std::string_view settings_text) {
+    const auto section = settings_text.find(SETTINGS_SECTION);
+    if (section == std::string_view::npos) return std::nullopt;
+    std::string_view rest = settings_text.substr(section + SETTINGS_SECTION.size());
+    if (!rest.starts_with(WIDTH_KEY)) return std::nullopt;
+    rest.remove_prefix(WIDTH_KEY.size());
+    float width = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), width);
+    if (error != std::errc() || !(width > 0) || !std::isfinite(width)) return std::nullopt;
+    return width;
+}
 
 }  // namespace qf

@@ -25,6 +25,7 @@ struct UiState {
     std::set<char32_t> name_glyphs;        // non-ASCII characters met in scanned names
     std::size_t baked_name_glyphs = 0;     // how many of them the atlas holds (the set only grows)
     std::optional<double> repaint_in;      // earliest repaint asked for during this frame
+    float side_panel_points = 0;           // the side panel's width in points; 0 until known
 };
 
 // Asks for another frame within `seconds` (0: at once); the earliest request wins.

@@ -157,13 +157,35 @@ int rescan_keeps_old_subtree(RescanFixture& f, const std::string& folder) {
     return 0;
 }
 
-TEST(FolderRescan, ADeletedFolderKeepsItsOldSubtree) {
+TEST(FolderRescan, ADeletedFolderLeavesTheTreeAndThePlainNoticeSaysItIsGone) {
     RescanFixture f;
-    f.write("gone/inner.txt", 4000);
-    f.write("kept.txt", 10);
+    f.write("a/gone/inner.txt", 40000);
+    f.write("a/kept.txt", 10);
     f.open_scan();
-    fs::remove_all(f.root / "gone");
-    EXPECT_EQ(rescan_keeps_old_subtree(f, "gone"), 0);
+    const std::uint64_t root_before = f.nodes()[0].size;
+    const std::uint64_t a_before = f.nodes()[f.node("a")].size;
+    const std::uint64_t lost = f.nodes()[f.node("a/gone")].size;
+    f.app.view.focus = f.node("a");
+    fs::remove_all(f.root / "a/gone");
+    request_rescan(f.app, f.node("a/gone"), 0);
+    test::finish_rescans(f.app);
+    EXPECT_FALSE(find_node_by_path(f.nodes(), "a/gone"));
+    EXPECT_EQ(f.nodes()[0].size, root_before - lost);
+    EXPECT_EQ(f.nodes()[f.node("a")].size, a_before - lost);
+    EXPECT_EQ(f.path_of(f.app.view.focus), "a");
+    EXPECT_EQ(f.toast(), "gone no longer exists, so it left the chart.");
+    EXPECT_EQ(f.app.toast->look, NoticeLook::Plain);
+
+    // A rescan that went as asked is plain news too; a failure is a warning.
+    request_rescan(f.app, f.node("a"), 0);
+    test::finish_rescans(f.app);
+    EXPECT_EQ(f.toast(), "Rescanned a.");
+    EXPECT_EQ(f.app.toast->look, NoticeLook::Plain);
+    fs::rename(f.root, f.dir.path / "elsewhere");
+    request_rescan(f.app, f.node("a"), 0);
+    test::finish_rescans(f.app);
+    EXPECT_EQ(f.toast(), "Couldn't rescan a: the disk isn't connected.");
+    EXPECT_EQ(f.app.toast->look, NoticeLook::Warning);
 }
 
 TEST(FolderRescan, AFolderNoLongerReadableKeepsItsOldSubtree) {

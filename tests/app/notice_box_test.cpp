@@ -15,6 +15,7 @@ using test::HeadlessFrame;
 struct Drawn {
     bool shown = false;
     std::vector<std::uint8_t> alphas;  // of the box's fill, border and message, as drawn
+    std::vector<ImU32> colors;
     std::optional<double> repaint_in;
 };
 
@@ -31,7 +32,10 @@ Drawn notice_frame(App& app, double age) {
     const ImGuiWindow* window = ImGui::FindWindowByName("##notice");
     d.shown = window && window->Active;
     if (!d.shown) return d;
-    for (const ImDrawVert& v : window->DrawList->VtxBuffer) d.alphas.push_back(static_cast<std::uint8_t>(v.col >> 24));
+    for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+        d.alphas.push_back(static_cast<std::uint8_t>(v.col >> 24));
+        d.colors.push_back(v.col);
+    }
     return d;
 }
 
@@ -94,6 +98,26 @@ TEST(NoticeBox, SitsTwelvePointsBelowTheMiddleOfTheChartsTopEdge) {
     EXPECT_NEAR(window->Pos.x + window->Size.x / 2, 500.0f, 1.0f);
     EXPECT_NEAR(window->Pos.y, 50.0f + 12.0f * ppp, 1.0f);  // windows sit on whole pixels
     EXPECT_NEAR(window->Size.x, (440.0f + 28.0f) * ppp, 1.0f);
+}
+
+TEST(NoticeBox, AWarningHasTheSignAndAmberFrameAPlainNoticeNeither) {
+    HeadlessFrame frame;
+    auto app = test::headless_app();
+    const auto drawn_in = [](const Drawn& d, Color32 c) {
+        const ImU32 want = to_imgui(c);
+        return std::find(d.colors.begin(), d.colors.end(), want) != d.colors.end();
+    };
+    const Color32 sign = rgb(245, 175, 70), amber_border = from_straight(235, 160, 60, 160);
+    show_toast(*app, "Couldn't rescan a.");
+    const Drawn warning = notice_frame(*app, 1.0);
+    EXPECT_TRUE(drawn_in(warning, sign));
+    EXPECT_TRUE(drawn_in(warning, amber_border));
+    show_toast(*app, "Rescanned a.", NoticeLook::Plain);
+    const Drawn plain = notice_frame(*app, 1.0);
+    ASSERT_TRUE(plain.shown);
+    EXPECT_FALSE(drawn_in(plain, sign));
+    EXPECT_FALSE(drawn_in(plain, amber_border));
+    EXPECT_TRUE(drawn_in(plain, rgb(248, 249, 252))) << "the message is drawn";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/cleanup_actions.h"
+#include "core/name_scripts.h"
 #include "core/path_compare.h"
 #include "core/root_scan.h"
 #include "core/tree_query.h"
@@ -23,11 +24,14 @@
 
 namespace qf::test {
 
+// A scan of `root` as the scanning thread hands it over, its names' characters collected.
 inline ScanTree fresh_scan(const std::filesystem::path& root) {
     ScanTarget target;
     target.root = root;
     ScanProgress progress;
-    return scan_target(target, progress);
+    ScanTree tree = scan_target(target, progress);
+    tree.names = name_scripts_of_tree(tree.nodes);
+    return tree;
 }
 
 // Waits for work that a worker thread answers; the cap only keeps a broken worker from

@@ -86,6 +86,8 @@ TEST(RescanFrames, TheRescanAndUndoKeysReachTheirOwners) {
     EXPECT_TRUE(app.home.rescan_job) << "the focus is being rescanned";
     ASSERT_TRUE(test::frames_until(app, [&] { return !app.home.rescan_job; }));
     EXPECT_TRUE(find_node_by_path(app.home.scans[0].tree->nodes, "a/new.txt"));
+    EXPECT_EQ(app.view.focus, node("a"));
+    EXPECT_EQ(app.view.view_history, std::vector<std::uint32_t>{0}) << "Back still leads to the root";
 
     ASSERT_TRUE(test::queue_at_once(app, node("b.txt")));
     apply_cleanup_effects(app, start_cleanup_move(app.cleanup, app.home.scans, app.view.current_scan, {},
@@ -96,6 +98,40 @@ TEST(RescanFrames, TheRescanAndUndoKeysReachTheirOwners) {
     ctrl_tap(SDL_SCANCODE_Z);
     ASSERT_TRUE(test::frames_until(app, [&] { return !app.cleanup.put_back_job; }));
     EXPECT_TRUE(fs::exists(f.root / "b.txt"));
+}
+
+// Ctrl+R at the root reads the whole scan again into a new record; Back still leads where it
+// led, and the selection stays, by path.
+TEST(RescanFrames, AWholeRescanByCtrlRKeepsTheBackHistoryAndTheSelection) {
+    ShownRescan shown;
+    test::RescanFixture& f = shown.f;
+    App& app = shown.app;
+    f.write("a/sub/y.txt", 100);
+    ScanTarget target;
+    target.root = f.root;
+    merge_scan_result(app, target, test::fresh_scan(f.root));
+    select_scan(app.view, app.home.scans, app.settings, app.filter, 0, 0, 0);
+    navigate_to(app.view, app.home.scans, app.settings, shown.node("a"), 0, true);
+    navigate_to(app.view, app.home.scans, app.settings, shown.node("a/sub"), 0, true);
+    navigate_to(app.view, app.home.scans, app.settings, 0, 0, true);
+    app.view.chart_selection = shown.node("b.txt");
+    const std::uint64_t old_id = app.home.scans[0].scan_id;
+
+    f.write("c/new.txt", 100000);  // sorts first: every node number changes
+    constexpr KeyMods CTRL{true, false, false, false};
+    feed_key(app.ui.keys, ImGui::GetIO(), SDL_SCANCODE_R, true, CTRL);
+    feed_key(app.ui.keys, ImGui::GetIO(), SDL_SCANCODE_R, false, CTRL);
+    test::app_frame(app, 1.0);
+    ASSERT_TRUE(app.home.scan_job) << "the whole scan is read again";
+    ASSERT_TRUE(test::frames_until(app, [&] { return !app.home.scan_job && app.view.showing_rings; }));
+    ASSERT_NE(app.home.scans[0].scan_id, old_id);
+    ASSERT_TRUE(find_node_by_path(app.home.scans[0].tree->nodes, "c/new.txt"));
+
+    EXPECT_EQ(app.view.focus, 0u);
+    EXPECT_EQ(app.view.view_history, (std::vector<std::uint32_t>{0, shown.node("a"), shown.node("a/sub")}));
+    EXPECT_EQ(app.view.chart_selection, shown.node("b.txt"));
+    navigate_back(app.view, app.home.scans, app.settings, 2.0);
+    EXPECT_EQ(app.view.focus, shown.node("a/sub"));
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ TEST(ScanMode, LinesForNoPathSeveralPathsAndAMissingPath) {
     test::TempDir dir;
     dir.write_file("a/x", std::string(4096, 'x'));
     dir.write_file("b/y", std::string(4096, 'y'));
+    // A file given as a path is that file, as du measures it: its size on disk, one file.
+    const std::filesystem::path file = dir.write_file("big.txt", std::string(3'000'000, 'z'));
+    const std::string f = test::shell_quote(file.string());
+    const std::uint64_t file_bytes = test::du_file_bytes(file);
     const std::string a = test::shell_quote((dir.path / "a").string());
     const std::string b = test::shell_quote((dir.path / "b").string());
     const std::string missing = test::shell_quote((dir.path / "missing").string());
@@ -49,6 +53,9 @@ TEST(ScanMode, LinesForNoPathSeveralPathsAndAMissingPath) {
     };
     const std::uint64_t each = test::du_file_bytes(dir.path / "a");
     const Case cases[] = {
+        {f, format_size(file_bytes) + " in 1 files, 1 nodes kept, 0 unreadable, "},
+        {f + " " + a, format_size(file_bytes + test::du_file_bytes(dir.path / "a")) +
+                          " in 2 files, 4 nodes kept, 0 unreadable, "},
         {"", "0 B in 0 files, 1 nodes kept, 0 unreadable, "},
         {missing, "0 B in 0 files, 1 nodes kept, 1 unreadable, "},
         {a + " " + b, format_size(2 * each) + " in 2 files, 5 nodes kept, 0 unreadable, "},

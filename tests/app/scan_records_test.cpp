@@ -100,6 +100,15 @@ TEST(MergeScanResult, NamesInOtherScriptsSetTheirBitsAndTheirGlyphsAreNoted) {
     EXPECT_TRUE(app.ui.name_glyphs.contains(U'\uD55C'));
     EXPECT_TRUE(app.ui.name_glyphs.contains(U'\U0001F4C1'));
     EXPECT_FALSE(app.ui.name_glyphs.contains(U'\U00020000'));
+
+    // The scanning thread collected them: merging reads what the result carries and never
+    // walks a tree's names on this thread.
+    App other;
+    ScanTree uncollected = scan_now(dir.path);
+    uncollected.names = {};
+    merge_scan_result(other, target_at(dir.path), std::move(uncollected));
+    EXPECT_EQ(other.script_bits.seen, 0);
+    EXPECT_TRUE(other.ui.name_glyphs.empty());
 }
 
 TEST(DisconnectedNames, ListedDisksByNameFoldersByDisplayPath) {

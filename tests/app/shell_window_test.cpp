@@ -563,6 +563,26 @@ TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeCloses
     ASSERT_TRUE(grab(screen, work.path / "screen.rgb"));
     EXPECT_LT(screen.count(DOCS_CYAN, 6), 20) << "Escape did not go up a level";
     keep_screenshot(screen, "real_click_escape_in_folder.png");
+
+    // Ctrl+R reads photos again: its notice is plain news, without the warning sign, and Back
+    // still leads to the root afterwards.
+    const int middle = (ox + *edge) / 2;
+    const auto notice_text = [&](const Screen& s) { return text_pixels(s, middle - 200, oy + 95, middle + 200, oy + 175); };
+    const auto warning_sign = [&](const Screen& s) {
+        int n = 0;
+        for (int y = oy + 95; y < oy + 175; ++y)
+            for (int x = middle - 240; x < middle + 240; ++x) n += Screen::near(s.at(x, y), Rgb{245, 175, 70}, 30);
+        return n;
+    };
+    const int before_notice = notice_text(screen);
+    pointer.key("ctrl+r");
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return notice_text(s) > before_notice + 100; }))
+        << "the rescan's notice shows";
+    keep_screenshot(screen, "rescan_plain_notice.png");
+    EXPECT_EQ(warning_sign(screen), 0) << "no warning sign on news of success";
+    pointer.key("ctrl+bracketleft");
+    EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return s.count(DOCS_CYAN, 6) > 500; }))
+        << "Back after the rescan returns to the root";
     EXPECT_EQ(program.close(), "0");
 }
 

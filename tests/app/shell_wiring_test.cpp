@@ -286,3 +286,28 @@ TEST(ShellWiring, EveryFrameStartsItsAccessibilityRecordAfresh) {
 
 }  // namespace
 }  // namespace qf
+
+namespace qf {
+namespace {
+
+// Arguments that name no folder: the window opens, and both the notice and the terminal say
+// which argument and why, instead of an empty window without a word.
+TEST(ShellWiring, ArgumentsThatAreNoFolderAreNamedInTheNoticeAndOnStandardError) {
+    HeadlessFrame frame;
+    TempDir dir;
+    const std::filesystem::path file = dir.write_file("notes.txt", std::string(3000, 'n'));
+    const std::string missing = (dir.path / "does/not/exist").string();
+    testing::internal::CaptureStderr();
+    auto app = headless_app({missing, file.string()});
+    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::string gone = "Couldn't scan " + display_path(missing) + ": it doesn't exist.";
+    const std::string not_folder = "Couldn't scan " + display_path(file) + ": it isn't a folder.";
+    ASSERT_TRUE(app->toast);
+    EXPECT_EQ(app->toast->message, gone + " " + not_folder);
+    EXPECT_EQ(printed, "quenfarl: " + gone + "\nquenfarl: " + not_folder + "\n");
+    EXPECT_TRUE(app->home.scans.empty());
+    EXPECT_FALSE(app->home.scan_job);
+}
+
+}  // namespace
+}  // namespace qf

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 
 #include "core/root_scan.h"
@@ -67,6 +69,7 @@ TEST(FolderRescan, AfterFilesWereAddedAndRemovedEqualsAFreshScan) {
     fs::remove_all(dir.path / "a/gone");
     dir.write_file("a/new.txt", std::string(30000, 'n'));
     dir.write_file("a/b/deeper/w\xff.bin", std::string(70000, 'w'));
+    dir.write_file("a/\u05E9\u05DC.txt", "s");
 
     auto [tx, rx] = make_channel<RescanOutcome>();
     RepaintCounter repaint;
@@ -74,7 +77,11 @@ TEST(FolderRescan, AfterFilesWereAddedAndRemovedEqualsAFreshScan) {
                               std::move(tx), repaint.handle);
     const RescanOutcome outcome = receive(rx);
     ASSERT_TRUE(outcome);
-    expect_same_tree(*outcome, fresh_scan(dir.path));
+    EXPECT_FALSE(outcome->gone);
+    expect_same_tree(outcome->tree, fresh_scan(dir.path));
+    // The new name's characters are collected on this thread, not the window's.
+    EXPECT_TRUE(std::ranges::find(outcome->tree.names.code_points, U'\u05E9') != outcome->tree.names.code_points.end());
+    EXPECT_EQ(outcome->tree.names.bits, 4) << "Hebrew";
     EXPECT_EQ(repaint.count->load(), 1);
     EXPECT_EQ(old->nodes.size(), old_count);  // the old tree is left as it was
 }
@@ -87,13 +94,14 @@ TEST(FolderRescan, RestoredFileIsAppendedWhenAllowed) {
     dir.write_file("a/back.txt", std::string(40000, 'b'));
 
     RescanJob job{dir.path / "a/back.txt", {"a", "back.txt"}, {}, old, true};
-    const RescanOutcome appended = rescan_folder_now(job);
-    ASSERT_TRUE(appended);
-    const auto file = find_node_by_path(appended->nodes, "a/back.txt");
+    const RescanOutcome outcome = rescan_folder_now(job);
+    ASSERT_TRUE(outcome);
+    const ScanTree& appended = outcome->tree;
+    const auto file = find_node_by_path(appended.nodes, "a/back.txt");
     ASSERT_TRUE(file);
-    EXPECT_EQ(appended->nodes[*file].kind, NodeKind::File);
-    EXPECT_EQ(appended->nodes[0].size, before + appended->nodes[*file].size);
-    EXPECT_GT(appended->nodes[*file].size, 0u);
+    EXPECT_EQ(appended.nodes[*file].kind, NodeKind::File);
+    EXPECT_EQ(appended.nodes[0].size, before + appended.nodes[*file].size);
+    EXPECT_GT(appended.nodes[*file].size, 0u);
 
     job.add_missing = false;
     EXPECT_FALSE(rescan_folder_now(job)) << "a folder rescan of an item the tree lacks";
@@ -120,15 +128,22 @@ TEST(FolderRescan, FailsWhenTheScanRootIsGone) {
     EXPECT_EQ(repaint.count->load(), 1);
 }
 
-TEST(FolderRescan, AFolderThatNoLongerOpensFailsInsteadOfComingBackEmpty) {
+TEST(FolderRescan, ADeletedFolderLeavesTheTreeAndItsParentsShrink) {
     const test::TempDir dir;
-    dir.write_file("a/inner/f", std::string(4000, 'f'));
+    dir.write_file("a/inner/f", std::string(40000, 'f'));
+    dir.write_file("a/kept", std::string(8000, 'k'));
     dir.write_file("b", "b");
     auto old = std::make_shared<const ScanTree>(fresh_scan(dir.path));
+    const auto inner = find_node_by_path(old->nodes, "a/inner");
+    ASSERT_TRUE(inner);
     fs::remove_all(dir.path / "a/inner");
     const RescanOutcome outcome = rescan_folder_now(RescanJob{dir.path / "a/inner", {"a", "inner"}, {}, old, false});
-    ASSERT_FALSE(outcome);
-    EXPECT_EQ(outcome.error(), RescanFailure::Failed);
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->gone);
+    expect_same_tree(outcome->tree, fresh_scan(dir.path));
+    const std::uint64_t lost = old->nodes[*inner].size;
+    EXPECT_EQ(outcome->tree.nodes[0].size, old->nodes[0].size - lost);
+    EXPECT_EQ(outcome->tree.nodes[0].files, old->nodes[0].files - 1);
 }
 
 OpenFailedText english() {
@@ -144,6 +159,7 @@ ScanTarget target_at(const fs::path& root) {
 TEST(Scanner, RootsThatCannotBeOpenedOnlyLeaveTheirTotals) {
     const test::TempDir dir;
     dir.write_file("f", std::string(4096, 'f'));
+    dir.write_file("\uD55C", "k");
     const fs::path file = dir.write_file("plain.txt", "x");
     auto progress = std::make_shared<ScanProgress>();
     auto [tx, rx] = make_channel<ScanOutcome>();
@@ -154,6 +170,9 @@ TEST(Scanner, RootsThatCannotBeOpenedOnlyLeaveTheirTotals) {
     ASSERT_TRUE(outcome);
     ASSERT_EQ(outcome->size(), 1u);
     EXPECT_EQ((*outcome)[0].target.root, dir.path);
+    // The names' characters travel with the result, collected on the scanning thread.
+    EXPECT_TRUE(std::ranges::find((*outcome)[0].tree.names.code_points, U'\uD55C') != (*outcome)[0].tree.names.code_points.end());
+    EXPECT_EQ((*outcome)[0].tree.names.bits, 1) << "Hangul";
     EXPECT_EQ(progress->roots_done.load(), 3u);
     ASSERT_EQ(progress->root_totals.size(), 3u);
     EXPECT_EQ(progress->root_totals[0].first, progress->bytes.load());

@@ -148,9 +148,29 @@ TEST(GrowSector, RaisedSegmentsGrowOutwardAndWider) {
     whole.end_angle = 3 * PI / 2;
     const GrownSector w = grow_sector(whole, 1.0f, 36);
     EXPECT_FLOAT_EQ(w.a1 - w.a0, 2 * PI);
-    const GrownSector halo = halo_layer(w, 10, 1.0f, 36);
+    const GrownSector halo = halo_layer(w, 10, 1.0f, 36, 1.0f);
     EXPECT_FLOAT_EQ(halo.a1 - halo.a0, 2 * PI);
     EXPECT_FLOAT_EQ(halo.inner, 34);  // never further in than two points into the hole
+    // Spreads and the margin are points: at 2 pixels per point twice the pixels.
+    const GrownSector dense = halo_layer(g, 3, 1.0f, 36, 2.0f);
+    EXPECT_FLOAT_EQ(dense.outer, g.outer + 6);
+    EXPECT_FLOAT_EQ(dense.inner, 32);
+}
+
+TEST(SectorItems, RingsAreOnePointApartAndAPointerOnePointOutsideStillHits) {
+    for (const float ppp : {1.0f, 2.0f}) {
+        const ChartRect rect{0, 0, 400 * ppp, 400 * ppp};
+        const ChartGeometry g = chart_geometry(rect, 5, ppp);
+        const RingSegment segs[] = {seg(0, 1, 1), seg(0, 0.5, 2)};
+        const auto items = sector_items(segs, ViewPose{}, g, 5, 1.0f, Palette::Rainbow);
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_FLOAT_EQ(items[1].inner - items[0].outer, 1.0f * ppp) << ppp;
+        const float just_outside = items[1].outer + 0.9f * ppp;
+        const Point2 pointer{g.cx + just_outside * 0.7071f, g.cy + just_outside * 0.7071f};
+        const HoverTarget hit = hit_test(items, g, rect, pointer);
+        EXPECT_EQ(hit.kind, HoverKind::Segment) << ppp;
+        EXPECT_EQ(hit.item, 1u) << ppp;
+    }
 }
 
 }  // namespace

@@ -14,13 +14,15 @@ namespace {
 struct PanelFrames {
     test::WidgetFrame f;
     float left = 0;
+    float points = 0;  // the width the application keeps
+    float ppp = 1.0f;
     explicit PanelFrames(float width = 800, float height = 600) : f(width, height) {
         // Edge resizing needs a back end that shows resize cursors, as SDL's does.
         ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
     }
     void frame() {
         f.bare_frame([&] {
-            left = begin_side_panel(40, 1.0f);
+            left = begin_side_panel(40, ppp, points);
             ImGui::TextUnformatted("details");
             end_side_panel();
         });
@@ -64,9 +66,9 @@ TEST(SidePanelHost, DefaultWidthMinimumAndAWidthThatSurvivesARestart) {
         // Dragged back to the left, it grows again.
         p.drag_edge_to(400);
         EXPECT_NEAR(p.width(), 400, 1);
-        // On close the shell keeps ImGui's settings text in its storage file.
+        // On close the shell keeps ImGui's settings text, with the width, in its storage file.
         StorageFile storage = empty_storage(path);
-        storage_set(storage, IMGUI_SETTINGS_KEY, ImGui::SaveIniSettingsToMemory());
+        storage_set(storage, IMGUI_SETTINGS_KEY, ImGui::SaveIniSettingsToMemory() + side_panel_settings(p.points));
         ASSERT_TRUE(flush_storage(storage).has_value());
     }
 
@@ -79,9 +81,48 @@ TEST(SidePanelHost, DefaultWidthMinimumAndAWidthThatSurvivesARestart) {
     EXPECT_NE(settings->find(std::string("[Window][") + SIDE_PANEL_WINDOW + "]"), std::string::npos) << *settings;
     PanelFrames again;
     ImGui::LoadIniSettingsFromMemory(settings->c_str(), settings->size());
+    again.points = stored_side_panel_width(*settings).value_or(0.0f);
     again.frame();
     again.frame();
     EXPECT_NEAR(again.width(), 400, 1);
+}
+
+TEST(SidePanelHost, TheWidthIsKeptInPointsSoItKeepsItsSizeWhenTheScaleChanges) {
+    PanelFrames p(1600, 1000);
+    p.ppp = 2.0f;
+    p.frame();
+    p.frame();
+    EXPECT_FLOAT_EQ(p.width(), 660) << "330 points at 2 pixels per point";
+    p.drag_edge_to(1600 - 500);
+    EXPECT_NEAR(p.points, 250, 0.5f);
+    EXPECT_NE(side_panel_settings(p.points).find("Width=250"), std::string::npos) << "stored in points";
+    // The scale changes (another monitor, another Xft.dpi): the same 250 points.
+    p.ppp = 1.5f;
+    p.frame();
+    p.frame();
+    EXPECT_NEAR(p.width(), 375, 1);
+    // A window too narrow for it squeezes the panel but keeps the width for later.
+    p.ppp = 1.0f;
+    ImGui::GetIO().DisplaySize = ImVec2(400, 600);
+    p.frame();
+    EXPECT_FLOAT_EQ(p.width(), 200);
+    EXPECT_NEAR(p.points, 250, 0.5f);
+}
+
+TEST(SidePanelHost, AnOlderStoredWidthInPixelsIsReadAtTodaysScaleAndBrokenTextIsIgnored) {
+    PanelFrames p(1600, 1000);
+    const std::string old = "[Window][Side panel]\nPos=0,0\nSize=444,500\n\n";
+    ImGui::LoadIniSettingsFromMemory(old.c_str(), old.size());
+    EXPECT_FALSE(stored_side_panel_width(old));
+    p.ppp = 2.0f;
+    p.frame();
+    p.frame();
+    EXPECT_NEAR(p.points, 222, 0.5f);
+    EXPECT_FLOAT_EQ(p.width(), 444) << "looks as it did";
+    for (const char* broken : {"[Quenfarl][Side panel]\nWidth=abc\n", "[Quenfarl][Side panel]\nWidth=-4\n",
+                               "[Quenfarl][Side panel]\nWidth=nan\n", "[Quenfarl][Side panel]\n"})
+        EXPECT_FALSE(stored_side_panel_width(broken)) << broken;
+    EXPECT_EQ(stored_side_panel_width("[Window][x]\n\n[Quenfarl][Side panel]\nWidth=287.5\n\n"), 287.5f);
 }
 
 TEST(SidePanelHost, InANarrowWindowThePanelGivesWaySoTheChartKeepsHalfTheWidth) {
