@@ -221,10 +221,14 @@ Category category_of_name(std::string_view name) {
 }
 
 ScanEntry category_of(std::string_view name, std::uint64_t size, std::uint32_t mtime) {
+    return file_entry(NodeName(name), name, size, mtime);
+}
+
+ScanEntry file_entry(NodeName name, std::string_view text, std::uint64_t size, std::uint32_t mtime) {
     ScanEntry e;
     e.kind = NodeKind::File;
-    e.category = static_cast<std::uint8_t>(category_of_name(name));
-    e.name = name;
+    e.category = static_cast<std::uint8_t>(category_of_name(text));
+    e.name = std::move(name);
     e.size = size;
     e.mtime = mtime;
     return e;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/dir_reading.h"
+#include "core/name_store.h"
 #include "platform/open_file_limit.h"
 
 namespace qf {
@@ -366,7 +367,7 @@ NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
         child->parent = folder;
         child->slot = i;
         child->entry.kind = NodeKind::Folder;
-        child->entry.name = pending[i].name;
+        child->entry.name = context.names ? keep_name(*context.names, pending[i].name) : NodeName(pending[i].name);
         child->path = std::move(pending[i].path);
         child->depth = folder->depth + 1;
         child->live = folder->live;

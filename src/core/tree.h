@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "core/node_name.h"
 
 namespace qf {
+
+struct NameStore;  // core/name_store.h
 
 enum class NodeKind : std::uint8_t {
     Locations = 0,  // synthetic root holding several scanned locations; named "<n> locations"
@@ -86,6 +89,9 @@ struct ScanTree {
     double secs = 0.0;                     // scan duration (filled by the scan)
     std::uint64_t unreadable_nodes = 0;    // Folder nodes marked UNREADABLE_MARK
     bool disconnected = false;             // the disk stopped answering (filled by the scan)
+    // The block store many of the nodes' names point into (a scan's; none for trees built
+    // from entries that own their names). It lives as long as the tree.
+    std::shared_ptr<NameStore> names;
 };
 
 // Work item of the breadth-first build: a node's child entries, not yet pushed.
