@@ -97,6 +97,23 @@ struct NodeName {
     friend std::strong_ordering operator<=>(const NodeName& a, const std::string& b) noexcept {
         return a.view() <=> std::string_view(b);
     }
+    // a < b in the byte-wise order above, without a call for two short names: their bytes
+    // are compared as two big-endian words each (zeros after a name compare as a prefix would,
+    // and equal words leave the shorter name first).
+    friend bool name_less(const NodeName& a, const NodeName& b) noexcept {
+        if (a.is_outside() || b.is_outside()) return a.view() < b.view();
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a.bytes_, 8);
+        std::memcpy(&b0, b.bytes_, 8);
+        if (a0 != b0) return __builtin_bswap64(a0) < __builtin_bswap64(b0);
+        std::memcpy(&a1, a.bytes_ + 8, 8);
+        std::memcpy(&b1, b.bytes_ + 8, 8);
+        // The last byte is the length: compared last.
+        a1 = __builtin_bswap64(a1);
+        b1 = __builtin_bswap64(b1);
+        if ((a1 >> 8) != (b1 >> 8)) return (a1 >> 8) < (b1 >> 8);
+        return (a1 & 0xFF) < (b1 & 0xFF);
+    }
 
 private:
     // inline: the length (0..15); owned heap block: HEAP_TAG; borrowed bytes: BORROWED_TAG

@@ -177,7 +177,7 @@ ScanEntry& ScanEntry::operator=(const ScanEntry& other) {
     return *this;
 }
 
-ScanEntry::~ScanEntry() {
+void ScanEntry::free_children() noexcept {
     // Only entries with grandchildren need the work list; the rest free their children, whose
     // own children lists are empty, directly.
     const auto nested = [](const std::vector<ScanEntry>& list) {
@@ -278,7 +278,7 @@ bool is_locations_name(std::string_view name) { return name.ends_with(LOCATIONS_
 
 bool entry_order(const ScanEntry& a, const ScanEntry& b) {
     if (a.size != b.size) return a.size > b.size;
-    return a.name < b.name;
+    return name_less(a.name, b.name);
 }
 
 void sort_children(std::vector<ScanEntry>& children) {

@@ -49,7 +49,9 @@ struct ScanEntry {
     // takes no call per level.
     ScanEntry(const ScanEntry& other);
     ScanEntry& operator=(const ScanEntry& other);
-    ~ScanEntry();
+    ~ScanEntry() {
+        if (!children.empty()) free_children();
+    }
 
     std::vector<ScanEntry> children;
     NodeName name;
@@ -58,6 +60,9 @@ struct ScanEntry {
     std::uint32_t mtime = 0;       // Unix seconds
     NodeKind kind = NodeKind::File;
     std::uint8_t category = 0;  // files: Category; folders: 0 or UNREADABLE_MARK
+
+private:
+    void free_children() noexcept;
 };
 
 // 64 bytes. A lump's count of files is its `files` (see lump_count below), so it is not
