@@ -1,6 +1,8 @@
 #include "core/category.h"
 #include "platform/ascii.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace qf {
@@ -182,7 +184,52 @@ constexpr ExtensionRow LEN12[] = {
     {"sparsebundle", Category::Archives},
 };
 
+// Extensions of up to eight bytes as one number each (the bytes in order from the top, zero
+// after them: no name holds a zero byte, so lengths cannot be confused), in one sorted table:
+// a lookup is a binary search over numbers instead of a scan of strings.
+struct PackedRow {
+    std::uint64_t key;
+    Category category;
+};
+
+constexpr std::uint64_t pack(const char* ext, std::size_t len) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < len; ++i) key = key << 8 | static_cast<unsigned char>(ext[i]);
+    return len == 8 ? key : key << (8 * (8 - len));
+}
+
+template <std::size_t... N>
+constexpr auto packed_rows(const ExtensionRow (&... tables)[N]) {
+    std::array<PackedRow, (N + ...)> rows{};
+    std::size_t at = 0;
+    const auto add = [&](const auto& table) {
+        for (const ExtensionRow& row : table) {
+            std::size_t len = 0;
+            while (row.ext[len] != 0) ++len;
+            rows[at++] = PackedRow{pack(row.ext, len), row.category};
+        }
+    };
+    (add(tables), ...);
+    std::sort(rows.begin(), rows.end(), [](const PackedRow& a, const PackedRow& b) { return a.key < b.key; });
+    return rows;
+}
+
+constexpr auto PACKED = packed_rows(LEN1, LEN2, LEN3, LEN4, LEN5, LEN6, LEN7, LEN8);
+
+constexpr bool keys_unique() {
+    for (std::size_t i = 1; i < PACKED.size(); ++i)
+        if (PACKED[i - 1].key == PACKED[i].key) return false;
+    return true;
+}
+static_assert(keys_unique(), "an extension is listed twice");
+
 Category lookup(const char* ext, std::size_t len) {
+    if (len <= 8) {
+        const std::uint64_t key = pack(ext, len);
+        const auto it = std::lower_bound(PACKED.begin(), PACKED.end(), key,
+                                         [](const PackedRow& row, std::uint64_t k) { return row.key < k; });
+        return it != PACKED.end() && it->key == key ? it->category : Category::Other;
+    }
     const auto find = [&](const auto& table) {
         for (const auto& row : table)
             if (std::memcmp(row.ext, ext, len) == 0) return row.category;
@@ -221,10 +268,14 @@ Category category_of_name(std::string_view name) {
 }
 
 ScanEntry category_of(std::string_view name, std::uint64_t size, std::uint32_t mtime) {
+    return file_entry(NodeName(name), name, size, mtime);
+}
+
+ScanEntry file_entry(NodeName name, std::string_view text, std::uint64_t size, std::uint32_t mtime) {
     ScanEntry e;
     e.kind = NodeKind::File;
-    e.category = static_cast<std::uint8_t>(category_of_name(name));
-    e.name = name;
+    e.category = static_cast<std::uint8_t>(category_of_name(text));
+    e.name = std::move(name);
     e.size = size;
     e.mtime = mtime;
     return e;

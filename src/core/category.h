@@ -26,4 +26,7 @@ Category category_of_name(std::string_view name);
 // on disk, time and its category.
 ScanEntry category_of(std::string_view name, std::uint64_t size, std::uint32_t mtime);
 
+// The same with the name already made (`text` its bytes), as a scan keeps it.
+ScanEntry file_entry(NodeName name, std::string_view text, std::uint64_t size, std::uint32_t mtime);
+
 }  // namespace qf

@@ -1,6 +1,7 @@
 #include "core/dir_reading.h"
 
 #include "core/category.h"
+#include "core/name_store.h"
 #include "platform/thread.h"
 
 namespace qf {
@@ -30,12 +31,21 @@ void add_pending(ScanContext& context, const std::string& path, std::string_view
     pending.push_back(PendingFolder{std::move(child_path), std::string(name)});
 }
 
+// A listed file's entry, its name kept in the scan's store when it has one.
+ScanEntry listed_file(NameStore* names, NameCursor* cursor, std::string_view name, std::uint64_t size,
+                      std::uint32_t mtime) {
+    if (names) return file_entry(keep_name(*names, *cursor, name), name, size, mtime);
+    return category_of(name, size, mtime);
+}
+
 // The listing of the standard iterator, item by item: sizes on disk and the hard-link rule, as
 // for the batch reader.
 Result<void> process_listing(StdListing listing, const std::string& path, std::uint64_t child_depth,
                              ScanContext& context, std::vector<ScanEntry>& files,
                              std::vector<PendingFolder>& pending, std::uint64_t& bytes, SharedDir* opened) {
     if (opened) *opened = listing.dir;
+    NameStore* names = context.names.get();
+    NameCursor* cursor = names ? &name_cursor(*names) : nullptr;
     for (ListedEntry& entry : listing.entries) {
         if (entry.is_error) {
             if (entry_error_steps(context, entry.error) == AfterEntryError::Stop) return std::unexpected(entry.error);
@@ -52,7 +62,7 @@ Result<void> process_listing(StdListing listing, const std::string& path, std::u
             size = 0;
         }
         bytes += size;
-        files.push_back(category_of(entry.name, size, entry.mtime));
+        files.push_back(listed_file(names, cursor, entry.name, size, entry.mtime));
     }
     return {};
 }
@@ -108,6 +118,8 @@ Result<void> read_dir_entries(DirLocation where, const std::string& path, std::u
     if (handle) {
         const SharedDir dir = std::move(*handle);
         where.parent.reset();  // the folder is open; its parent need not stay open for it
+        NameStore* names = context.names.get();
+        NameCursor* cursor = names ? &name_cursor(*names) : nullptr;
         const auto batches = read_dir_batches(*dir, [&](const BatchEntry& entry) {
             if (entry.type == EntryType::Folder) {
                 add_pending(context, path, entry.name, child_depth, pending);
@@ -121,7 +133,7 @@ Result<void> read_dir_entries(DirLocation where, const std::string& path, std::u
                 size = 0;
             }
             bytes += size;
-            files.push_back(category_of(entry.name, size, entry.mtime));
+            files.push_back(listed_file(names, cursor, entry.name, size, entry.mtime));
         });
         if (batches) {
             if (opened) *opened = dir;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "core/dir_reading.h"
+#include "core/name_store.h"
 #include "platform/open_file_limit.h"
 
 namespace qf {
@@ -298,7 +300,12 @@ NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
         progress.current_folder = folder->entry.name.str();
     }
 
-    std::vector<ScanEntry> files;
+    // The listing goes into this thread's scratch list, which keeps its room from folder to
+    // folder; the folder's own list is then made once at its final length. Growing a list
+    // per folder would leave two to three times the entries' bytes behind in the heap.
+    thread_local std::vector<ScanEntry> scratch;
+    std::vector<ScanEntry>& files = scratch;
+    files.clear();
     std::vector<PendingFolder> pending;
     std::uint64_t bytes = 0;
     SharedDir opened;
@@ -336,14 +343,18 @@ NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
 
     const std::size_t count = pending.size();
     folder->files_count = files.size();
-    folder->entry.children = std::move(files);
+    std::vector<ScanEntry>& entries = folder->entry.children;
+    entries.reserve(files.size() + count);
+    std::move(files.begin(), files.end(), std::back_inserter(entries));
+    entries.resize(folder->files_count + count);
+    files.clear();
+    // A huge folder's room is not kept for the rest of the thread's life.
+    constexpr std::size_t SCRATCH_KEPT = 4096;
+    if (files.capacity() > SCRATCH_KEPT) std::vector<ScanEntry>().swap(files);
     if (count == 0) {
-        folder->entry.children.shrink_to_fit();
         finish(folder);
         return {};
     }
-    folder->entry.children.resize(folder->files_count + count);
-    folder->entry.children.shrink_to_fit();
 
     // The root keeps its descriptor for the whole walk: every reopening starts from it. The
     // first sub-folder is opened next on this thread from `opened` in hand; the others find
@@ -366,7 +377,7 @@ NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
         child->parent = folder;
         child->slot = i;
         child->entry.kind = NodeKind::Folder;
-        child->entry.name = pending[i].name;
+        child->entry.name = context.names ? keep_name(*context.names, pending[i].name) : NodeName(pending[i].name);
         child->path = std::move(pending[i].path);
         child->depth = folder->depth + 1;
         child->live = folder->live;

@@ -7,6 +7,7 @@
 
 #include "core/category.h"
 #include "core/folder_walker.h"
+#include "core/name_store.h"
 #include "core/path_compare.h"
 #include "platform/dir_reader.h"
 
@@ -113,7 +114,7 @@ std::optional<ScanEntry> file_root(const std::filesystem::path& root, ScanProgre
 // and one probe when this root met folders it could not read. True in `disconnected` when the
 // disk was gone after it.
 ScanEntry walk_root(const ScanTarget& target, ScanProgress& progress, const std::vector<MountEntry>* mount_table,
-                    bool& disconnected) {
+                    const std::shared_ptr<NameStore>& names, bool& disconnected) {
     const std::uint64_t unreadable_before = progress.unreadable.load();
     reset_progress(progress);
     if (auto file = file_root(target.root, progress)) {
@@ -121,6 +122,7 @@ ScanEntry walk_root(const ScanTarget& target, ScanProgress& progress, const std:
         return std::move(*file);
     }
     auto context = root_exclusions(target.root, progress, mount_table);
+    context->names = names;
     ScanEntry root = scan_dir_recursive(target.root.native(), root_entry_name(target.root), context->base_depth,
                                         *context, nullptr);
     if (!progress.disk_gone.load() && !progress.cancel.load() && progress.unreadable.load() > unreadable_before)
@@ -129,10 +131,12 @@ ScanEntry walk_root(const ScanTarget& target, ScanProgress& progress, const std:
     return root;
 }
 
-ScanTree finish_tree(ScanEntry root, const ScanProgress& progress, std::uint64_t counted_before,
-                     std::uint64_t unreadable_before, MonoTime start, bool disconnected) {
+ScanTree finish_tree(ScanEntry root, std::shared_ptr<NameStore> names, const ScanProgress& progress,
+                     std::uint64_t counted_before, std::uint64_t unreadable_before, MonoTime start,
+                     bool disconnected) {
     const std::uint64_t counted = progress.files.load() + progress.folders.load() - counted_before;
     ScanTree tree = build_tree(std::move(root), std::min(counted, TREE_CAPACITY_LIMIT));
+    tree.name_store = std::move(names);
     tree.unreadable = progress.unreadable.load() - unreadable_before;
     tree.secs = seconds_since(start);
     tree.disconnected = disconnected;
@@ -146,7 +150,8 @@ ScanTree scan_target(const ScanTarget& target, ScanProgress& progress, const std
     const std::uint64_t counted_before = progress.files.load() + progress.folders.load();
     const std::uint64_t unreadable_before = progress.unreadable.load();
     bool disconnected = false;
-    ScanEntry root = walk_root(target, progress, mount_table, disconnected);
+    auto names = std::make_shared<NameStore>();
+    ScanEntry root = walk_root(target, progress, mount_table, names, disconnected);
 
     if (!disconnected && !progress.cancel.load() && target.expected_bytes) {
         const std::uint64_t expected = *target.expected_bytes;
@@ -159,7 +164,8 @@ ScanTree scan_target(const ScanTarget& target, ScanProgress& progress, const std
         }
         root.size = children_size(root);
     }
-    return finish_tree(std::move(root), progress, counted_before, unreadable_before, start, disconnected);
+    return finish_tree(std::move(root), std::move(names), progress, counted_before, unreadable_before, start,
+                       disconnected);
 }
 
 ScanTree scan_paths(const std::vector<ScanTarget>& targets, ScanProgress& progress,
@@ -171,14 +177,16 @@ ScanTree scan_paths(const std::vector<ScanTarget>& targets, ScanProgress& progre
     std::vector<ScanEntry> locations;
     locations.reserve(targets.size());
     bool disconnected = false;
+    auto names = std::make_shared<NameStore>();
     for (const ScanTarget& target : targets) {
         bool gone = false;
-        locations.push_back(walk_root(target, progress, mount_table, gone));
+        locations.push_back(walk_root(target, progress, mount_table, names, gone));
         disconnected = disconnected || gone;
     }
     ScanEntry root = make_folder_entry(locations_name(targets.size()), std::move(locations));
     root.kind = NodeKind::Locations;
-    return finish_tree(std::move(root), progress, counted_before, unreadable_before, start, disconnected);
+    return finish_tree(std::move(root), std::move(names), progress, counted_before, unreadable_before, start,
+                       disconnected);
 }
 
 }  // namespace qf

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "platform/error.h"
 
 namespace qf {
+
+struct NameStore;  // core/name_store.h
 
 // Which folder, on which volume: (device, inode) on Linux.
 struct FolderIdentity {
@@ -80,6 +83,9 @@ struct ScanContext {
     std::atomic<std::uint64_t> last_probe_ms{0};  // ms since `started` plus one; 0 = none yet
     ProbeFunction probe;  // empty: probe_folder
     NetReaderBody net_reader;  // empty: scan_net_reader_body
+    // Where the walk keeps the names it lists; the tree built from its entries takes it over.
+    // None: every name owns its bytes.
+    std::shared_ptr<NameStore> names;
 };
 
 // The identity of the folder at `path` (links followed). A path that is not a folder gives

@@ -38,8 +38,8 @@ std::optional<ScanEntry> reread_folder(const std::filesystem::path& path, const 
     // A folder that no longer opens (permission taken away, or deleted while it was read)
     // keeps its old entry.
     if (tree.disconnected || tree.nodes.empty() || tree.nodes[0].category == UNREADABLE_MARK) return std::nullopt;
-    NodeSlots slots = node_slots(std::move(tree.nodes));
-    ScanEntry entry = take_node_entry(slots, 0);
+    // A copy: the names of a scan's tree live in its store, which goes with the tree.
+    ScanEntry entry = node_to_entry(tree.nodes, {}, 0);
     entry.name = name;
     return entry;
 }

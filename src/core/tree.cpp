@@ -13,7 +13,7 @@
 namespace qf {
 namespace {
 
-constexpr std::size_t TRIM_EVERY_NODES = 16384;
+constexpr std::uint64_t TRIM_EVERY_NODES = 65'536;
 constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
 
 // What placing one folder's children will take: the counts a level's prefix sums need.
@@ -44,9 +44,16 @@ void fill_node(TreeNode& node, ScanEntry& entry, std::uint32_t parent, std::uint
     next_child += child_count;
 }
 
+// When the consumed entries' pages go back to the system: after every `every` nodes placed.
+struct TrimSchedule {
+    std::uint64_t every = 0;
+    std::uint64_t since = 0;  // nodes placed since the last trim
+};
+
 // Places the children of every item of `level` (items in index order) and replaces `level`
 // by the next level's items.
-void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nodes, std::uint32_t& ordinal_counter) {
+void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nodes, std::uint32_t& ordinal_counter,
+                 TrimSchedule& trim) {
     const std::size_t n = level.size();
     std::vector<ItemCounts> counts(n);
     // Narrow levels (the top of every tree, and small trees altogether) are not worth a task.
@@ -93,10 +100,9 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
     }
     if (grandchild >= NO_NODE) die("tree too large for 32-bit node indices");
     ordinal_counter = static_cast<std::uint32_t>(ordinal);
-    nodes.resize(static_cast<std::size_t>(child));
 
     std::vector<PendingChildren> next(static_cast<std::size_t>(item));
-    for_items([&](std::size_t k) {
+    const auto place = [&](std::size_t k) {
         Starts at = starts[k];
         for (ScanEntry& entry : level[k].children) {
             const std::uint32_t index = at.child++;
@@ -105,7 +111,31 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
         }
         // Free this folder's consumed entries here, on the pool, not one by one afterwards.
         std::vector<ScanEntry>().swap(level[k].children);
-    });
+    };
+    // A level is placed in slices of about `trim.every` nodes, and the pages of the entries a
+    // slice consumed go back to the system before the next slice touches new pages of the node
+    // list: the entries shrink as the nodes grow, so the two are never both whole in memory.
+    std::size_t k = 0;
+    while (k < n) {
+        std::size_t end = k;
+        std::uint64_t placed = 0;
+        while (end < n && placed < trim.every - std::min(trim.every, trim.since)) placed += counts[end++].children;
+        // The node list grows by the slice only: its pages are first touched when filled.
+        nodes.resize(nodes.size() + static_cast<std::size_t>(placed));
+        if (end - k < PARALLEL_MIN_ITEMS) {
+            for (std::size_t j = k; j < end; ++j) place(j);
+        } else {
+            tbb::parallel_for(tbb::blocked_range<std::size_t>(k, end, 16), [&](const tbb::blocked_range<std::size_t>& r) {
+                for (std::size_t j = r.begin(); j != r.end(); ++j) place(j);
+            });
+        }
+        trim.since += placed;
+        if (trim.since >= trim.every) {
+            malloc_trim(0);
+            trim.since = 0;
+        }
+        k = end;
+    }
     level.swap(next);
 }
 
@@ -147,7 +177,7 @@ ScanEntry& ScanEntry::operator=(const ScanEntry& other) {
     return *this;
 }
 
-ScanEntry::~ScanEntry() {
+void ScanEntry::free_children() noexcept {
     // Only entries with grandchildren need the work list; the rest free their children, whose
     // own children lists are empty, directly.
     const auto nested = [](const std::vector<ScanEntry>& list) {
@@ -180,7 +210,11 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     advise_huge_pages(nodes.data(), nodes.capacity() * sizeof(TreeNode));
     std::uint32_t ordinal_counter = 0;
     std::uint32_t next_child = 1;
-    std::size_t next_trim = TRIM_EVERY_NODES;
+    // The consumed entries' memory is freed in small blocks the node list cannot reuse; handing
+    // their empty pages back to the system as the build goes keeps the peak near one copy of
+    // the tree instead of two. Each trim walks the heap and unmaps pages, so small trees take
+    // none and large ones a few per million nodes.
+    TrimSchedule trim{std::max<std::uint64_t>(TRIM_EVERY_NODES, capacity_hint / 16), 0};
 
     // Breadth-first, one level at a time: within a level every folder's children go to a
     // range of indices known from prefix sums, so the folders of a level are placed in
@@ -188,18 +222,7 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     std::vector<PendingChildren> level;
     if (auto item = push_tree_node(ordinal_counter, nodes, std::move(root), NO_NODE, next_child))
         level.push_back(std::move(*item));
-    while (!level.empty()) {
-        place_level(level, nodes, ordinal_counter);
-        // The consumed entries' memory is freed in small blocks the node list cannot reuse;
-        // handing their empty pages back to the system now and then keeps the peak near one
-        // copy of the tree instead of two. Each trim walks the whole heap and stops every
-        // thread for its page unmapping, so they come at doubling node counts: a handful per
-        // tree, not one per few thousand nodes.
-        if (nodes.size() >= next_trim) {
-            malloc_trim(0);
-            next_trim = nodes.size() * 2;
-        }
-    }
+    while (!level.empty()) place_level(level, nodes, ordinal_counter, trim);
 
     if (nodes.capacity() > nodes.size() + nodes.size() / 8) nodes.shrink_to_fit();
 
@@ -255,7 +278,7 @@ bool is_locations_name(std::string_view name) { return name.ends_with(LOCATIONS_
 
 bool entry_order(const ScanEntry& a, const ScanEntry& b) {
     if (a.size != b.size) return a.size > b.size;
-    return a.name < b.name;
+    return name_less(a.name, b.name);
 }
 
 void sort_children(std::vector<ScanEntry>& children) {

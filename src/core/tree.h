@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@
 #include "core/node_name.h"
 
 namespace qf {
+
+struct NameStore;  // core/name_store.h
 
 enum class NodeKind : std::uint8_t {
     Locations = 0,  // synthetic root holding several scanned locations; named "<n> locations"
@@ -47,7 +50,9 @@ struct ScanEntry {
     // takes no call per level.
     ScanEntry(const ScanEntry& other);
     ScanEntry& operator=(const ScanEntry& other);
-    ~ScanEntry();
+    ~ScanEntry() {
+        if (!children.empty()) free_children();
+    }
 
     std::vector<ScanEntry> children;
     NodeName name;
@@ -56,6 +61,9 @@ struct ScanEntry {
     std::uint32_t mtime = 0;       // Unix seconds
     NodeKind kind = NodeKind::File;
     std::uint8_t category = 0;  // files: Category; folders: 0 or UNREADABLE_MARK
+
+private:
+    void free_children() noexcept;
 };
 
 // 64 bytes. A lump's count of files is its `files` (see lump_count below), so it is not
@@ -90,6 +98,9 @@ struct ScanTree {
     // What the names need of the font atlas, collected by the worker that built the tree
     // (scan, folder rescan, duplicate search) so the user-interface thread never walks them.
     NameScripts names;
+    // The block store many of the nodes' names point into (a scan's; none for trees built
+    // from entries that own their names). It lives as long as the tree.
+    std::shared_ptr<NameStore> name_store;
 };
 
 // Work item of the breadth-first build: a node's child entries, not yet pushed.

@@ -62,5 +62,21 @@ TEST(NodeName, OrdersByUnsignedBytesWithPrefixesFirst) {
     EXPECT_FALSE(NodeName("x") == std::string_view("x\0", 2));
 }
 
+// The quick comparison of short names agrees with the byte-wise order for every pair: prefixes,
+// zero bytes inside and at the end, bytes above 0x7F, every inline length, borrowed and heap.
+TEST(NodeName, QuickOrderAgreesWithByteOrder) {
+    std::vector<std::string> texts{"", std::string(1, '\0'), std::string("a\0", 2), std::string("a\0b", 3), "a",
+                                   "ab", "B", "\xc3\xa9", "\xff", std::string(15, 'z'), std::string(16, 'z')};
+    for (std::size_t n = 1; n <= 17; ++n) texts.push_back(std::string(n - 1, 'q') + "\x80");
+    for (std::size_t n = 7; n <= 9; ++n) texts.push_back(std::string(n, 'q'));
+    std::vector<NodeName> names;
+    for (const std::string& t : texts) names.emplace_back(t);
+    names.push_back(NodeName::borrowed(texts.back()));
+    for (const NodeName& a : names)
+        for (const NodeName& b : names)
+            EXPECT_EQ(name_less(a, b), a.view() < b.view()) << testing::PrintToString(a.str()) << " "
+                                                          << testing::PrintToString(b.str());
+}
+
 }  // namespace
 }  // namespace qf

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -280,6 +281,62 @@ TEST(BuildTree, NamesKeepTheirExactBytes) {
     const std::string odd = std::string("bad\xff\xfe name\\with\nnewline");
     ScanTree t = build_tree(folder("/r", {file(odd, 1)}), 0);
     EXPECT_EQ(t.nodes[1].name, odd);
+}
+
+}  // namespace
+}  // namespace qf
+
+namespace qf {
+namespace {
+
+// Levels wider than one slice of the build (their entries are released slice by slice) give
+// node for node what the plain first-in first-out queue of push_tree_node gives.
+TEST(BuildTree, LevelsPlacedInSlicesMatchTheQueueBuild) {
+    std::mt19937 rng(7);
+    std::vector<ScanEntry> top;
+    for (int a = 0; a < 120; ++a) {
+        std::vector<ScanEntry> mids;
+        for (int b = 0; b < 6; ++b) {
+            std::vector<ScanEntry> files;
+            const int count = static_cast<int>(rng() % 250);
+            for (int f = 0; f < count; ++f)
+                files.push_back(file("file name number " + std::to_string(rng() % 100000), rng() % 5000, rng() % 9));
+            mids.push_back(folder("mid folder " + std::to_string(b), std::move(files)));
+        }
+        top.push_back(folder("t" + std::to_string(a), std::move(mids)));
+    }
+    const ScanEntry root = folder("/slices", std::move(top));
+
+    std::vector<TreeNode> expected;
+    std::uint32_t ordinal = 0, next_child = 1;
+    std::deque<PendingChildren> queue;
+    if (auto item = push_tree_node(ordinal, expected, ScanEntry(root), NO_NODE, next_child)) queue.push_back(std::move(*item));
+    while (!queue.empty()) {
+        PendingChildren item = std::move(queue.front());
+        queue.pop_front();
+        sort_children(item.children);
+        for (ScanEntry& child : item.children)
+            if (auto more = push_tree_node(ordinal, expected, std::move(child), item.node, next_child))
+                queue.push_back(std::move(*more));
+    }
+
+    const ScanTree t = build_tree(ScanEntry(root), expected.size());
+    ASSERT_GT(t.nodes.size(), 80'000u);  // more than one slice of 65,536
+    ASSERT_EQ(t.nodes.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const TreeNode& a = t.nodes[i];
+        const TreeNode& b = expected[i];
+        ASSERT_EQ(a.name, b.name) << i;
+        ASSERT_EQ(a.kind, b.kind) << i;
+        ASSERT_EQ(a.parent, b.parent) << i;
+        ASSERT_EQ(a.first_child, b.first_child) << i;
+        ASSERT_EQ(a.child_count, b.child_count) << i;
+        ASSERT_EQ(a.folder_ordinal, b.folder_ordinal) << i;
+        if (a.kind == NodeKind::File) {
+            ASSERT_EQ(a.size, b.size) << i;
+        }
+    }
+    expect_invariants(t);
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#include "core/name_store.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/thread.h"
+
+namespace qf {
+
+NameStore::~NameStore() {
+    for (const NameRegion& region : regions) ::munmap(region.base, region.size);
+}
+
+NameCursor& name_cursor(NameStore& store) { return store.cursors.local(); }
+
+namespace {
+
+// A fresh piece of at least `least` bytes for one thread.
+NameCursor take_piece(NameStore& store, std::size_t least) {
+    const std::size_t piece = std::max(NAME_PIECE, least);
+    std::lock_guard lock(store.mutex);
+    if (store.regions.empty() || store.regions.back().size - store.region_used < piece) {
+        const std::size_t size = std::max(NAME_REGION, piece);
+        void* base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (base == MAP_FAILED) die("out of memory for file names");
+        store.regions.push_back(NameRegion{static_cast<char*>(base), size});
+        store.region_used = 0;
+    }
+    char* at = store.regions.back().base + store.region_used;
+    store.region_used += piece;
+    store.bytes_used += piece;
+    return NameCursor{at, at + piece};
+}
+
+}  // namespace
+
+NodeName keep_name(NameStore& store, NameCursor& cursor, std::string_view text) {
+    if (text.size() <= NodeName::INLINE_MAX) return NodeName::borrowed(text);
+    if (static_cast<std::size_t>(cursor.end - cursor.at) < text.size()) cursor = take_piece(store, text.size());
+    char* at = cursor.at;
+    std::memcpy(at, text.data(), text.size());
+    cursor.at += text.size();
+    return NodeName::borrowed(std::string_view(at, text.size()));
+}
+
+NodeName keep_name(NameStore& store, std::string_view text) { return keep_name(store, name_cursor(store), text); }
+
+std::size_t name_store_bytes(NameStore& store) {
+    std::lock_guard lock(store.mutex);
+    return store.bytes_used;
+}
+
+}  // namespace qf

@@ -1,0 +1,61 @@
+// The names of one scan, kept in a few large blocks instead of one heap block per name: a
+// name costs its bytes and nothing else, and keeping one is a copy into the block in hand.
+// The walk's entries and then the tree's nodes borrow their names from here (see
+// NodeName::borrowed); the tree holds the store, so the names live exactly as long as it.
+// Any thread may keep names at the same time; each writes into a small piece of its own,
+// cut from regions mapped apart from the heap, so that the heap the walk frees can be handed
+// back to the system whole and a region's pages count only once names reach them.
+#pragma once
+
+#include <tbb/enumerable_thread_specific.h>
+
+#include <cstddef>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include "core/node_name.h"
+
+namespace qf {
+
+// Where one thread writes its next names.
+struct NameCursor {
+    char* at = nullptr;
+    char* end = nullptr;
+};
+
+inline constexpr std::size_t NAME_PIECE = 16'384;        // what a thread takes at a time
+inline constexpr std::size_t NAME_REGION = 4u << 20;     // what the store maps at a time
+
+struct NameRegion {
+    char* base = nullptr;
+    std::size_t size = 0;
+};
+
+struct NameStore {
+    NameStore() = default;
+    NameStore(const NameStore&) = delete;
+    NameStore& operator=(const NameStore&) = delete;
+    ~NameStore();
+
+    tbb::enumerable_thread_specific<NameCursor> cursors;
+    std::mutex mutex;
+    std::vector<NameRegion> regions;  // guarded by `mutex`, like the two below
+    std::size_t region_used = 0;      // bytes of the last region handed out
+    std::size_t bytes_used = 0;       // bytes handed out over all regions
+};
+
+// The calling thread's cursor into `store`; a folder's names are all kept through one.
+NameCursor& name_cursor(NameStore& store);
+
+// A name with `text`'s bytes: inline when short, else copied into the cursor's piece and
+// borrowed from there.
+NodeName keep_name(NameStore& store, NameCursor& cursor, std::string_view text);
+
+// The same through the calling thread's cursor.
+NodeName keep_name(NameStore& store, std::string_view text);
+
+// Bytes handed out to threads so far (for memory figures).
+std::size_t name_store_bytes(NameStore& store);
+
+}  // namespace qf
