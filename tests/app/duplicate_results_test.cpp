@@ -4,6 +4,7 @@
 
 #include "app/app_frame.h"
 #include "app/duplicate_results.h"
+#include "app/queue_at_once.h"
 #include "app/tree_replacement.h"
 #include "core/root_scan.h"
 #include "core/drag_payload.h"
@@ -151,7 +152,10 @@ TEST(DuplicateResults, ACopyDraggedOntoTheCleanupPanelIsQueued) {
     EXPECT_EQ(carried->scan_id, app.home.scans[0].scan_id);
     EXPECT_EQ(carried->node, copy_node);
 
+    // The drop asks the protection rules off the window's thread; here they answer at once.
+    test::check_protection_at_once(app);
     s.drop_on_cleanup_panel(now);
+    EXPECT_TRUE(frames_until(app, [&] { return !app.home.scans[0].cleanup_queue.empty(); }));
     EXPECT_EQ(app.home.scans[0].cleanup_queue, (std::vector<std::uint32_t>{copy_node}));
     EXPECT_EQ(app.dupes.dupes_state->keep_choice[0], 1 - s.extra) << "a drag is never a click";
 }
@@ -175,7 +179,9 @@ TEST(DuplicateResults, ACopyDragFromBeforeATreeRebuildQueuesNothing) {
     ASSERT_NE(scan.generation, generation);
     ASSERT_LT(copy_node, scan.tree->nodes.size());
 
+    test::check_protection_at_once(app);
     s.drop_on_cleanup_panel(now);
+    for (int i = 0; i < 5; ++i) app_frame(app, now += 0.01);
     EXPECT_TRUE(app.home.scans[0].cleanup_queue.empty());
 }
 
