@@ -5,7 +5,8 @@
 #include "app/app.h"
 #include "app/forget_scan.h"
 #include "app/scan_requests.h"
-#include "cleanup/cleanup_queue.h"
+#include "app/cleanup_actions.h"
+#include "cleanup/queue_requests.h"
 #include "platform/folder_picker.h"
 #include "settings/text_lookup.h"
 
@@ -42,11 +43,16 @@ void carry_out_home_requests(App& app, HomeRequests requests, double now) {
             start_scan(app, std::move(targets), std::move(requests.scan_again_label));
         }
     }
-    if (requests.clear_queue) clear_cleanup_queue(app.cleanup, home.scans, *requests.clear_queue);
+    // Like the panel's own buttons, these wait behind additions whose check has not answered,
+    // so an item dropped just before is cleared or reviewed with the rest.
+    if (requests.clear_queue)
+        apply_cleanup_effects(app, request_scan_queue_edit(app.cleanup, home.scans, *requests.clear_queue,
+                                                           app.view.current_scan, QueueEditKind::Clear, app.repaint));
     if (requests.review_queue && *requests.review_queue < home.scans.size()) {
         // The scan's rings at its root, with the confirmation of its queue over them.
         select_scan(app.view, home.scans, app.settings, app.filter, *requests.review_queue, 0, now);
-        app.cleanup.confirm_open = true;
+        apply_cleanup_effects(app, request_scan_queue_edit(app.cleanup, home.scans, *requests.review_queue,
+                                                           app.view.current_scan, QueueEditKind::Review, app.repaint));
         return;
     }
     if (requests.forget) {

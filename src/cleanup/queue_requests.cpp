@@ -158,10 +158,22 @@ CleanupEffects request_queue_add(CleanupState& state, std::vector<ScanRecord>& s
 CleanupEffects request_queue_edit(CleanupState& state, std::vector<ScanRecord>& scans,
                                   std::optional<std::size_t> current_scan, QueueEditKind kind,
                                   const RepaintHandle& repaint) {
+    if (current_scan && *current_scan < scans.size())
+        return request_scan_queue_edit(state, scans, *current_scan, current_scan, kind, repaint);
+    if (kind != QueueEditKind::Undo) return {};
     QueueEdit edit;
     edit.kind = kind;
-    if (current_scan && *current_scan < scans.size()) edit.scan_id = scans[*current_scan].scan_id;
-    else if (kind != QueueEditKind::Undo) return {};
+    state.queue_edits.push_back(std::move(edit));
+    return pump_queue_edits(state, scans, current_scan, repaint);
+}
+
+CleanupEffects request_scan_queue_edit(CleanupState& state, std::vector<ScanRecord>& scans, std::size_t scan_index,
+                                       std::optional<std::size_t> current_scan, QueueEditKind kind,
+                                       const RepaintHandle& repaint) {
+    if (scan_index >= scans.size()) return {};
+    QueueEdit edit;
+    edit.kind = kind;
+    edit.scan_id = scans[scan_index].scan_id;
     state.queue_edits.push_back(std::move(edit));
     return pump_queue_edits(state, scans, current_scan, repaint);
 }

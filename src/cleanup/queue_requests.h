@@ -29,6 +29,12 @@ CleanupEffects request_queue_edit(CleanupState& state, std::vector<ScanRecord>& 
                                   std::optional<std::size_t> current_scan, QueueEditKind kind,
                                   const RepaintHandle& repaint);
 
+// The same for the queue of the scan at `scan_index`, whichever scan is shown (the home
+// screen's cleanup card): Clear, or Review, which opens only once that scan is shown.
+CleanupEffects request_scan_queue_edit(CleanupState& state, std::vector<ScanRecord>& scans, std::size_t scan_index,
+                                       std::optional<std::size_t> current_scan, QueueEditKind kind,
+                                       const RepaintHandle& repaint);
+
 // Once per frame: takes the check's answer when it is there and applies the edits that are
 // ready, in order. An addition is applied only to the tree it was asked for (same scan id and
 // generation); verdicts for a tree replaced meanwhile are dropped. Additions still waiting

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/app_frame.h"
+#include "app/cleanup_actions.h"
+#include "cleanup/protection_check.h"
 #include "app/home_actions.h"
 #include "core/tree_query.h"
 #include "support/temp_dir.h"
@@ -66,6 +68,56 @@ TEST(HomeCleanupCard, ShowsQueuedScansAndCarriesOutReviewAndClear) {
     EXPECT_EQ(app->cleanup.undo_stack.size(), undo_before + 1);
     app_frame(*app, 100.4);
     EXPECT_FALSE(card_row_shown("1 item"));
+}
+
+// An item dropped on the rings page whose protection check has not answered yet is cleared
+// with the rest by the card's Clear, not queued after it; Review opens once it is in.
+TEST(HomeCleanupCard, ClearAndReviewWaitBehindAnAdditionStillBeingChecked) {
+    TempDir dir;
+    dir.write_file("big/a.bin", std::string(300 * 1024, 'a'));
+    dir.write_file("other/b.bin", std::string(100 * 1024, 'b'));
+    test::HeadlessFrame frame;
+    auto app = headless_app({dir.path.string()});
+    ASSERT_TRUE(frames_until(*app, [&] { return app->view.showing_rings; }));
+    std::vector<Sender<QueueVerdicts>> held;
+    app->cleanup.protection_starter = [&held](std::vector<std::filesystem::path>) {
+        auto [sender, receiver] = make_channel<QueueVerdicts>();
+        held.push_back(std::move(sender));
+        return std::move(receiver);
+    };
+    ScanRecord& scan = app->home.scans.at(0);
+    const auto big = find_node_by_path(scan.tree->nodes, "big");
+    const auto other = find_node_by_path(scan.tree->nodes, "other");
+    ASSERT_TRUE(big && other);
+    scan.cleanup_queue = {*other};
+
+    for (const bool clear : {true, false}) {
+        SCOPED_TRACE(clear ? "clear" : "review");
+        queue_node_for_cleanup(*app, *big);
+        ASSERT_EQ(held.size(), 1u);
+        app->view.showing_rings = false;
+        app_frame(*app, 100.0);
+        HomeRequests requests;
+        (clear ? requests.clear_queue : requests.review_queue) = 0;
+        carry_out_home_requests(*app, requests, 100.1);
+        EXPECT_FALSE(app->cleanup.confirm_open) << "nothing opens before the waiting item is in";
+        EXPECT_EQ(app->home.scans[0].cleanup_queue, (std::vector<std::uint32_t>{*other}));
+
+        QueueVerdicts verdicts;
+        verdicts.protection = {std::nullopt};
+        held[0].send(std::move(verdicts));
+        held.clear();
+        app_frame(*app, 100.2);
+        app_frame(*app, 100.3);
+        if (clear) {
+            EXPECT_TRUE(app->home.scans[0].cleanup_queue.empty()) << "the late item went with the rest";
+        } else {
+            EXPECT_EQ(app->home.scans[0].cleanup_queue, (std::vector<std::uint32_t>{*other, *big}));
+            EXPECT_TRUE(app->cleanup.confirm_open);
+        }
+        app->cleanup.confirm_open = false;
+        app->home.scans[0].cleanup_queue = {*other};
+    }
 }
 
 }  // namespace
