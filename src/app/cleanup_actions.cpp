@@ -13,12 +13,7 @@
 namespace qf {
 
 void apply_cleanup_effects(App& app, CleanupEffects effects) {
-    // The notice box is drawn before the cleanup steps run in a frame: a new notice needs the
-    // next frame, or it waits for the pointer to move.
-    if (effects.notice) {
-        show_toast(app, std::move(*effects.notice));
-        request_repaint(app.ui, 0);
-    }
+    if (effects.notice) show_toast(app, std::move(*effects.notice));
     if (effects.sizes_dirty) app.view.sizes_dirty = true;
     if (effects.repaint_soon) request_repaint(app.ui, std::chrono::duration<double>(CLEANUP_POLL_INTERVAL).count());
     for (const auto& path : effects.refresh_paths) refresh_path_in_scan(app.home, effects.refresh_scan_id, path);

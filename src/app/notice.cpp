@@ -43,6 +43,9 @@ void show_toast(App& app, std::string message) { show_toast(app, std::move(messa
 
 void show_toast(App& app, std::string message, NoticeLook look) {
     app.toast = Toast{std::move(message), mono_now(), look};
+    // The notice box may already be drawn in this frame (most results arrive after it): the
+    // next frame must come, or the notice waits for the pointer to move.
+    request_repaint(app.ui, 0);
 }
 
 std::optional<NoticeFade> notice_fade(double elapsed) {

@@ -214,6 +214,10 @@ TEST(AppFrames, TheNoticeFadesOutAndAsksForRepaintsOnlyAsNeeded) {
     MonoTime now = mono_now();
     set_mono_clock_for_tests([&] { return now; });
     show_toast(*app, "Done.");
+    // Notices mostly come from results taken after the notice box was drawn in that frame:
+    // setting one asks for the next frame at once.
+    ASSERT_TRUE(app->ui.repaint_in);
+    EXPECT_EQ(*app->ui.repaint_in, 0.0);
     // The home screen wakes at least every 4 s (its disk listing stays fresh), before the fade.
     FrameOutcome outcome = app_frame(*app, 0.1);
     ASSERT_TRUE(outcome.repaint_in);
