@@ -74,15 +74,21 @@ void draw_notice_box(App& app, const PanelRect& chart, MonoTime now) {
     const float radius = 10.0f * ppp;
     ImGui::SetNextWindowPos(ImVec2(chart.x + chart.w * 0.5f, chart.y + 12.0f * ppp), ImGuiCond_Always,
                             ImVec2(0.5f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(width + 2 * pad.x, 0));
+    // Sized here from the message's wrapped height: a window that sizes itself to its contents
+    // takes a frame to follow them, and a longer notice replacing a shorter one would show cut
+    // to the old height until something else asked for a frame.
+    const float wrap = width - 60.0f * ppp;
+    const std::string message = screen_text(app.toast->message);
+    const float text_height = ImGui::CalcTextSize(message.c_str(), nullptr, false, wrap).y;
+    const float content_height = std::max(text_height, ImGui::GetTextLineHeight());
+    ImGui::SetNextWindowSize(ImVec2(width + 2 * pad.x, content_height + 2 * pad.y));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, pad);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
     bool dismissed = false;
     const bool warning = app.toast->look == NoticeLook::Warning;
     constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoFocusOnAppearing |
-                                       ImGuiWindowFlags_AlwaysAutoResize;
+                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoFocusOnAppearing;
     if (ImGui::Begin("##notice", nullptr, flags)) {
         // The frame is painted behind the contents once their height is known; the shadow
         // reaches outside the window, so it is not clipped to it.
@@ -98,8 +104,8 @@ void draw_notice_box(App& app, const PanelRect& chart, MonoTime now) {
             ImGui::SameLine();
         }
         ImGui::PushStyleColor(ImGuiCol_Text, col(notice_color(NOTICE_TEXT, 255, o)));
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 60.0f * ppp);
-        draw_plain_text(app.toast->message);
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
+        ImGui::TextUnformatted(message.data(), message.data() + message.size());
         ImGui::PopTextWrapPos();
         ImGui::SameLine(pad.x + width - 20.0f * ppp);
         ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));

@@ -75,6 +75,27 @@ TEST(NoticeBox, FadesOverItsLastThirdOfASecondAndAsksForTheFramesItNeeds) {
     EXPECT_EQ(notice_color(rgb(28, 30, 38), 238, 0.5714f), from_straight(28, 30, 38, 135)) << "135.99 is 135";
 }
 
+TEST(NoticeBox, ALongerNoticeReplacingAShortOneIsWholeInItsFirstFrame) {
+    HeadlessFrame frame;
+    auto app = test::headless_app();
+    show_toast(*app, "Queued 3 copies for cleanup.");
+    notice_frame(*app, 0.1);
+    notice_frame(*app, 0.2);
+    const ImGuiWindow* window = ImGui::FindWindowByName("##notice");
+    ASSERT_NE(window, nullptr);
+    const float one_line = window->Size.y;
+    const std::string message =
+        "The copy of \"beach.jpg\" you're keeping changed or is gone. Search for duplicates again before removing "
+        "the others, and check that nothing else changed on that drive meanwhile.";
+    show_toast(*app, message);
+    ASSERT_TRUE(notice_frame(*app, 0.1).shown);
+    // Its wrapped lines, every one inside the box from the first frame on.
+    const float lines = ImGui::CalcTextSize(message.c_str(), nullptr, false, 440.0f - 60.0f).y;
+    EXPECT_GT(lines, ImGui::GetTextLineHeight() * 2.5f) << "the message takes three lines or more";
+    EXPECT_GE(window->Size.y, lines + 18.0f);
+    EXPECT_GT(window->Size.y, one_line + ImGui::GetTextLineHeight());
+}
+
 TEST(NoticeBox, ANewNoticeMidFadeStartsAgainAtFullStrength) {
     HeadlessFrame frame;
     auto app = test::headless_app();
