@@ -79,38 +79,49 @@ const MappedFont* map_font(FontSet& fonts, const std::string& path) {
     return &fonts.mapped.back();
 }
 
+// The chain and the emoji face read from one fontconfig set-up: loading it reads every font
+// folder's cache, once per font build is enough.
+struct FaceLookup {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    FaceLookup() = default;
+    ~FaceLookup() {
+        if (config) FcConfigDestroy(config);
+    }
+    FaceLookup(const FaceLookup&) = delete;
+    FaceLookup& operator=(const FaceLookup&) = delete;
+
+    std::vector<FontFace> chain(std::uint8_t script_bits) const {
+        std::vector<FontFace> out;
+        if (!config) return out;
+        auto add = [&](const char* family) {
+            const auto face = find_family(config, family);
+            if (!face) return;
+            for (const FontFace& f : out) {
+                if (f.path == face->path && f.index == face->index) return;
+            }
+            out.push_back(*face);
+        };
+        for (const char* family : BASE_FAMILIES) add(family);
+        for (const ScriptFamily& s : SCRIPT_FAMILIES) {
+            if (script_bits & s.bit) add(s.family);
+        }
+        return out;
+    }
+
+    std::optional<FontFace> pictograph() const {
+        if (!config) return std::nullopt;
+        for (const char* family : PICTOGRAPH_FAMILIES) {
+            if (auto face = find_family(config, family)) return face;
+        }
+        return std::nullopt;
+    }
+};
+
 }  // namespace
 
-std::vector<FontFace> font_chain(std::uint8_t script_bits) {
-    std::vector<FontFace> chain;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return chain;
-    auto add = [&](const char* family) {
-        const auto face = find_family(config, family);
-        if (!face) return;
-        for (const FontFace& f : chain) {
-            if (f.path == face->path && f.index == face->index) return;
-        }
-        chain.push_back(*face);
-    };
-    for (const char* family : BASE_FAMILIES) add(family);
-    for (const ScriptFamily& s : SCRIPT_FAMILIES) {
-        if (script_bits & s.bit) add(s.family);
-    }
-    FcConfigDestroy(config);
-    return chain;
-}
+std::vector<FontFace> font_chain(std::uint8_t script_bits) { return FaceLookup().chain(script_bits); }
 
-std::optional<FontFace> pictograph_face() {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return std::nullopt;
-    std::optional<FontFace> face;
-    for (const char* family : PICTOGRAPH_FAMILIES) {
-        if ((face = find_family(config, family))) break;
-    }
-    FcConfigDestroy(config);
-    return face;
-}
+std::optional<FontFace> pictograph_face() { return FaceLookup().pictograph(); }
 
 std::vector<ImWchar16> glyph_ranges(std::vector<char32_t> code_points) {
     std::sort(code_points.begin(), code_points.end());
@@ -160,7 +171,8 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
     atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     atlas.TexDesiredWidth = 2048;
 
-    const std::vector<FontFace> chain = font_chain(script_bits);
+    const FaceLookup faces;
+    const std::vector<FontFace> chain = faces.chain(script_bits);
     // `faces`: how many faces of the chain the size needs (a Latin word needs the first only).
     auto bake = [&](float points, bool unhinted, const ImWchar* ranges, std::size_t faces) -> ImFont* {
         ImFont* first = nullptr;
@@ -213,7 +225,7 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
     pictographs.erase(std::unique(pictographs.begin(), pictographs.end()), pictographs.end());
     PendingPictographs pending;
     if (!pictographs.empty()) {
-        const auto face = pictograph_face();
+        const auto face = faces.pictograph();
         const MappedFont* file = face ? map_font(fonts, face->path) : nullptr;
         if (file) {
             auto px = [&](float points) { return std::round(points * pixels_per_point); };
