@@ -140,7 +140,7 @@ TEST(HomeWindow, AFolderAddedThroughThePickerIsScannedAndItsCardShowsThePreview)
     // "Scan 1 folder"; the rings page: the chart's first ring above its centre.
     ASSERT_TRUE(click_until(screen, work.path, ox + 1025, oy + 411,
                             [&](const Screen& s) { return coloured_pixels(s, ox + 490, oy + 355, 30) > 200; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(grab_when_still(screen, work.path / "screen.rgb"));
     // "‹ Disks"
     ASSERT_TRUE(click_until(screen, work.path, ox + 70, oy + 26,
                             [&](const Screen& s) { return coloured_pixels(s, ox + 299, oy + 339, 14) > 20; }))

@@ -152,6 +152,11 @@ struct Program {
         }
         return false;
     }
+    // Waits until two grabs a moment apart match: the rings' grow-in has ended.
+    bool wait_still() const {
+        Screen s = x.screen();
+        return grab_when_still(s, config.parent_path() / "screen.rgb");
+    }
     std::string wait_exit() const { return test::wait_status(status_file); }
     Settings stored() const {
         const auto storage = load_storage(config / "Quenfarl" / "storage");
@@ -199,7 +204,7 @@ TEST(SettingsWindowOnScreen, GearJapaneseRingsPaletteEscapeRestartAndReset) {
         const auto [rx, ry] = ring_point(five, 1);
         ASSERT_TRUE(app.wait_for([&](const Screen& s) { return near(s.at(rx, ry), first_ring_colour(Palette::Rainbow), 2); }))
             << "the rings page shows";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(app.wait_still());
         const Screen before = app.shot(out_dir / "settings_before.png");
         EXPECT_FALSE(settings_shown(before));
 
@@ -247,7 +252,7 @@ TEST(SettingsWindowOnScreen, GearJapaneseRingsPaletteEscapeRestartAndReset) {
             const auto [px, py] = ring_point(seven, 1);
             return !settings_shown(s) && near(s.at(px, py), first_ring_colour(Palette::Ocean), 3);
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        EXPECT_TRUE(app.wait_still());
         const Screen chart = app.shot(out_dir / "settings_chart_after.png");
         EXPECT_FALSE(settings_shown(chart)) << "Escape closes the window";
         const auto [ox, oy] = ring_point(seven, 1);
@@ -277,7 +282,7 @@ TEST(SettingsWindowOnScreen, GearJapaneseRingsPaletteEscapeRestartAndReset) {
         const auto [rx, ry] = ring_point(seven, 1);
         ASSERT_TRUE(app.wait_for([&](const Screen& s) { return near(s.at(rx, ry), first_ring_colour(Palette::Ocean), 3); }))
             << "seven Ocean rings after the restart";
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(app.wait_still());
         app.shot(out_dir / "settings_restart.png");
         app.key("ctrl+comma");
         ASSERT_TRUE(app.wait_for(settings_shown));
@@ -298,7 +303,7 @@ TEST(SettingsWindowOnScreen, GearJapaneseRingsPaletteEscapeRestartAndReset) {
         const Screen reset = app.shot(out_dir / "settings_reset.png");
         EXPECT_TRUE(settings_shown(reset)) << "Reset leaves the window open";
         app.key("Escape");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        EXPECT_TRUE(app.wait_still());
         const auto [fx, fy] = ring_point(five, 1);
         EXPECT_TRUE(near(app.shot().at(fx, fy), first_ring_colour(Palette::Rainbow), 3)) << "five Rainbow rings again";
         app.key("ctrl+q");

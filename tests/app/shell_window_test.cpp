@@ -527,8 +527,7 @@ TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeCloses
     ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return s.count(DOCS_CYAN, 6) > 500; }));
 
     // The chart: centred between the window's left edge and the panel.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(grab(screen, work.path / "screen.rgb"));
+    ASSERT_TRUE(grab_when_still(screen, work.path / "screen.rgb"));
     const std::optional<ChartCircle> chart = find_chart(screen, ox, *edge, oy + 46, oy + 860);
     ASSERT_TRUE(chart);
     const double hole = 0.2 * chart->radius, ring = (chart->radius - hole) / 2;
@@ -550,7 +549,7 @@ TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeCloses
     pointer.quick_click();
     EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return s.count(DOCS_CYAN, 6) < 20; }))
         << "the zoom shows without moving the pointer";
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(grab_when_still(screen, work.path / "screen.rgb"));
     keep_screenshot(screen, "real_click_zoomed.png");
 
     // Inside the folder the menu closes on Escape and the view stays in photos.
@@ -559,8 +558,7 @@ TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeCloses
     ASSERT_TRUE(screen_until(screen, work.path, menu_open));
     pointer.key("Escape");
     EXPECT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return !menu_open(s); }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    ASSERT_TRUE(grab(screen, work.path / "screen.rgb"));
+    ASSERT_TRUE(grab_when_still(screen, work.path / "screen.rgb"));
     EXPECT_LT(screen.count(DOCS_CYAN, 6), 20) << "Escape did not go up a level";
     keep_screenshot(screen, "real_click_escape_in_folder.png");
 
@@ -651,8 +649,7 @@ DenseRun run_at_dpi(int dpi) {
         return (edge = panel_edge(s, row, out.x, right)).has_value() && s.count(DOCS_CYAN, 6) > 500;
     }));
     if (!edge) return out;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    grab(screen, work.path / "screen.rgb");
+    EXPECT_TRUE(grab_when_still(screen, work.path / "screen.rgb"));
     const std::optional<ChartCircle> chart = chart_in_window(screen, out.x, out.y, out.h, *edge);
     EXPECT_TRUE(chart);
     if (!chart) return out;
@@ -724,7 +721,7 @@ TEST(ShellWindow, NamesInEmojiArabicHebrewAndJapaneseShowOnTheirSegments) {
             }
         return yellow > 40;
     })) << yellow;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_TRUE(grab_when_still(screen, work.path / "screen.rgb"));
     keep_screenshot(screen, "names_window.png");
     EXPECT_EQ(program.close(), "0");
 }
@@ -747,8 +744,7 @@ TEST(ShellWindow, ANewXftDpiOnTheRootWindowRescalesTheOpenWindow) {
     ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
         return (edge = panel_edge(s, oy + 430, ox, right)).has_value() && s.count(DOCS_CYAN, 6) > 500;
     }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(grab(screen, work.path / "screen.rgb"));
+    ASSERT_TRUE(grab_when_still(screen, work.path / "screen.rgb"));
     const auto before = chart_in_window(screen, ox, oy, 860, *edge);
     ASSERT_TRUE(before);
     const int normal = centre_text_height(screen, *before);
