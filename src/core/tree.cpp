@@ -1,19 +1,24 @@
 #include "core/tree.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <numeric>
 
-#include "platform/huge_pages.h"
 #include "platform/thread.h"
 
 namespace qf {
 namespace {
 
-constexpr std::uint64_t TRIM_EVERY_NODES = 65'536;
+// A build slice: 1 MiB of nodes. The peak of a build is the walk's entries plus about one
+// slice, so slices stay small; every slice costs one heap trim.
+constexpr std::uint64_t TRIM_EVERY_NODES = 16'384;
+constexpr std::size_t PAGE = 4096;
+constexpr std::size_t HUGE_PAGE = 2u << 20;
+constexpr std::size_t PREFAULT_CHUNK = 64 * 1024;
 constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
 
 // What placing one folder's children will take: the counts a level's prefix sums need.
@@ -42,6 +47,24 @@ void fill_node(TreeNode& node, ScanEntry& entry, std::uint32_t parent, std::uint
     node.mtime = entry.mtime;
     node.category = entry.category;
     next_child += child_count;
+}
+
+// Maps in the pages of [begin, end) before the slice writes them, a chunk per pool task: the
+// node list takes ordinary pages (a huge page would come in whole, 2 MiB ahead of the entries
+// it replaces), and one call per chunk costs far less than a fault per page on one thread.
+// Best effort: where the system does not know the call, the writes fault the pages in.
+void prefault(const void* begin, const void* end) {
+    const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~std::uintptr_t{PAGE - 1};
+    const auto last = reinterpret_cast<std::uintptr_t>(end);
+    if (last <= first) return;
+    const std::size_t chunks = (last - first + PREFAULT_CHUNK - 1) / PREFAULT_CHUNK;
+    const auto one = [&](std::size_t c) {
+        const std::uintptr_t at = first + c * PREFAULT_CHUNK;
+        (void)::madvise(reinterpret_cast<void*>(at), std::min<std::uintptr_t>(PREFAULT_CHUNK, last - at),
+                        MADV_POPULATE_WRITE);
+    };
+    if (chunks < 4) return;  // a few pages: not worth the calls
+    tbb::parallel_for(std::size_t{0}, chunks, one);
 }
 
 // When the consumed entries' pages go back to the system: after every `every` nodes placed.
@@ -121,6 +144,8 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
         std::uint64_t placed = 0;
         while (end < n && placed < trim.every - std::min(trim.every, trim.since)) placed += counts[end++].children;
         // The node list grows by the slice only: its pages are first touched when filled.
+        if (nodes.size() + placed <= nodes.capacity())
+            prefault(nodes.data() + nodes.size(), nodes.data() + nodes.size() + placed);
         nodes.resize(nodes.size() + static_cast<std::size_t>(placed));
         if (end - k < PARALLEL_MIN_ITEMS) {
             for (std::size_t j = k; j < end; ++j) place(j);
@@ -207,14 +232,20 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     ScanTree tree;
     auto& nodes = tree.nodes;
     nodes.reserve(static_cast<std::size_t>(std::max<std::uint64_t>(capacity_hint, 1)));
-    advise_huge_pages(nodes.data(), nodes.capacity() * sizeof(TreeNode));
+    // Ordinary pages even where the system hands out huge ones unasked (see prefault); a list
+    // that small is inside the heap, whose mapping is left as it is.
+    const std::size_t node_bytes = nodes.capacity() * sizeof(TreeNode);
+    if (node_bytes >= HUGE_PAGE) {
+        const auto first = reinterpret_cast<std::uintptr_t>(nodes.data()) & ~std::uintptr_t{PAGE - 1};
+        (void)::madvise(reinterpret_cast<void*>(first), node_bytes, MADV_NOHUGEPAGE);
+    }
     std::uint32_t ordinal_counter = 0;
     std::uint32_t next_child = 1;
     // The consumed entries' memory is freed in small blocks the node list cannot reuse; handing
     // their empty pages back to the system as the build goes keeps the peak near one copy of
     // the tree instead of two. Each trim walks the heap and unmaps pages, so small trees take
-    // none and large ones a few per million nodes.
-    TrimSchedule trim{std::max<std::uint64_t>(TRIM_EVERY_NODES, capacity_hint / 16), 0};
+    // none and large ones one per slice.
+    TrimSchedule trim{TRIM_EVERY_NODES, 0};
 
     // Breadth-first, one level at a time: within a level every folder's children go to a
     // range of indices known from prefix sums, so the folders of a level are placed in
