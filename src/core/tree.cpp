@@ -6,6 +6,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 #include "platform/thread.h"
@@ -312,9 +313,64 @@ bool entry_order(const ScanEntry& a, const ScanEntry& b) {
     return name_less(a.name, b.name);
 }
 
-void sort_children(std::vector<ScanEntry>& children) {
-    if (!std::is_sorted(children.begin(), children.end(), entry_order))
-        std::sort(children.begin(), children.end(), entry_order);
+namespace {
+
+// What the order compares first, 24 bytes instead of a 64-byte entry and most names never read
+// twice: the size, the name's first 8 bytes (big-endian, zero-padded: no name holds a zero
+// byte, so a shorter name that is a prefix still comes first), and where the entry is.
+struct SortKey {
+    std::uint64_t size;
+    std::uint64_t prefix;
+    std::uint32_t index;
+};
+
+std::uint64_t name_prefix(std::string_view name) {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, name.data(), std::min<std::size_t>(sizeof bytes, name.size()));
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return __builtin_bswap64(word);
+}
+
+}  // namespace
+
+void sort_children(std::span<ScanEntry> children) {
+    const std::size_t n = children.size();
+    // Lists come sorted more often than not (the walk hands its folders over so): that is
+    // checked on the entries themselves, stopping at the first pair out of order.
+    if (n < 2 || std::is_sorted(children.begin(), children.end(), entry_order)) return;
+    // Kept from list to list on each thread; a huge list's room is not kept.
+    constexpr std::size_t KEYS_KEPT = 4096;
+    thread_local std::vector<SortKey> keys;
+    keys.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        keys[i] = SortKey{children[i].size, name_prefix(children[i].name.view()), static_cast<std::uint32_t>(i)};
+    const auto before = [&](const SortKey& a, const SortKey& b) {
+        if (a.size != b.size) return a.size > b.size;
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return name_less(children[a.index].name, children[b.index].name);
+    };
+    {
+        std::sort(keys.begin(), keys.end(), before);
+        // Position i takes the entry at keys[i].index: each cycle of the permutation is moved
+        // round once through one spare entry, and its places are marked done on the way.
+        for (std::size_t start = 0; start < n; ++start) {
+            if (keys[start].index == start) continue;
+            ScanEntry spare = std::move(children[start]);
+            std::size_t at = start;
+            for (;;) {
+                const std::size_t from = keys[at].index;
+                keys[at].index = static_cast<std::uint32_t>(at);
+                if (from == start) {
+                    children[at] = std::move(spare);
+                    break;
+                }
+                children[at] = std::move(children[from]);
+                at = from;
+            }
+        }
+    }
+    if (keys.capacity() > KEYS_KEPT) std::vector<SortKey>().swap(keys);
 }
 
 std::uint64_t children_size(const ScanEntry& entry) {
