@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint64_t TRIM_EVERY_NODES = 16'384;
 constexpr std::size_t PAGE = 4096;
 constexpr std::size_t HUGE_PAGE = 2u << 20;
-constexpr std::size_t PREFAULT_CHUNK = 64 * 1024;
+constexpr std::size_t PREFAULT_MIN = 64 * 1024;
 constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
 
 // What placing one folder's children will take: the counts a level's prefix sums need.
@@ -50,22 +50,16 @@ void fill_node(TreeNode& node, ScanEntry& entry, std::uint32_t parent, std::uint
     next_child += child_count;
 }
 
-// Maps in the pages of [begin, end) before the slice writes them, a chunk per pool task: the
-// node list takes ordinary pages (a huge page would come in whole, 2 MiB ahead of the entries
-// it replaces), and one call per chunk costs far less than a fault per page on one thread.
-// Best effort: where the system does not know the call, the writes fault the pages in.
+// Maps in the pages of [begin, end) before the slice writes them, in one call: the node list
+// takes ordinary pages (a huge page would come in whole, 2 MiB ahead of the entries it
+// replaces), and one call costs far less than a fault per page. Handing the call to the pool
+// instead only woke idle threads to spin. Best effort: where the system does not know the
+// call, the writes fault the pages in.
 void prefault(const void* begin, const void* end) {
     const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~std::uintptr_t{PAGE - 1};
     const auto last = reinterpret_cast<std::uintptr_t>(end);
-    if (last <= first) return;
-    const std::size_t chunks = (last - first + PREFAULT_CHUNK - 1) / PREFAULT_CHUNK;
-    const auto one = [&](std::size_t c) {
-        const std::uintptr_t at = first + c * PREFAULT_CHUNK;
-        (void)::madvise(reinterpret_cast<void*>(at), std::min<std::uintptr_t>(PREFAULT_CHUNK, last - at),
-                        MADV_POPULATE_WRITE);
-    };
-    if (chunks < 4) return;  // a few pages: not worth the calls
-    tbb::parallel_for(std::size_t{0}, chunks, one);
+    if (last <= first + PREFAULT_MIN) return;  // a few pages: not worth the call
+    (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
 // When the consumed entries' pages go back to the system: after every `every` nodes placed.
