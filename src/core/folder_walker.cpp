@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <thread>
 #include <utility>
 
@@ -260,7 +261,12 @@ std::string spelled_path(const WalkFolder& folder) {
 void finish(WalkFolder* folder) {
     for (;;) {
         ScanEntry& entry = folder->entry;
-        sort_children(entry.children);
+        // The files came in sorted: only the sub-folders are sorted here, then merged in.
+        std::vector<ScanEntry>& children = entry.children;
+        const auto folders = children.begin() + static_cast<std::ptrdiff_t>(std::min(folder->files_count, children.size()));
+        sort_children(std::span<ScanEntry>(folders, children.end()));
+        if (folders != children.begin() && folders != children.end())
+            std::inplace_merge(children.begin(), folders, children.end(), entry_order);
         entry.size = children_size(entry);
         WalkFolder* parent = folder->parent;
         if (!parent) return;  // the root's entry is taken by scan_dir_recursive
@@ -340,6 +346,7 @@ NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
     progress.bytes.fetch_add(bytes, std::memory_order_relaxed);
     if (folder->live) folder->live->fetch_add(bytes, std::memory_order_relaxed);
     keep_largest_files(files);
+    sort_children(files);  // here, where the list is warm; the sub-folders are merged in at the end
 
     const std::size_t count = pending.size();
     folder->files_count = files.size();

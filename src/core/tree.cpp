@@ -1,19 +1,25 @@
 #include "core/tree.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
-#include "platform/huge_pages.h"
 #include "platform/thread.h"
 
 namespace qf {
 namespace {
 
-constexpr std::uint64_t TRIM_EVERY_NODES = 65'536;
+// A build slice: 1 MiB of nodes. The peak of a build is the walk's entries plus about one
+// slice, so slices stay small; every slice costs one heap trim.
+constexpr std::uint64_t TRIM_EVERY_NODES = 16'384;
+constexpr std::size_t PAGE = 4096;
+constexpr std::size_t HUGE_PAGE = 2u << 20;
+constexpr std::size_t PREFAULT_MIN = 64 * 1024;
 constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
 
 // What placing one folder's children will take: the counts a level's prefix sums need.
@@ -42,6 +48,18 @@ void fill_node(TreeNode& node, ScanEntry& entry, std::uint32_t parent, std::uint
     node.mtime = entry.mtime;
     node.category = entry.category;
     next_child += child_count;
+}
+
+// Maps in the pages of [begin, end) before the slice writes them, in one call: the node list
+// takes ordinary pages (a huge page would come in whole, 2 MiB ahead of the entries it
+// replaces), and one call costs far less than a fault per page. Handing the call to the pool
+// instead only woke idle threads to spin. Best effort: where the system does not know the
+// call, the writes fault the pages in.
+void prefault(const void* begin, const void* end) {
+    const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~std::uintptr_t{PAGE - 1};
+    const auto last = reinterpret_cast<std::uintptr_t>(end);
+    if (last <= first + PREFAULT_MIN) return;  // a few pages: not worth the call
+    (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
 // When the consumed entries' pages go back to the system: after every `every` nodes placed.
@@ -121,6 +139,8 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
         std::uint64_t placed = 0;
         while (end < n && placed < trim.every - std::min(trim.every, trim.since)) placed += counts[end++].children;
         // The node list grows by the slice only: its pages are first touched when filled.
+        if (nodes.size() + placed <= nodes.capacity())
+            prefault(nodes.data() + nodes.size(), nodes.data() + nodes.size() + placed);
         nodes.resize(nodes.size() + static_cast<std::size_t>(placed));
         if (end - k < PARALLEL_MIN_ITEMS) {
             for (std::size_t j = k; j < end; ++j) place(j);
@@ -207,14 +227,20 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     ScanTree tree;
     auto& nodes = tree.nodes;
     nodes.reserve(static_cast<std::size_t>(std::max<std::uint64_t>(capacity_hint, 1)));
-    advise_huge_pages(nodes.data(), nodes.capacity() * sizeof(TreeNode));
+    // Ordinary pages even where the system hands out huge ones unasked (see prefault); a list
+    // that small is inside the heap, whose mapping is left as it is.
+    const std::size_t node_bytes = nodes.capacity() * sizeof(TreeNode);
+    if (node_bytes >= HUGE_PAGE) {
+        const auto first = reinterpret_cast<std::uintptr_t>(nodes.data()) & ~std::uintptr_t{PAGE - 1};
+        (void)::madvise(reinterpret_cast<void*>(first), node_bytes, MADV_NOHUGEPAGE);
+    }
     std::uint32_t ordinal_counter = 0;
     std::uint32_t next_child = 1;
     // The consumed entries' memory is freed in small blocks the node list cannot reuse; handing
     // their empty pages back to the system as the build goes keeps the peak near one copy of
     // the tree instead of two. Each trim walks the heap and unmaps pages, so small trees take
-    // none and large ones a few per million nodes.
-    TrimSchedule trim{std::max<std::uint64_t>(TRIM_EVERY_NODES, capacity_hint / 16), 0};
+    // none and large ones one per slice.
+    TrimSchedule trim{TRIM_EVERY_NODES, 0};
 
     // Breadth-first, one level at a time: within a level every folder's children go to a
     // range of indices known from prefix sums, so the folders of a level are placed in
@@ -281,9 +307,64 @@ bool entry_order(const ScanEntry& a, const ScanEntry& b) {
     return name_less(a.name, b.name);
 }
 
-void sort_children(std::vector<ScanEntry>& children) {
-    if (!std::is_sorted(children.begin(), children.end(), entry_order))
-        std::sort(children.begin(), children.end(), entry_order);
+namespace {
+
+// What the order compares first, 24 bytes instead of a 64-byte entry and most names never read
+// twice: the size, the name's first 8 bytes (big-endian, zero-padded: no name holds a zero
+// byte, so a shorter name that is a prefix still comes first), and where the entry is.
+struct SortKey {
+    std::uint64_t size;
+    std::uint64_t prefix;
+    std::uint32_t index;
+};
+
+std::uint64_t name_prefix(std::string_view name) {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, name.data(), std::min<std::size_t>(sizeof bytes, name.size()));
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return __builtin_bswap64(word);
+}
+
+}  // namespace
+
+void sort_children(std::span<ScanEntry> children) {
+    const std::size_t n = children.size();
+    // Lists come sorted more often than not (the walk hands its folders over so): that is
+    // checked on the entries themselves, stopping at the first pair out of order.
+    if (n < 2 || std::is_sorted(children.begin(), children.end(), entry_order)) return;
+    // Kept from list to list on each thread; a huge list's room is not kept.
+    constexpr std::size_t KEYS_KEPT = 4096;
+    thread_local std::vector<SortKey> keys;
+    keys.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        keys[i] = SortKey{children[i].size, name_prefix(children[i].name.view()), static_cast<std::uint32_t>(i)};
+    const auto before = [&](const SortKey& a, const SortKey& b) {
+        if (a.size != b.size) return a.size > b.size;
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return name_less(children[a.index].name, children[b.index].name);
+    };
+    {
+        std::sort(keys.begin(), keys.end(), before);
+        // Position i takes the entry at keys[i].index: each cycle of the permutation is moved
+        // round once through one spare entry, and its places are marked done on the way.
+        for (std::size_t start = 0; start < n; ++start) {
+            if (keys[start].index == start) continue;
+            ScanEntry spare = std::move(children[start]);
+            std::size_t at = start;
+            for (;;) {
+                const std::size_t from = keys[at].index;
+                keys[at].index = static_cast<std::uint32_t>(at);
+                if (from == start) {
+                    children[at] = std::move(spare);
+                    break;
+                }
+                children[at] = std::move(children[from]);
+                at = from;
+            }
+        }
+    }
+    if (keys.capacity() > KEYS_KEPT) std::vector<SortKey>().swap(keys);
 }
 
 std::uint64_t children_size(const ScanEntry& entry) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,7 +124,7 @@ std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, st
 bool entry_order(const ScanEntry& a, const ScanEntry& b);
 
 // Puts a folder's children in that order (the tree build then finds them sorted).
-void sort_children(std::vector<ScanEntry>& children);
+void sort_children(std::span<ScanEntry> children);
 
 // Locations and Folder nodes hold children and a row of the top-files table.
 inline bool is_container(NodeKind kind) { return kind == NodeKind::Locations || kind == NodeKind::Folder; }

@@ -89,6 +89,42 @@ TEST(FolderWalker, AgreesWithDuOnAMixedFixture) {
     EXPECT_EQ(empty->size, 0u);
 }
 
+// Files and sub-folders of one folder come out as one run in the entry order, folders placed
+// among the files by their sizes (the files are sorted as listed, the folders merged in later).
+TEST(FolderWalker, FilesAndSubFoldersFormOneRunInTheEntryOrder) {
+    test::TempDir dir;
+    dir.make_dir("r");
+    const std::vector<std::pair<std::string, int>> files = {
+        {"big", 60000}, {"mid_a", 20000}, {"mid_b", 20000}, {"small", 10}, {"empty", 0}, {"file_000123.txt", 20000},
+    };
+    for (const auto& [name, bytes] : files) dir.write_file("r/" + name, std::string(static_cast<std::size_t>(bytes), 'a'));
+    for (const auto& [name, bytes] : std::vector<std::pair<std::string, int>>{{"d_big", 100000}, {"d_mid", 20000}, {"d_none", 0}}) {
+        dir.make_dir("r/" + name);
+        if (bytes > 0) dir.write_file("r/" + name + "/x", std::string(static_cast<std::size_t>(bytes), 'b'));
+    }
+    ScanProgress progress;
+    ScanTree tree = scan_folder(dir.path / "r", progress);
+    const TreeNode& root = tree.nodes[0];
+    ASSERT_EQ(root.child_count, 9u);
+    std::vector<std::pair<std::uint64_t, std::string>> got;
+    for (std::uint32_t i = 0; i < root.child_count; ++i) {
+        const TreeNode& child = tree.nodes[root.first_child + i];
+        got.emplace_back(child.size, child.name.str());
+    }
+    std::vector<std::pair<std::uint64_t, std::string>> expected = got;
+    std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(got.front().second, "d_big");
+    // The walker's own entry, before any tree is built, is already in that order.
+    ScanContext context;
+    context.progress = &progress;
+    ScanEntry entry = scan_dir_recursive((dir.path / "r").native(), "r", 0, context, nullptr);
+    ASSERT_EQ(entry.children.size(), 9u);
+    EXPECT_TRUE(std::is_sorted(entry.children.begin(), entry.children.end(), entry_order));
+}
+
 TEST(FolderWalker, FoldsFilesBeyondTwoHundredIntoOneLump) {
     struct Case {
         int files;

@@ -207,6 +207,44 @@ TEST(BuildTree, EqualSizesSortByNameBytes) {
     EXPECT_EQ(child_names(t, 0), (std::vector<std::string>{"B", "a", "ab", "abc"}));
 }
 
+// The sort compares the first 8 name bytes as one word and the rest only on a tie: names that
+// share those bytes, names that are prefixes of others, bytes above 0x7F and long names kept
+// outside the entry all come out as the byte-wise order says, and nested children move along.
+TEST(SortChildren, GivesTheEntryOrderWhateverTheNamesShare) {
+    const std::vector<std::pair<std::string, std::uint64_t>> table = {
+        {"file_000123.txt", 7},      {"file_000124.txt", 7},     {"file_00012", 7},
+        {"file_000", 7},             {"file_00", 7},             {"file_000123.txt.bak.long", 7},
+        {"\xC3\xA9t\xC3\xA9", 7}, {"Zed", 7},                 {"a", 9},
+        {"a_very_long_name_kept_outside_the_entry_1", 7}, {"a_very_long_name_kept_outside_the_entry_0", 7},
+        {"smaller files", 0},        {"b", 0},                   {"abcdefgh", 7},
+        {"abcdefghi", 7},            {"abcdefgg", 7},            {"x", 1ull << 40},
+    };
+    std::mt19937 rng(7);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<ScanEntry> children;
+        for (const auto& [name, size] : table) children.push_back(file(name, size));
+        children.push_back(folder("sub", {file("inside", 7)}));
+        std::shuffle(children.begin(), children.end(), rng);
+        std::vector<std::pair<std::uint64_t, std::string>> expected;
+        for (const ScanEntry& c : children) expected.emplace_back(c.size, c.name.str());
+        std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+            if (a.first != b.first) return a.first > b.first;
+            return std::lexicographical_compare(a.second.begin(), a.second.end(), b.second.begin(), b.second.end(),
+                                                [](char x, char y) {
+                                                    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+                                                });
+        });
+        sort_children(children);
+        std::vector<std::pair<std::uint64_t, std::string>> got;
+        for (const ScanEntry& c : children) got.emplace_back(c.size, c.name.str());
+        ASSERT_EQ(got, expected) << "round " << round;
+        const auto sub = std::find_if(children.begin(), children.end(), [](const ScanEntry& c) { return c.name == "sub"; });
+        ASSERT_NE(sub, children.end());
+        ASSERT_EQ(sub->children.size(), 1u);
+        EXPECT_EQ(sub->children[0].name, "inside");
+    }
+}
+
 TEST(BuildTree, ChildlessRoots) {
     ScanEntry f = folder("/r", {});
     f.size = 4096;
