@@ -21,11 +21,12 @@
 
 #include "app/app.h"
 #include "app/app_update.h"
-#include "app/command_line_folders.h"
 #include "app/create_app.h"
+#include "app/window_start.h"
 #include "core/display_path.h"
 #include "app/icon.h"
 #include "home/scan_jobs.h"
+#include "platform/gl_driver_preload.h"
 #include "ui/window.h"
 
 extern char** environ;
@@ -41,8 +42,7 @@ double mono_secs() {
 // The window as the program opens it, closed after its first frame.
 int child(const std::string& folder, bool early) {
     qf::RepaintHandle repaint;
-    std::vector<qf::EarlyScan> early_scans;
-    if (early) early_scans = qf::start_early_scans(qf::collect_scan_targets(qf::existing_dir_args({folder})), repaint);
+    qf::WindowStart start = qf::begin_window_start({folder}, repaint, early);
     qf::WindowOptions options;
     options.title = "Quenfarl";
     options.width = 1360;
@@ -54,17 +54,20 @@ int child(const std::string& folder, bool early) {
         options.icon_rgba = std::move(icon->rgba);
         options.icon_size = 128;
     }
+    qf::preload_gl_driver();
     std::unique_ptr<qf::App> app;
     qf::WindowHooks hooks;
     hooks.create = [&](float scale) {
-        app = qf::create_app({{folder}, std::nullopt, scale, repaint, std::nullopt, std::move(early_scans)});
+        app = qf::create_app({{folder}, std::nullopt, scale, repaint, std::nullopt, std::move(start.early_scans)});
     };
     hooks.keys = [&]() -> qf::KeyInput& { return app->ui.keys; };
     hooks.before_frame = [&] { return qf::app_prepare_frame(*app); };
     // The first frame shows the scan starting; the folder's (empty) rings follow once the
     // scanner's message wakes the window.
     double first_frame = 0;
+    int frames = 0;
     hooks.frame = [&] {
+        if (++frames == 2) qf::end_window_start(start);
         qf::FrameOutcome outcome = qf::app_update(*app, ImGui::GetTime());
         if (first_frame == 0) first_frame = mono_secs();
         outcome.close = app->view.showing_rings;

@@ -11,9 +11,11 @@
 #include "app/cleanup_actions.h"
 #include "app/command_line_folders.h"
 #include "app/create_app.h"
+#include "app/window_start.h"
 #include "core/display_path.h"
 #include "app/icon.h"
 #include "home/scan_jobs.h"
+#include "platform/gl_driver_preload.h"
 #include "platform/storage_file.h"
 #include "ui/icon_textures.h"
 #include "ui/window.h"
@@ -23,7 +25,7 @@ namespace qf {
 int run_window_mode(const std::vector<std::string>& args) {
     // The command line's folders are scanned while the window and its GL context are made.
     RepaintHandle repaint;
-    std::vector<EarlyScan> early_scans = start_early_scans(collect_scan_targets(existing_dir_args(args)), repaint);
+    WindowStart start = begin_window_start(args, repaint);
 
     WindowOptions options;
     options.title = "Quenfarl";
@@ -38,11 +40,12 @@ int run_window_mode(const std::vector<std::string>& args) {
         options.icon_rgba = std::move(icon->rgba);
         options.icon_size = 128;
     }
+    preload_gl_driver();
 
     std::unique_ptr<App> app;
     WindowHooks hooks;
     hooks.create = [&](float scale) {
-        app = create_app({args, std::nullopt, scale, repaint, default_storage_path(), std::move(early_scans)});
+        app = create_app({args, std::nullopt, scale, repaint, default_storage_path(), std::move(start.early_scans)});
         app->ui.icons.upload = upload_gl_texture;
     };
     hooks.keys = [&]() -> KeyInput& { return app->ui.keys; };
@@ -50,7 +53,11 @@ int run_window_mode(const std::vector<std::string>& args) {
     hooks.drops = [&]() -> XdndWatch& { return app->ui.drops; };
     hooks.save = [&](bool closing) { return save_when_due(*app, save_clock_now(), closing); };
     hooks.before_frame = [&] { return app_prepare_frame(*app); };
-    hooks.frame = [&] { return app_update(*app, ImGui::GetTime()); };
+    int frames = 0;
+    hooks.frame = [&] {
+        if (++frames == 2) end_window_start(start);
+        return app_update(*app, ImGui::GetTime());
+    };
     // A move to the Trash still running winds down (briefly) before the final save.
     hooks.closing = [&] {
         if (app) finish_cleanup_at_close(*app);

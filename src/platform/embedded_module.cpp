@@ -35,7 +35,11 @@ Result<void*> load_embedded_module(std::span<const unsigned char> bytes, const c
     }
     give_back_pages(bytes);
     const std::string path = "/proc/self/fd/" + std::to_string(file.fd);
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Functions are bound on their first call, not all at once: binding every call of the
+    // window module and its hundred libraries up front was a fifth of the load's time, for
+    // calls most sessions never make. A missing library still fails here; the module is linked
+    // against the same libraries with every symbol defined (--no-undefined).
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!module) {
         const char* why = ::dlerror();
         return std::unexpected(make_error(ErrorKind::Other, why ? why : "the module could not be loaded"));

@@ -10,9 +10,9 @@
 
 namespace qf {
 
-// Copies `bytes` (a whole shared object) into an anonymous in-memory file, loads it with every
-// symbol resolved now, and returns the address of its function `symbol`. The module stays
-// loaded until the process ends. The pages of `bytes` are given back after the copy.
+// Copies `bytes` (a whole shared object) into an anonymous in-memory file, loads it (its
+// functions bound on their first call), and returns the address of its function `symbol`. The
+// module stays loaded until the process ends. The pages of `bytes` are given back after the copy.
 Result<void*> load_embedded_module(std::span<const unsigned char> bytes, const char* name, const char* symbol);
 
 }  // namespace qf

@@ -47,14 +47,26 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     // failing. SDL_VIDEODRIVER in the environment still decides when set.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (!options.app_id.empty()) SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 1);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::unexpected(sdl_error("SDL_Init"));
+    // The interface (and its font atlas, the longest part) is made before SDL starts: the GL
+    // driver loads meanwhile on a worker (preload_gl_driver), and SDL's start, which loads
+    // libraries as well, would only wait for it.
+    const float scale = read_display_scale();
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // panel sizes are the program's own, not ImGui's file
+    if (hooks.create) hooks.create(scale);
+    const auto fail = [](std::string error) {
+        ImGui::DestroyContext();
+        return std::unexpected(std::move(error));
+    };
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(sdl_error("SDL_Init"));
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-    const float scale = read_display_scale();
     // Never larger than the desktop leaves free: at 144 dpi the scaled size outgrows a laptop's
     // screen and the top bar would open off it.
     SDL_Rect bounds{};
@@ -69,7 +81,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     if (!window) {
         std::string error = sdl_error("SDL_CreateWindow");
         SDL_Quit();
-        return std::unexpected(error);
+        return fail(error);
     }
     SDL_SetWindowMinimumSize(window, place.min_w, place.min_h);
     if (!options.icon_rgba.empty()) {
@@ -86,15 +98,11 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         std::string error = sdl_error("SDL_GL_CreateContext");
         SDL_DestroyWindow(window);
         SDL_Quit();
-        return std::unexpected(error);
+        return fail(error);
     }
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(1);
 
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // panel sizes are the program's own, not ImGui's file
     ImGui_ImplSDL2_InitForOpenGL(window, context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
 
@@ -106,7 +114,6 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         SDL_PushEvent(&event);
     });
 
-    if (hooks.create) hooks.create(scale);
     KeyInput fallback_keys;
     KeyInput& keys = hooks.keys ? hooks.keys() : fallback_keys;
     XdndWatch fallback_drops;

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app/carried_icons.h"
+#include "app/icon.h"
+#include "app/icon_png.h"
 #include "icon_samples.h"
 #include "platform/process.h"
 #include "support/temp_dir.h"
@@ -185,6 +188,46 @@ TEST(RenderIconMode, TheOutputNameIsUsedByteForByte) {
     const std::string out = "-icon \xff\xfe 'x'.png";
     ASSERT_EQ(render_icon(dir.path, {out, "16"}).exit_status, 0);
     EXPECT_TRUE(fs::exists(dir.path / out));
+}
+
+// The sizes the program carries ready-made and the ones it draws when asked give the same file
+// as the renderer: what the build carried is what the renderer writes now.
+TEST(RenderIconMode, EverySizeIsTheRenderersFileByteForByte) {
+    std::vector<std::uint32_t> sizes(std::begin(CARRIED_ICON_SIZES), std::end(CARRIED_ICON_SIZES));
+    for (const std::uint32_t drawn : {1u, 17u, 65u, 100u}) sizes.push_back(drawn);
+    for (const std::uint32_t size : sizes) {
+        TempDir dir;
+        const auto run = render_icon(dir.path, {"out.png", std::to_string(size)});
+        ASSERT_EQ(run.exit_status, 0) << size << ": " << run.err;
+        EXPECT_EQ(run.err, "") << size;
+        std::ifstream in(dir.path / "out.png", std::ios::binary);
+        const std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto image = render_app_icon(size);
+        ASSERT_TRUE(image) << size;
+        to_straight_alpha(image->rgba);
+        const auto png = encode_icon_png(*image);
+        ASSERT_TRUE(png) << size;
+        EXPECT_EQ(written, *png) << size;
+    }
+}
+
+TEST(CarriedIcons, FindsEachPackedSizeAndNothingElse) {
+    const std::vector<std::uint8_t> a = {1, 2, 3}, b = {9}, c = {};
+    const auto packed = pack_carried_icons({{16, a}, {32, b}, {48, c}});
+    const auto bytes = [](std::optional<std::span<const std::uint8_t>> found) {
+        return found ? std::optional(std::vector<std::uint8_t>(found->begin(), found->end())) : std::nullopt;
+    };
+    EXPECT_EQ(bytes(find_carried_icon(packed, 16)), a);
+    EXPECT_EQ(bytes(find_carried_icon(packed, 32)), b);
+    EXPECT_EQ(bytes(find_carried_icon(packed, 48)), c);
+    EXPECT_EQ(bytes(find_carried_icon(packed, 17)), std::nullopt);
+    EXPECT_EQ(bytes(find_carried_icon(packed, 0)), std::nullopt);
+    // Cut short anywhere (a record or a file missing): nothing is found past the cut.
+    EXPECT_EQ(bytes(find_carried_icon({}, 16)), std::nullopt);
+    EXPECT_EQ(bytes(find_carried_icon(std::span(packed).first(3), 16)), std::nullopt);
+    EXPECT_EQ(bytes(find_carried_icon(std::span(packed).first(4 + 12 + 4), 32)), std::nullopt);
+    EXPECT_EQ(bytes(find_carried_icon(std::span(packed).first(packed.size() - 1), 32)), std::nullopt);
+    EXPECT_EQ(bytes(find_carried_icon(std::span(packed).first(packed.size() - 1), 16)), a);
 }
 
 }  // namespace

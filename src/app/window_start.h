@@ -1,0 +1,30 @@
+// What the window mode starts before its window exists, so that the window's start and the
+// scan of the command line's folders overlap without the scan slowing the window.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "home/scan_jobs.h"
+
+namespace qf {
+
+struct WindowStart {
+    std::vector<EarlyScan> early_scans;
+    // While held, the parallel work (the scan's) leaves two processors to the window's start
+    // (its own thread and the display server).
+    std::shared_ptr<void> worker_limit;
+};
+
+// Limits the parallel workers and starts a scanner for each folder among `args` unless
+// `scan_folders` is false. The caller then makes the window's icon and starts loading the GL
+// driver (preload_gl_driver): the driver's load holds the system's library loader for its whole
+// length, and the scan's start and the icon's renderer load libraries too.
+WindowStart begin_window_start(const std::vector<std::string>& args, const RepaintHandle& repaint,
+                               bool scan_folders = true);
+
+// Gives the parallel work every processor again: called once the first frame has been drawn.
+void end_window_start(WindowStart& start);
+
+}  // namespace qf
