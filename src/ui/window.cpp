@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "ui/display_scale.h"
+#include "ui/frame_canvas.h"
 #include "ui/resource_watch.h"
 #include "ui/window_fit.h"
 
@@ -121,6 +122,9 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     start_xdnd_watch(drops, window);
     watch_root_resources(window);
     float shown_scale = scale;
+    FrameCanvas canvas;
+    // A window shown again, uncovered or resized needs its picture although nothing in it changed.
+    bool show_anyway = true;
 
     bool running = true;
     int frames_wanted = 2;  // ImGui settles layout over a frame or two
@@ -158,6 +162,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
             ImGui_ImplSDL2_ProcessEvent(&event);
         }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+        if (event.type == SDL_WINDOWEVENT) show_anyway = true;
         frames_wanted = std::max(frames_wanted, 2);
     };
 
@@ -198,9 +203,11 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         --frames_wanted;
 
         hide_consumed_keys(keys, io);
+        bool new_fonts = false;
         if (hooks.before_frame && hooks.before_frame()) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
+            new_fonts = true;
         }
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
@@ -217,11 +224,11 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         ImGui::Render();
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
-        glViewport(0, 0, w, h);
-        glClearColor(options.clear_color[0], options.clear_color[1], options.clear_color[2], options.clear_color[3]);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        SDL_GL_SwapWindow(window);
+        // A frame that changed nothing on screen is not shown again.
+        if (paint_frame(canvas, *ImGui::GetDrawData(), w, h, options.clear_color, new_fonts, show_anyway) ==
+            FramePresent::Swap)
+            SDL_GL_SwapWindow(window);
+        show_anyway = false;
         begin_key_frame(keys, io);
         if (!keys.deferred_releases.empty()) frames_wanted = std::max(frames_wanted, 1);
 
@@ -240,6 +247,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     if (hooks.closing) hooks.closing();
     save_deadline(true);
     repaint.disconnect();
+    release_canvas(canvas);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
