@@ -113,10 +113,14 @@ void draw_area(ImDrawData& data, const DrawRecord& drawn, const std::array<float
 
 }  // namespace
 
-FramePresent paint_frame(FrameCanvas& canvas, ImDrawData& data, int width, int height,
-                         const std::array<float, 4>& clear, bool repaint_all, bool show_anyway) {
+void paint_frame(FrameCanvas& canvas, SDL_Window* window, ImDrawData& data, const std::array<float, 4>& clear,
+                 bool new_fonts, bool window_changed) {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
     const PixelRect screen{0, 0, width, height};
     if (canvas.mode == CanvasMode::Unchosen) canvas.mode = choose_mode();
+    const bool first = canvas.width == 0 && canvas.height == 0;
+    bool repaint_all = new_fonts;
     if (canvas.width != width || canvas.height != height) {
         if (canvas.mode == CanvasMode::Offscreen && !make_framebuffer(canvas, width, height))
             canvas.mode = CanvasMode::Whole;
@@ -127,20 +131,25 @@ FramePresent paint_frame(FrameCanvas& canvas, ImDrawData& data, int width, int h
     PixelRect damage = frame_damage(data, canvas.shown, canvas.next);
     std::swap(canvas.shown, canvas.next);
     if (repaint_all || canvas.mode == CanvasMode::Whole) damage = screen;
-    if (damage.empty() && !show_anyway) return FramePresent::Nothing;
 
     const ContextCalls& gl = calls();
     switch (canvas.mode) {
-    case CanvasMode::KeptBackBuffer: {
-        if (!damage.empty()) draw_area(data, canvas.shown, clear, damage, width, height);
-        const PixelRect shown = show_anyway ? screen : damage;
+    case CanvasMode::KeptBackBuffer:
+        if (window_changed) {
+            // The renderer learns the window's new size only when it swaps; its back buffer
+            // may be a new one afterwards. The swap shows the last picture once more.
+            if (!first) SDL_GL_SwapWindow(window);
+            damage = screen;
+        }
+        if (damage.empty()) return;
+        draw_area(data, canvas.shown, clear, damage, width, height);
         // The copy reads the back buffer as it is: the drawing must be done.
         glFinish();
-        gl.copy_sub_buffer(glXGetCurrentDisplay(), glXGetCurrentDrawable(), shown.x0, height - shown.y1,
-                           shown.x1 - shown.x0, shown.y1 - shown.y0);
-        return FramePresent::Copied;
-    }
+        gl.copy_sub_buffer(glXGetCurrentDisplay(), glXGetCurrentDrawable(), damage.x0, height - damage.y1,
+                           damage.x1 - damage.x0, damage.y1 - damage.y0);
+        return;
     case CanvasMode::Offscreen:
+        if (damage.empty() && !window_changed) return;
         if (!damage.empty()) {
             gl.bind(GL_FRAMEBUFFER, canvas.framebuffer);
             draw_area(data, canvas.shown, clear, damage, width, height);
@@ -149,12 +158,13 @@ FramePresent paint_frame(FrameCanvas& canvas, ImDrawData& data, int width, int h
         gl.bind(GL_DRAW_FRAMEBUFFER, 0);
         gl.blit(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         gl.bind(GL_FRAMEBUFFER, 0);
-        return FramePresent::Swap;
+        SDL_GL_SwapWindow(window);
+        return;
     case CanvasMode::Whole:
     case CanvasMode::Unchosen: break;
     }
     draw_area(data, canvas.shown, clear, screen, width, height);
-    return FramePresent::Swap;
+    SDL_GL_SwapWindow(window);
 }
 
 void release_canvas(FrameCanvas& canvas) {

@@ -10,6 +10,7 @@
 #include "ui/draw_damage.h"
 
 struct ImDrawData;
+struct SDL_Window;
 
 namespace qf {
 
@@ -25,19 +26,12 @@ struct FrameCanvas {
     DrawRecord shown, next;  // what the picture shows; the frame being recorded
 };
 
-// What the window does with the painted frame.
-enum class FramePresent : std::uint8_t {
-    Nothing,  // nothing changed: the window shows the picture already
-    Swap,     // the back buffer holds the new picture: swap it in
-    Copied,   // the changed part is on the window already
-};
-
 // Paints this frame's draw data into the picture where it changed (everywhere with
-// `repaint_all`: new fonts) on a background of `clear`, and readies it for the window.
-// `show_anyway` (the window was exposed or shown again) shows the whole picture even when
-// nothing changed.
-FramePresent paint_frame(FrameCanvas& canvas, ImDrawData& data, int width, int height,
-                         const std::array<float, 4>& clear, bool repaint_all, bool show_anyway);
+// `new_fonts`) on a background of `clear`, and shows it in `window`; a frame that changed
+// nothing shows nothing. `window_changed` (resized, exposed, shown again) shows the whole
+// picture even when nothing in it changed.
+void paint_frame(FrameCanvas& canvas, SDL_Window* window, ImDrawData& data, const std::array<float, 4>& clear,
+                 bool new_fonts, bool window_changed);
 
 // Deletes the framebuffer and its texture and forgets the picture.
 void release_canvas(FrameCanvas& canvas);

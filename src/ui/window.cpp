@@ -124,7 +124,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     float shown_scale = scale;
     FrameCanvas canvas;
     // A window shown again, uncovered or resized needs its picture although nothing in it changed.
-    bool show_anyway = true;
+    bool window_changed = true;
 
     bool running = true;
     int frames_wanted = 2;  // ImGui settles layout over a frame or two
@@ -162,7 +162,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
             ImGui_ImplSDL2_ProcessEvent(&event);
         }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
-        if (event.type == SDL_WINDOWEVENT) show_anyway = true;
+        if (event.type == SDL_WINDOWEVENT) window_changed = true;
         frames_wanted = std::max(frames_wanted, 2);
     };
 
@@ -222,13 +222,8 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         ImGui::NewFrame();
         const FrameOutcome outcome = hooks.frame ? hooks.frame() : FrameOutcome{};
         ImGui::Render();
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window, &w, &h);
-        // A frame that changed nothing on screen is not shown again.
-        if (paint_frame(canvas, *ImGui::GetDrawData(), w, h, options.clear_color, new_fonts, show_anyway) ==
-            FramePresent::Swap)
-            SDL_GL_SwapWindow(window);
-        show_anyway = false;
+        paint_frame(canvas, window, *ImGui::GetDrawData(), options.clear_color, new_fonts, window_changed);
+        window_changed = false;
         begin_key_frame(keys, io);
         if (!keys.deferred_releases.empty()) frames_wanted = std::max(frames_wanted, 1);
 

@@ -585,6 +585,111 @@ TEST(ShellWindow, RealClicksSwitchTheThemeApplyAPaletteZoomAtOnceAndEscapeCloses
 }
 
 
+// Pixels that differ between two screenshots inside the disc of `radius` around (cx, cy).
+int differing_in_disc(const Screen& a, const Screen& b, int cx, int cy, int radius) {
+    int n = 0;
+    for (int y = cy - radius; y <= cy + radius; ++y)
+        for (int x = cx - radius; x <= cx + radius; ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius && !Screen::near(a.at(x, y), b.at(x, y), 0))
+                ++n;
+    return n;
+}
+
+int differing_pixels(const Screen& a, const Screen& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); i += 3)
+        n += a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2];
+    return n;
+}
+
+// The window repaints only the part of its picture whose drawing changed. After the pointer
+// crossed the chart (tooltips, highlights, the centre), a zoom in and back up, and a resize and
+// back, what it shows is the picture its first frames drew whole, to the pixel.
+TEST(ShellWindow, AfterHoverZoomAndResizeThePictureIsTheOneDrawnWhole) {
+    TempDir work;
+    TempDir fixture;
+    const std::filesystem::path config = docs_and_photos(work, fixture);
+    VirtualDisplay x(work.path);
+    ASSERT_FALSE(x.display.empty());
+    Screen screen = x.screen();
+    Program program(x.display, work.path, config, {fixture.path.string()});
+    const unsigned long window = program.window();
+    ASSERT_NE(window, 0u);
+    const auto [ox, oy] = window_origin(x.display, window);
+    const Pointer pointer{x.display};
+    // Parked in the chart area's empty lower left corner, where nothing answers the pointer.
+    const auto park = [&] { pointer.move(ox + 30, oy + 840); };
+    park();
+    const int row = oy + 500, right = ox + 1360;
+    std::optional<int> edge;
+    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        return (edge = panel_edge(s, row, ox, right)).has_value() && s.count(DOCS_CYAN, 6) > 500;
+    }));
+    ASSERT_TRUE(test::grab_when_still(screen, work.path / "screen.rgb"));
+    const Screen first = screen;
+    const std::optional<ChartCircle> chart = find_chart(first, ox, *edge, oy + 46, oy + 860);
+    ASSERT_TRUE(chart);
+    const ChartCircle c = *chart;
+
+    // Across the chart through its centre, then once around it over the outer ring, 20 ms a step.
+    std::string moves;
+    for (int i = -20; i <= 20; ++i)
+        moves += " mousemove " + std::to_string(c.cx + i * c.radius / 20) + " " + std::to_string(c.cy + i * c.radius / 40) +
+                 " sleep 0.02";
+    for (int i = 0; i < 36; ++i) {
+        const double a = i * 3.14159265358979 / 18;
+        moves += " mousemove " + std::to_string(c.cx + static_cast<int>(0.9 * c.radius * std::cos(a))) + " " +
+                 std::to_string(c.cy + static_cast<int>(0.9 * c.radius * std::sin(a))) + " sleep 0.02";
+    }
+    run_command("DISPLAY=" + x.display + " xdotool" + moves);
+    park();
+    ASSERT_TRUE(test::grab_when_still(screen, work.path / "screen.rgb"));
+    keep_screenshot(screen, "kept_picture_after_hover.png");
+    EXPECT_EQ(differing_pixels(first, screen), 0) << "after the pointer crossed the chart";
+
+    // Into photos and back up by the centre disc. The back button has somewhere to go now:
+    // only the chart is compared.
+    const double hole = 0.2 * c.radius, ring = (c.radius - hole) / 2;
+    pointer.move(c.cx, c.cy + static_cast<int>(hole + 0.5 * ring));
+    pointer.quick_click();
+    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return s.count(DOCS_CYAN, 6) < 20; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    pointer.move(c.cx, c.cy);
+    pointer.quick_click();
+    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) { return s.count(DOCS_CYAN, 6) > 500; }));
+    park();
+    ASSERT_TRUE(test::grab_when_still(screen, work.path / "screen.rgb"));
+    keep_screenshot(screen, "kept_picture_after_zoom.png");
+    EXPECT_EQ(differing_in_disc(first, screen, c.cx, c.cy, c.radius + 6), 0) << "after a zoom in and back";
+
+    // A narrower window draws its new layout whole: the side panel at its new place and a
+    // smaller chart; back at its size the window shows the first picture's chart again.
+    const std::string id = std::to_string(window);
+    run_command("DISPLAY=" + x.display + " xdotool windowsize " + id + " 1000 700");
+    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        const std::optional<int> narrow = panel_edge(s, oy + 400, ox, ox + 1000);
+        return narrow && *narrow < *edge - 200;
+    })) << "the side panel moves with the window's right edge";
+    ASSERT_TRUE(test::grab_when_still(screen, work.path / "screen.rgb"));
+    keep_screenshot(screen, "kept_picture_narrow.png");
+    const std::optional<int> narrow_edge = panel_edge(screen, oy + 400, ox, ox + 1000);
+    ASSERT_TRUE(narrow_edge);
+    const std::optional<ChartCircle> small = find_chart(screen, ox, *narrow_edge, oy + 46, oy + 700);
+    ASSERT_TRUE(small);
+    EXPECT_LT(small->radius, c.radius - 40);
+    EXPECT_GT(screen.count(DOCS_CYAN, 6), 200) << "the smaller chart is drawn";
+    run_command("DISPLAY=" + x.display + " xdotool windowsize " + id + " 1360 860");
+    park();
+    ASSERT_TRUE(screen_until(screen, work.path, [&](const Screen& s) {
+        const std::optional<int> wide = panel_edge(s, row, ox, right);
+        return wide && *wide == *edge;
+    }));
+    ASSERT_TRUE(test::grab_when_still(screen, work.path / "screen.rgb"));
+    keep_screenshot(screen, "kept_picture_resized_back.png");
+    EXPECT_EQ(differing_in_disc(first, screen, c.cx, c.cy, c.radius + 6), 0) << "after a resize and back";
+    EXPECT_EQ(program.close(), "0");
+}
+
 // The chart of a window at (x, y), `h` pixels tall, whose side panel starts at `edge`. The
 // middle column is taken a few pixels right of the centre: the outline between the first two
 // folders runs straight up from it.
