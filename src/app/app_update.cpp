@@ -77,6 +77,10 @@ bool app_prepare_frame(App& app) {
     ImGuiIO& io = ImGui::GetIO();
     build_fonts(*io.Fonts, app.ui.fonts, app.ui.pixels_per_point, app.script_bits.applied, extra);
     io.FontDefault = app.ui.fonts.body;
+    // Before the frame that uses the new fonts: the set-up code that ran so far (the GL
+    // context's own shaders, the icon) leaves memory, or it adds to that frame's peak.
+    drop_set_up_code();
+    schedule_memory_release(app.memory_release);
     return true;
 }
 
@@ -109,6 +113,7 @@ FrameOutcome app_update(App& app, double now) {
     // the next one: ask for it, or a click delivered in one event batch leaves the old picture.
     if (input_acted(io)) request_repaint(app.ui, 0);
     outcome.repaint_in = app.ui.repaint_in;
+    count_frame_for_release(app.memory_release);
     return outcome;
 }
 
