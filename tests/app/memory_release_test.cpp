@@ -1,5 +1,6 @@
 // When the window hands back the memory it no longer uses: a few frames after a tree arrives
-// (a scan, a folder rescan), once, and again after the next one.
+// (a scan, a folder rescan), once, and again after the next one; the compiler's code also once
+// a second while frames are drawn.
 #include <gtest/gtest.h>
 
 #include "app/memory_release.h"
@@ -37,6 +38,21 @@ TEST(MemoryRelease, IsDueThreeFramesAfterATreeArrivesAndThenNoMore) {
     EXPECT_EQ(release.frames_left, 2);
     test::finish_rescans(f.app);
     EXPECT_EQ(release.frames_left, 3);
+}
+
+TEST(MemoryRelease, WhileFramesAreDrawnTheCompilersCodeGoesOnceASecond) {
+    MemoryRelease release;
+    release.frames_left = 0;
+    for (int i = 0; i < 59; ++i) count_frame_for_release(release);
+    EXPECT_EQ(release.frames_since_code, 59);
+    count_frame_for_release(release);  // the 60th frame drops it
+    EXPECT_EQ(release.frames_since_code, 0);
+    // A full release drops it too, and the second's count starts again from there.
+    for (int i = 0; i < 30; ++i) count_frame_for_release(release);
+    schedule_memory_release(release);
+    for (int i = 0; i < 3; ++i) count_frame_for_release(release);
+    EXPECT_EQ(release.frames_left, 0);
+    EXPECT_EQ(release.frames_since_code, 0);
 }
 
 }  // namespace
