@@ -35,9 +35,8 @@ void count_frame_for_release(MemoryRelease& release) {
 void drop_set_up_code() {
     // The shader compiler (with its solver), the icons' rasteriser and what it draws with, the
     // font builders, and the update check's signature code: none runs in an ordinary frame.
-    for (const char* library : {"libLLVM", "libz3", "librsvg", "libcairo", "libpixman", "libxml2", "libicuuc",
-                                "libfontconfig", "libfreetype", "libbotan", "libcrypto"})
-        drop_library_code(library);
+    drop_library_code({"libLLVM", "libz3", "librsvg", "libcairo", "libpixman", "libxml2", "libicuuc", "libfontconfig",
+                       "libfreetype", "libbotan", "libcrypto"});
 }
 
 void release_unused_memory() {

@@ -18,7 +18,7 @@ void drop_resident_pages(const void* data, std::size_t bytes) {
     if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
-void drop_library_code(std::string_view library) {
+void drop_library_code(std::initializer_list<std::string_view> libraries) {
     std::FILE* maps = std::fopen("/proc/self/maps", "re");
     if (!maps) return;
     char line[4096];
@@ -32,8 +32,12 @@ void drop_library_code(std::string_view library) {
         // (the writable or relocated segments of the same library hold data and stay).
         if (std::strcmp(perms, "r-xp") != 0) continue;
         const std::string_view path(line + path_at, std::strcspn(line + path_at, "\n"));
-        if (path.empty() || path.front() != '/' || path.find(library) == std::string_view::npos) continue;
-        (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+        if (path.empty() || path.front() != '/') continue;
+        for (const std::string_view library : libraries) {
+            if (path.find(library) == std::string_view::npos) continue;
+            (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+            break;
+        }
     }
     std::fclose(maps);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 namespace qf {
@@ -13,9 +14,9 @@ namespace qf {
 // program's own read-only data) or are no longer needed.
 void drop_resident_pages(const void* data, std::size_t bytes);
 
-// Drops the resident machine code of every loaded library whose path contains `library`.
-// Code runs unchanged afterwards; its pages come back from the file as they are executed.
-void drop_library_code(std::string_view library);
+// Drops the resident machine code of every loaded library whose path contains one of
+// `libraries`. Code runs unchanged afterwards; its pages come back from the file as they run.
+void drop_library_code(std::initializer_list<std::string_view> libraries);
 
 // Hands the free pages of every heap arena back to the system (the window keeps freed memory
 // in its heap otherwise, see ui/window.cpp).

@@ -90,7 +90,7 @@ TEST(ResidentPages, ALibrarysDroppedCodeRunsOnAndItsDataKeepsItsValues) {
     const long before = resident_kib(0, "r-xp", "libstdc++");
     ASSERT_GT(before, 100);
 
-    drop_library_code("libstdc++");
+    drop_library_code({"libnot-loaded-anywhere", "libstdc++"});
     const long after = resident_kib(0, "r-xp", "libstdc++");
     EXPECT_LT(after, before / 2) << before << " kB before";
 
@@ -107,7 +107,7 @@ TEST(ResidentPages, ALibrarysDroppedCodeRunsOnAndItsDataKeepsItsValues) {
 
 TEST(ResidentPages, ALibraryNotLoadedLeavesEverythingAsItWas) {
     const long before = resident_kib(0, "r-xp", "libstdc++");
-    drop_library_code("libnot-loaded-anywhere");
+    drop_library_code({"libnot-loaded-anywhere"});
     EXPECT_GE(resident_kib(0, "r-xp", "libstdc++"), before - 8);
     trim_heap();  // and trimming a heap with nothing to give back is harmless
 }
