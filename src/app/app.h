@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/memory_release.h"
 #include "app/save_schedule.h"
 #include "app/theme_choice.h"
 #include "cleanup/cleanup_state.h"
@@ -63,6 +64,7 @@ struct App {
     ScriptBits script_bits;
     std::optional<RescanView> rescan_view;  // the view of a scan being read again as a whole
     RepaintHandle repaint;  // handed to every worker; wakes the window
+    MemoryRelease memory_release;
 
     // Sub-records.
     UiState ui;

@@ -77,6 +77,7 @@ bool app_prepare_frame(App& app) {
     ImGuiIO& io = ImGui::GetIO();
     build_fonts(*io.Fonts, app.ui.fonts, app.ui.pixels_per_point, app.script_bits.applied, extra);
     io.FontDefault = app.ui.fonts.body;
+    schedule_memory_release(app.memory_release);
     return true;
 }
 
@@ -109,6 +110,7 @@ FrameOutcome app_update(App& app, double now) {
     // the next one: ask for it, or a click delivered in one event batch leaves the old picture.
     if (input_acted(io)) request_repaint(app.ui, 0);
     outcome.repaint_in = app.ui.repaint_in;
+    count_frame_for_release(app.memory_release);
     return outcome;
 }
 

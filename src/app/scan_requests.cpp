@@ -56,6 +56,7 @@ void receive_rescan_result(App& app) {
 MergedScan merge_scan_result(App& app, ScanTarget target, ScanTree tree) {
     note_name_scripts(tree.names, app.script_bits.seen, app.ui.name_glyphs);
     const MergedScan merged = add_scan_record(app.home, std::move(target), std::move(tree));
+    schedule_memory_release(app.memory_release);
     if (merged.replaced_id) follow_replaced_scan(app.cleanup, *merged.replaced_id, app.home.scans[merged.index].scan_id);
     return merged;
 }

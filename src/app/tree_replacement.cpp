@@ -67,6 +67,7 @@ void replace_scan_tree(App& app, std::size_t index, ScanTree tree, const std::ve
     const std::vector<TreeNode>& new_nodes = record.tree->nodes;
     const Counterparts counterpart{old_nodes, new_nodes, root};
     note_name_scripts(record.tree->names, app.script_bits.seen, app.ui.name_glyphs);
+    schedule_memory_release(app.memory_release);
 
     // Marks that changed while the job ran: the worker saw the marks at its start only.
     std::vector<std::uint8_t> marks = std::exchange(record.removed, std::vector<std::uint8_t>(new_nodes.size(), 0));

@@ -8,22 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/resident_pages.h"
 #include "platform/unique_fd.h"
 
 namespace qf {
-namespace {
-
-// The embedded copy is read once: its whole pages leave this process's memory again.
-void give_back_pages(std::span<const unsigned char> bytes) {
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
-    const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
-    const std::uintptr_t last = (begin + bytes.size()) & ~(page - 1);
-    if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-}
-
-}  // namespace
-
 Result<void*> load_embedded_module(std::span<const unsigned char> bytes, const char* name, const char* symbol) {
     UniqueFd file(::memfd_create(name, MFD_CLOEXEC));
     if (file.fd < 0) return std::unexpected(error_from_errno(errno));
@@ -33,7 +21,8 @@ Result<void*> load_embedded_module(std::span<const unsigned char> bytes, const c
         if (wrote <= 0) return std::unexpected(error_from_errno(wrote < 0 ? errno : EIO));
         done += static_cast<std::size_t>(wrote);
     }
-    give_back_pages(bytes);
+    // The embedded copy is read once: its whole pages leave this process's memory again.
+    drop_resident_pages(bytes.data(), bytes.size());
     const std::string path = "/proc/self/fd/" + std::to_string(file.fd);
     // Functions are bound on their first call, not all at once: binding every call of the
     // window module and its hundred libraries up front was a fifth of the load's time, for

@@ -13,6 +13,7 @@
 
 #include "core/glyph_slot.h"
 #include "core/unicode_text.h"
+#include "platform/resident_pages.h"
 #include "settings/i18n.h"
 #include "ui/pictograph_glyphs.h"
 
@@ -239,6 +240,9 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
     const bool built = atlas.Build();
     if (built) finish_pictographs(atlas, pending);
     release_font_input(atlas);
+    // The glyphs are baked: the files' pages that FreeType read (several MB of the CJK
+    // collection) are needed again only by the next build, which reads them back from the cache.
+    for (const MappedFont& file : fonts.mapped) drop_resident_pages(file.data, file.size);
     return built;
 }
 

@@ -203,13 +203,12 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         --frames_wanted;
 
         hide_consumed_keys(keys, io);
-        bool new_fonts = false;
-        if (hooks.before_frame && hooks.before_frame()) {
-            ImGui_ImplOpenGL3_DestroyFontsTexture();
-            ImGui_ImplOpenGL3_CreateFontsTexture();
-            new_fonts = true;
-        }
-        ImGui_ImplOpenGL3_NewFrame();
+        const bool new_fonts = hooks.before_frame && hooks.before_frame();
+        if (new_fonts) ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_NewFrame();  // the first one makes the font texture with the rest
+        if (new_fonts && !io.Fonts->TexID) ImGui_ImplOpenGL3_CreateFontsTexture();
+        // The texture holds the glyphs now; nothing reads the atlas's own pixels again.
+        io.Fonts->ClearTexData();
         ImGui_ImplSDL2_NewFrame();
         // The back end reads the pointer from SDL's global mouse state, which SDL's X11 driver
         // caches and does not refresh while a button is held: a drag (the side panel's edge)
