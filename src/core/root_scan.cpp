@@ -135,7 +135,9 @@ ScanTree finish_tree(ScanEntry root, std::shared_ptr<NameStore> names, const Sca
                      std::uint64_t counted_before, std::uint64_t unreadable_before, MonoTime start,
                      bool disconnected) {
     const std::uint64_t counted = progress.files.load() + progress.folders.load() - counted_before;
-    ScanTree tree = build_tree(std::move(root), std::min(counted, TREE_CAPACITY_LIMIT));
+    // Every counted entry at most once, and a few the count leaves out (the root, a lump, the
+    // space node): the list is never moved to a larger one while it fills.
+    ScanTree tree = build_tree(std::move(root), counted + 16);
     tree.name_store = std::move(names);
     tree.unreadable = progress.unreadable.load() - unreadable_before;
     tree.secs = seconds_since(start);

@@ -250,7 +250,9 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
         level.push_back(std::move(*item));
     while (!level.empty()) place_level(level, nodes, ordinal_counter, trim);
 
-    if (nodes.capacity() > nodes.size() + nodes.size() / 8) nodes.shrink_to_fit();
+    // A list inside the heap gives its unused tail back by a copy. A large one keeps it: its
+    // tail was never written and holds no memory, and a copy would hold two lists at once.
+    if (node_bytes < HUGE_PAGE && nodes.capacity() > nodes.size() + nodes.size() / 8) nodes.shrink_to_fit();
 
     tree.top_table.assign(static_cast<std::size_t>(ordinal_counter) * TOP_FILES, NO_NODE);
     std::vector<std::uint32_t> candidates;

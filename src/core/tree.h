@@ -31,7 +31,6 @@ enum class NodeKind : std::uint8_t {
 inline constexpr std::uint32_t NO_NODE = 4'294'967'295u;
 inline constexpr std::uint8_t UNREADABLE_MARK = 255;
 inline constexpr std::size_t TOP_FILES = 10;
-inline constexpr std::uint64_t TREE_CAPACITY_LIMIT = 2'000'000;
 // The fixed name of the Space node a whole-disk scan adds.
 inline constexpr std::string_view SPACE_NODE_NAME = "System & hidden space";
 
