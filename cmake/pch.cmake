@@ -1,6 +1,8 @@
 # Precompiled headers: most of a file's compile time here went into parsing the same standard
-# library, Dear ImGui and Google Test headers again. Only outside headers go in: a change to our
-# own headers then never rebuilds a precompiled header. Configure with
+# library and Google Test headers again. Only outside headers go in: a change to our own headers
+# then never rebuilds a precompiled header. Loading one costs about half of parsing its headers
+# (its size in page faults), so a header goes in only where most files include it: not Dear
+# ImGui's, which a quarter of the files include. Configure with
 # -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to build without them.
 #
 # g++ takes a precompiled header only from a compile with the same code-generation flags (-fPIC
