@@ -9,4 +9,6 @@ function(quenfarl_embed target name file)
     DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
+  # A table of bytes: nothing for a precompiled header to save.
+  set_source_files_properties(${out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

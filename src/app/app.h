@@ -46,6 +46,14 @@ struct ScriptBits {
 };
 
 struct App {
+    // Made and unmade in app.cpp alone: inline, every file that makes an App would generate
+    // the constructors and destructors of every sub-record's members again, which was most of
+    // the build time of the files (tests above all) that make one. Never copied or moved.
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
     // Kept between runs.
     Settings settings;
     std::vector<std::filesystem::path> recent_folders;  // absolute, most recent first

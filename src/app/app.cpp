@@ -1,0 +1,8 @@
+#include "app/app.h"
+
+namespace qf {
+
+App::App() = default;
+App::~App() = default;
+
+}  // namespace qf
