@@ -22,7 +22,7 @@ void apply_cleanup_effects(App& app, CleanupEffects effects) {
 void poll_cleanup_jobs(App& app) {
     auto& scans = app.home.scans;
     const auto shown = app.view.current_scan;
-    apply_cleanup_effects(app, poll_cleanup_job(app.cleanup, scans, shown, app.view.total_sizes));
+    apply_cleanup_effects(app, poll_cleanup_job(app.cleanup, scans, shown, total_sizes(app.view)));
     apply_cleanup_effects(app, poll_put_back_job(app.cleanup, scans, shown));
     // Queue edits waiting for the protection check of an addition.
     apply_cleanup_effects(app, pump_queue_edits(app.cleanup, scans, shown, app.repaint));

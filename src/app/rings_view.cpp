@@ -126,7 +126,7 @@ void rings_view(App& app, const PanelRect& area, double now) {
     const ScanTree* tree = current_tree(view, scans);
     if (tree) {
         record_widget_info({WidgetRole::Chart, true, std::nullopt, std::nullopt,
-                            chart_label(*tree, view.total_sizes, view.focus, view.chart_selection)});
+                            chart_label(*tree, total_sizes(view), view.focus, view.chart_selection)});
         refresh_layout_cache(view, scans, settings);
     }
 
@@ -246,7 +246,7 @@ void rings_view(App& app, const PanelRect& area, double now) {
         const auto carried = held && held->IsDataType(NODE_DRAG_PAYLOAD) ? read_node_payload(held->Data, held->DataSize)
                                                                           : std::nullopt;
         if (const auto node = carried ? dropped_node(*carried, &record) : std::nullopt) {
-            const std::string label = drag_label_text(*tree, *node, view.total_sizes);
+            const std::string label = drag_label_text(*tree, *node, total_sizes(view));
             floating_area("##chart_drag_label", ImVec2(response.pointer->x + 14.0f * ppp, response.pointer->y + 10.0f * ppp),
                           [&] { drag_label_body(label); });
         }
@@ -256,7 +256,7 @@ void rings_view(App& app, const PanelRect& area, double now) {
     const bool node_dragged = payload && ImGui::GetDragDropPayload()->IsDataType(NODE_DRAG_PAYLOAD);
     const CleanupLook look{app.ui.pixels_per_point, &fonts, app.ui.theme, trash_display_name(), ctrl_key_text()};
     const CleanupPanelRequests panel = cleanup_panel(
-        cleanup_panel_facts(app.cleanup, scans, *view.current_scan, view.total_sizes, node_dragged), look, rect.x1, rect.y1);
+        cleanup_panel_facts(app.cleanup, scans, *view.current_scan, total_sizes(view), node_dragged), look, rect.x1, rect.y1);
     carry_out_panel_requests(app, panel);
 
     dispatch(app, actions, now);

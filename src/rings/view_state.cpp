@@ -103,6 +103,10 @@ float node_color_position(const ViewState& view, const std::vector<ScanRecord>& 
     return color_position_along(view, settings.palette, path, spans);
 }
 
+std::span<const std::uint64_t> total_sizes(const ViewState& view) {
+    return view.unfiltered_sizes.empty() ? view.filtered_sizes : view.unfiltered_sizes;
+}
+
 void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
                     const Filter& filter, double now) {
     const ScanRecord* rec = current_record(view, scans);
@@ -110,10 +114,17 @@ void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const
     const ScanTree& tree = *rec->tree;
     const bool same_state = view.sizes_scan_id == rec->scan_id && view.sizes_generation == rec->generation;
     if (!view.sizes_dirty && same_state && view.filtered_sizes.size() == tree.nodes.size()) return;
-    // The two passes are independent; side by side they keep a million-node refilter short.
-    tbb::parallel_invoke(
-        [&] { view.filtered_sizes = compute_filtered_sizes(tree.nodes, filter, rec->removed, settings.show_hidden); },
-        [&] { view.total_sizes = compute_filtered_sizes(tree.nodes, Filter{}, rec->removed, false); });
+    // With no filter on, the totals differ from the filtered sizes only by hidden space shown.
+    const auto is_space = [](const TreeNode& n) { return n.kind == NodeKind::Space; };
+    if (!is_active(filter) && (!settings.show_hidden || std::none_of(tree.nodes.begin(), tree.nodes.end(), is_space))) {
+        view.filtered_sizes = compute_filtered_sizes(tree.nodes, filter, rec->removed, false);
+        std::vector<std::uint64_t>().swap(view.unfiltered_sizes);
+    } else {
+        // The two passes are independent; side by side they keep a million-node refilter short.
+        tbb::parallel_invoke(
+            [&] { view.filtered_sizes = compute_filtered_sizes(tree.nodes, filter, rec->removed, settings.show_hidden); },
+            [&] { view.unfiltered_sizes = compute_filtered_sizes(tree.nodes, Filter{}, rec->removed, false); });
+    }
     view.sizes_scan_id = rec->scan_id;
     view.sizes_generation = rec->generation;
     view.sizes_dirty = false;

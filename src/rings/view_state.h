@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +33,10 @@ struct ViewState {
     std::uint32_t layout_root = 0;  // deepest common ancestor of the previous and current focus
     std::vector<std::uint32_t> view_history;  // earlier foci, oldest first
     std::vector<std::uint64_t> filtered_sizes;
-    std::vector<std::uint64_t> total_sizes;
+    // The sizes with no filter and without hidden space; left empty while they equal
+    // `filtered_sizes` (no filter on, and no hidden space shown): a copy costs 8 bytes a node.
+    // Read them through total_sizes().
+    std::vector<std::uint64_t> unfiltered_sizes;
     bool sizes_dirty = false;
     std::uint64_t filter_generation = 0;
     std::unordered_map<std::uint32_t, float> color_positions;
@@ -68,6 +72,9 @@ float node_color_position(const ViewState& view, const std::vector<ScanRecord>& 
 
 // Recomputes both size tables when they are stale, then lifts a hidden focus to its nearest
 // shown ancestor and puts the view at it without animation.
+// Every node's size with no filter, removed items left out.
+std::span<const std::uint64_t> total_sizes(const ViewState& view);
+
 void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
                     const Filter& filter, double now);
 

@@ -149,7 +149,7 @@ TEST_F(PanelFrames, CategoryAgeAndSizeFiltersChangeTheSizesAndTheShowingLine) {
         if (filter_changed(before, app->filter)) app->view.sizes_dirty = true;
         step();
         EXPECT_EQ(app->view.filtered_sizes[0], c.shown);
-        EXPECT_EQ(app->view.total_sizes[0], whole);
+        EXPECT_EQ(total_sizes(app->view)[0], whole);
         EXPECT_EQ(filter_showing_line(app->view, app->home.scans),
                   "showing " + format_size(c.shown) + " of " + format_size(whole));
     }

@@ -146,7 +146,7 @@ TEST(RingsView, AClickOnAFolderZoomsToItOverAnimSecsAndAsksForFramesOnlyWhileItM
         if (w.role == WidgetRole::Chart) info.push_back(w);
     ASSERT_EQ(info.size(), 1u);
     EXPECT_EQ(info[0].label, tr_args(current_language(), "a11y.chart",
-                                     {{"name", "big"}, {"size", format_size(app.view.total_sizes[big])}}));
+                                     {{"name", "big"}, {"size", format_size(total_sizes(app.view)[big])}}));
 }
 
 // The round buttons over the chart's top corners act through the view's dispatch.

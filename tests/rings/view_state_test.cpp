@@ -282,6 +282,50 @@ TEST_F(Nav, ChangedRemovedMarksRefreshSizesAndLayout) {
     for (const RingSegment& s : *view.layout_cache.segments) EXPECT_NE(s.node, node({"b"}));
 }
 
+TEST_F(Nav, TotalSizesFollowTheFilterAndAreSharedWhileNoneIsOn) {
+    select();
+    const std::uint64_t whole = view.filtered_sizes[0];
+    ASSERT_GT(whole, 250u);
+    EXPECT_TRUE(view.unfiltered_sizes.empty()) << "no copy while the totals equal the filtered sizes";
+    EXPECT_EQ(total_sizes(view).data(), view.filtered_sizes.data());
+    // A filter on: the totals stay whole while the filtered sizes shrink.
+    filter.min_size = 250;
+    view.sizes_dirty = true;
+    refilter_sizes(view, scans, settings, filter, 3.0);
+    EXPECT_LT(view.filtered_sizes[0], whole);
+    EXPECT_EQ(total_sizes(view)[0], whole);
+    // Removed items leave both.
+    scans[0].removed.assign(scans[0].tree->nodes.size(), 0);
+    scans[0].removed[node({"note.txt"})] = 1;
+    ++scans[0].generation;
+    refilter_sizes(view, scans, settings, filter, 4.0);
+    const std::uint64_t without_note = total_sizes(view)[0];
+    EXPECT_LT(without_note, whole);
+    // The filter off again: the copy goes and the totals read the same.
+    filter = Filter{};
+    view.sizes_dirty = true;
+    refilter_sizes(view, scans, settings, filter, 5.0);
+    EXPECT_TRUE(view.unfiltered_sizes.empty());
+    EXPECT_EQ(total_sizes(view)[0], without_note);
+}
+
+TEST_F(Nav, HiddenSpaceShownCountsInTheFilteredSizesButNotInTheTotals) {
+    ScanEntry disk = small_tree();
+    ScanEntry space;
+    space.kind = NodeKind::Space;
+    space.name = std::string(SPACE_NODE_NAME);
+    space.size = 5000;
+    disk.children.push_back(std::move(space));
+    scans[0] = test::record_of(std::move(disk), 11);
+    select();
+    EXPECT_EQ(view.filtered_sizes[0], total_sizes(view)[0] + 5000);
+    settings.show_hidden = false;
+    view.sizes_dirty = true;
+    refilter_sizes(view, scans, settings, filter, 3.0);
+    EXPECT_EQ(view.filtered_sizes[0], total_sizes(view)[0]);
+    EXPECT_TRUE(view.unfiltered_sizes.empty());
+}
+
 TEST_F(Nav, LayoutKeyFollowsTheSettingsItReads) {
     select();
     refresh_layout_cache(view, scans, settings);
