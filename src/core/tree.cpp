@@ -14,9 +14,10 @@
 namespace qf {
 namespace {
 
-// A build slice: 1 MiB of nodes. The peak of a build is the walk's entries plus about one
-// slice, so slices stay small; every slice costs one heap trim.
-constexpr std::uint64_t TRIM_EVERY_NODES = 16'384;
+// A build slice: 2 MiB of nodes. The peak of a build is the walk's entries plus about one
+// slice, so slices stay small; but every slice costs one heap trim, which walks the whole heap:
+// 1 MiB slices made a 500,000-entry scan a tenth slower for 1 % less peak memory.
+constexpr std::uint64_t TRIM_EVERY_NODES = 32'768;
 constexpr std::size_t PAGE = 4096;
 constexpr std::size_t HUGE_PAGE = 2u << 20;
 constexpr std::size_t PREFAULT_MIN = 64 * 1024;
