@@ -103,6 +103,26 @@ float node_color_position(const ViewState& view, const std::vector<ScanRecord>& 
     return color_position_along(view, settings.palette, path, spans);
 }
 
+namespace {
+
+// Hidden space hangs only below a scanned disk's root: the tree's root, or each location of a
+// tree of several. Looking there costs the root's children, not a walk of every node.
+bool has_hidden_space(const std::vector<TreeNode>& nodes) {
+    if (nodes.empty()) return false;
+    const auto space_below = [&](const TreeNode& parent) {
+        for (std::uint32_t c = parent.first_child; c < parent.first_child + parent.child_count && c < nodes.size(); ++c)
+            if (nodes[c].kind == NodeKind::Space) return true;
+        return false;
+    };
+    const TreeNode& root = nodes[0];
+    if (root.kind != NodeKind::Locations) return space_below(root);
+    for (std::uint32_t c = root.first_child; c < root.first_child + root.child_count && c < nodes.size(); ++c)
+        if (space_below(nodes[c])) return true;
+    return false;
+}
+
+}  // namespace
+
 std::span<const std::uint64_t> total_sizes(const ViewState& view) {
     return view.unfiltered_sizes.empty() ? view.filtered_sizes : view.unfiltered_sizes;
 }
@@ -115,8 +135,7 @@ void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const
     const bool same_state = view.sizes_scan_id == rec->scan_id && view.sizes_generation == rec->generation;
     if (!view.sizes_dirty && same_state && view.filtered_sizes.size() == tree.nodes.size()) return;
     // With no filter on, the totals differ from the filtered sizes only by hidden space shown.
-    const auto is_space = [](const TreeNode& n) { return n.kind == NodeKind::Space; };
-    if (!is_active(filter) && (!settings.show_hidden || std::none_of(tree.nodes.begin(), tree.nodes.end(), is_space))) {
+    if (!is_active(filter) && (!settings.show_hidden || !has_hidden_space(tree.nodes))) {
         view.filtered_sizes = compute_filtered_sizes(tree.nodes, filter, rec->removed, false);
         std::vector<std::uint64_t>().swap(view.unfiltered_sizes);
     } else {
