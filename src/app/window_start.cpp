@@ -3,14 +3,18 @@
 #include <tbb/global_control.h>
 
 #include <thread>
+#include <utility>
 
 #include "app/command_line_folders.h"
+#include "platform/session_bus.h"
 
 namespace qf {
 
 WindowStart begin_window_start(const std::vector<std::string>& args, const RepaintHandle& repaint,
                                bool scan_folders) {
     WindowStart start;
+    // First, while this is the only thread: it changes the environment.
+    start.bus_marked = mark_session_bus_absent();
     // The scan keeps most processors (it waits on the system more than it computes); the two
     // left are the window's thread's and the display server's.
     const unsigned processors = std::thread::hardware_concurrency();
@@ -21,6 +25,9 @@ WindowStart begin_window_start(const std::vector<std::string>& args, const Repai
     return start;
 }
 
-void end_window_start(WindowStart& start) { start.worker_limit.reset(); }
+void end_window_start(WindowStart& start) {
+    start.worker_limit.reset();
+    if (std::exchange(start.bus_marked, false)) clear_session_bus_mark();
+}
 
 }  // namespace qf

@@ -15,16 +15,20 @@ struct WindowStart {
     // While held, the parallel work (the scan's) leaves two processors to the window's start
     // (its own thread and the display server).
     std::shared_ptr<void> worker_limit;
+    // The session bus address set until the window has started (mark_session_bus_absent).
+    bool bus_marked = false;
 };
 
-// Limits the parallel workers and starts a scanner for each folder among `args` unless
+// Spares SDL's start a futile search for a session bus (mark_session_bus_absent), limits the
+// parallel workers and starts a scanner for each folder among `args` unless
 // `scan_folders` is false. The caller then makes the window's icon and starts loading the GL
 // driver (preload_gl_driver): the driver's load holds the system's library loader for its whole
 // length, and the scan's start and the icon's renderer load libraries too.
 WindowStart begin_window_start(const std::vector<std::string>& args, const RepaintHandle& repaint,
                                bool scan_folders = true);
 
-// Gives the parallel work every processor again: called once the first frame has been drawn.
+// Gives the parallel work every processor again and the environment its own session bus
+// address: called once the first frame has been drawn.
 void end_window_start(WindowStart& start);
 
 }  // namespace qf

@@ -5,11 +5,15 @@
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <locale.h>
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
+#include <thread>
+#include <utility>
 
 #include "ui/display_scale.h"
 #include "ui/frame_canvas.h"
@@ -33,6 +37,39 @@ std::chrono::nanoseconds frame_gap(SDL_Window* window) {
     return std::chrono::nanoseconds(1'000'000'000 / hz);
 }
 
+// The interface (settings, style, and the font atlas, the longest part) made on a worker while
+// SDL starts and makes the window and its GL context on this thread.
+struct InterfaceBuild {
+    std::thread worker;
+    std::exception_ptr error;
+};
+
+void start_interface_build(InterfaceBuild& build, const std::function<void(float)>& create, float scale) {
+    if (!create) return;
+    build.worker = std::thread([&build, &create, scale] {
+        // SDL's start sets the process's locale to the user's while it opens the input method;
+        // the settings, ImGui's own and the font set-up read numbers in the locale they had
+        // before SDL started, the C one.
+        const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+        if (c_locale) ::uselocale(c_locale);
+        try {
+            create(scale);
+        } catch (...) {
+            build.error = std::current_exception();
+        }
+        if (c_locale) {
+            ::uselocale(LC_GLOBAL_LOCALE);
+            ::freelocale(c_locale);
+        }
+    });
+}
+
+// Waits for the interface; what it threw comes out here, on the window's thread.
+void finish_interface_build(InterfaceBuild& build) {
+    if (build.worker.joinable()) build.worker.join();
+    if (build.error) std::rethrow_exception(std::exchange(build.error, nullptr));
+}
+
 }  // namespace
 
 std::expected<void, std::string> run_window(const WindowOptions& options, const RepaintHandle& repaint,
@@ -48,16 +85,19 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     // failing. SDL_VIDEODRIVER in the environment still decides when set.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (!options.app_id.empty()) SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str(), 1);
-    // The interface (and its font atlas, the longest part) is made before SDL starts: the GL
-    // driver loads meanwhile on a worker (preload_gl_driver), and SDL's start, which loads
-    // libraries as well, would only wait for it.
+    // The interface (and its font atlas, the longest part) is made on a worker while SDL starts
+    // and makes the window and its GL context here; the GL driver loads meanwhile on another
+    // worker (preload_gl_driver). Nothing on this thread touches ImGui until the interface is
+    // made.
     const float scale = read_display_scale();
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // panel sizes are the program's own, not ImGui's file
-    if (hooks.create) hooks.create(scale);
-    const auto fail = [](std::string error) {
+    InterfaceBuild interface;
+    start_interface_build(interface, hooks.create, scale);
+    const auto fail = [&interface](std::string error) {
+        finish_interface_build(interface);
         ImGui::DestroyContext();
         return std::unexpected(std::move(error));
     };
@@ -104,6 +144,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     SDL_GL_MakeCurrent(window, context);
     SDL_GL_SetSwapInterval(1);
 
+    finish_interface_build(interface);
     ImGui_ImplSDL2_InitForOpenGL(window, context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
 
