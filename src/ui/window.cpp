@@ -54,6 +54,11 @@ void start_interface_build(InterfaceBuild& build, const std::function<void(float
         if (c_locale) ::uselocale(c_locale);
         try {
             create(scale);
+            // The GL back end's first frame uploads the atlas as RGBA, which ImGui converts from
+            // its glyphs' alpha once and keeps: converted here, off the window's thread.
+            unsigned char* pixels = nullptr;
+            int width = 0, height = 0;
+            ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
         } catch (...) {
             build.error = std::current_exception();
         }
