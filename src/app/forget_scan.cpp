@@ -20,7 +20,7 @@ void let_go_of_scan(App& app) {
     view.showing_rings = false;
     drop_tree_node_state(view);
     view.filtered_sizes.clear();
-    view.unfiltered_sizes.clear();
+    std::vector<std::uint64_t>().swap(view.unfiltered_sizes);
     app.cleanup.confirm_open = false;
 }
 

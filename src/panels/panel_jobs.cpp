@@ -21,18 +21,6 @@ const ScanTree* sized_tree(const PanelContext& c) {
 
 std::uint64_t shown_scan_id(const PanelContext& c) { return c.scans[*c.view.current_scan].scan_id; }
 
-// The filtered sizes as one shared table per generation: copied only when a worker needs it.
-std::shared_ptr<const std::vector<std::uint64_t>> shared_sizes(PanelContext& c) {
-    SizesSnapshot& snap = c.panels.snapshot;
-    const std::uint64_t id = shown_scan_id(c);
-    if (!snap.sizes || snap.generation != c.view.filter_generation || snap.scan_id != id) {
-        snap.sizes = std::make_shared<const std::vector<std::uint64_t>>(c.view.filtered_sizes);
-        snap.generation = c.view.filter_generation;
-        snap.scan_id = id;
-    }
-    return snap.sizes;
-}
-
 void stop(std::optional<SearchJob>& job) {
     if (job) job->cancel->store(true);
     job.reset();
@@ -78,7 +66,6 @@ bool forget_old_tree(PanelContext& c) {
     p.details_cache.reset();
     stop(p.details_job);
     p.contents.valid = false;
-    p.snapshot = {};
     p.seen_scan_id = id;
     p.seen_tree = tree;
     return true;
@@ -118,7 +105,7 @@ void refresh_details_cache(PanelContext& c) {
     auto [sender, receiver] = make_channel<DetailsCache>();
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto tree_ref = c.scans[*c.view.current_scan].tree;
-    auto sizes = shared_sizes(c);
+    auto sizes = c.view.filtered_sizes.table;  // shared, not copied: the worker keeps this generation's
     const bool started = spawn_detached("details", [tree_ref, sizes, cancel, focus, generation, s = std::move(sender),
                                                     repaint = c.repaint] {
         DetailsCache cache = details_of(tree_ref->nodes, *sizes, focus, generation, cancel.get());
@@ -187,7 +174,7 @@ void update_search(PanelContext& c, double now) {
     auto [sender, receiver] = make_channel<SearchOutcome>();
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto tree_ref = c.scans[*c.view.current_scan].tree;
-    auto sizes = shared_sizes(c);
+    auto sizes = c.view.filtered_sizes.table;  // shared, not copied: the worker keeps this generation's
     const bool started = spawn_detached("search", [tree_ref, sizes, cancel, q, query = s.query, generation,
                                                    out = std::move(sender), repaint = c.repaint] {
         SearchMatches found = search_largest(tree_ref->nodes, *sizes, q, cancel.get());

@@ -13,9 +13,6 @@ namespace qf {
 // indices of the old tree would name other nodes of the new one. Returns true when it did.
 bool forget_old_tree(PanelContext& c);
 
-// The shown sizes as a shared table for the workers, copied once per generation.
-void refresh_sizes_snapshot(PanelContext& c);
-
 // Brings `details_cache` to the focus and the current size tables: at once on small subtrees,
 // else from a worker, while the details show the tree's own counts meanwhile.
 void refresh_details_cache(PanelContext& c);

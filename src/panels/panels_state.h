@@ -18,14 +18,6 @@ namespace qf {
 
 struct ScanTree;
 
-// The filtered sizes of one generation, shared read-only with the panel's workers, so a walk
-// that outlives a filter change still reads the table it started with.
-struct SizesSnapshot {
-    std::uint64_t scan_id = 0;
-    std::uint64_t generation = 0;  // filter_generation it was copied at
-    std::shared_ptr<const std::vector<std::uint64_t>> sizes;
-};
-
 // What one search walk found: the 200 largest matches and how many matched in all.
 struct SearchOutcome {
     std::string query;  // as typed, untrimmed
@@ -91,7 +83,6 @@ struct PanelsState {
     std::optional<DetailsCache> details_cache;
     std::optional<DetailsJob> details_job;
     ContentsCache contents;
-    SizesSnapshot snapshot;
     std::optional<std::uint32_t> list_hover;  // the node whose row is under the pointer
     // The tree the panel last drew: another scan or a replaced tree empties hover and search.
     std::uint64_t seen_scan_id = 0;

@@ -15,14 +15,15 @@ constexpr std::uint32_t MAX_BAND_ITEMS = 10;
 
 void collect_band_sets(std::span<const SectorItem> items, std::span<const RingSegment> segments,
                        std::size_t node_count, BandSets& sets) {
+    // A byte holds the marks of four nodes, all of them on the list when any is set.
     for (std::uint32_t n : sets.marked)
-        if (n < sets.marks.size()) sets.marks[n] = 0;
+        if (n / 4 < sets.marks.size()) sets.marks[n / 4] = 0;
     sets.marked.clear();
-    if (sets.marks.size() < node_count) sets.marks.resize(node_count, 0);
+    if (sets.marks.size() < (node_count + 3) / 4) sets.marks.resize((node_count + 3) / 4, 0);
     const auto mark = [&](std::uint32_t node, std::uint8_t bit) {
-        if (node >= sets.marks.size()) return;
-        if (sets.marks[node] == 0) sets.marked.push_back(node);
-        sets.marks[node] |= bit;
+        if (node >= node_count) return;
+        if (sets.bits(node) == 0) sets.marked.push_back(node);
+        sets.marks[node / 4] |= static_cast<std::uint8_t>(bit << (node % 4 * 2));
     };
     for (const SectorItem& it : items) {
         const RingSegment& s = segments[it.segment];

@@ -17,14 +17,18 @@ struct ScanTree;
 struct Settings;
 
 // The nodes drawn as `Node` segments this frame, and the nodes whose children are drawn
-// (the parent of every `Node` and `Files` segment): one mark byte per tree node, kept
-// between frames and reset through the list of marked nodes, so membership is one load and
-// a frame of 20,000 segments spends no time hashing.
+// (the parent of every `Node` and `Files` segment): two mark bits per tree node, four nodes a
+// byte, kept between frames and reset through the list of marked nodes, so membership is one
+// load and a frame of 20,000 segments spends no time hashing (a byte a node cost 3 MB on
+// 3 million nodes).
 struct BandSets {
-    std::vector<std::uint8_t> marks;
+    std::vector<std::uint8_t> marks;  // node n's bits at (n % 4) * 2 of byte n / 4
     std::vector<std::uint32_t> marked;
-    bool shown(std::uint32_t node) const { return node < marks.size() && (marks[node] & 1) != 0; }
-    bool expanded(std::uint32_t node) const { return node < marks.size() && (marks[node] & 2) != 0; }
+    std::uint8_t bits(std::uint32_t node) const {
+        return node / 4 < marks.size() ? (marks[node / 4] >> (node % 4 * 2)) & 3 : 0;
+    }
+    bool shown(std::uint32_t node) const { return (bits(node) & 1) != 0; }
+    bool expanded(std::uint32_t node) const { return (bits(node) & 2) != 0; }
 };
 
 // Fills `sets` from the drawn items of a tree of `node_count` nodes.

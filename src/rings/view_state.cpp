@@ -124,7 +124,7 @@ bool has_hidden_space(const std::vector<TreeNode>& nodes) {
 }  // namespace
 
 std::span<const std::uint64_t> total_sizes(const ViewState& view) {
-    return view.unfiltered_sizes.empty() ? view.filtered_sizes : view.unfiltered_sizes;
+    return view.unfiltered_sizes.empty() ? view.filtered_sizes.view() : std::span<const std::uint64_t>(view.unfiltered_sizes);
 }
 
 void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
@@ -134,14 +134,20 @@ void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const
     const ScanTree& tree = *rec->tree;
     const bool same_state = view.sizes_scan_id == rec->scan_id && view.sizes_generation == rec->generation;
     if (!view.sizes_dirty && same_state && view.filtered_sizes.size() == tree.nodes.size()) return;
+    // The old tables go first: the new ones are computed from the tree alone, and the view
+    // holding both would double the peak of a refilter (workers keep what they still read).
+    view.filtered_sizes.clear();
+    std::vector<std::uint64_t>().swap(view.unfiltered_sizes);
     // With no filter on, the totals differ from the filtered sizes only by hidden space shown.
     if (!is_active(filter) && (!settings.show_hidden || !has_hidden_space(tree.nodes))) {
-        view.filtered_sizes = compute_filtered_sizes(tree.nodes, filter, rec->removed, false);
-        std::vector<std::uint64_t>().swap(view.unfiltered_sizes);
+        view.filtered_sizes = share_sizes(compute_filtered_sizes(tree.nodes, filter, rec->removed, false));
     } else {
         // The two passes are independent; side by side they keep a million-node refilter short.
         tbb::parallel_invoke(
-            [&] { view.filtered_sizes = compute_filtered_sizes(tree.nodes, filter, rec->removed, settings.show_hidden); },
+            [&] {
+                view.filtered_sizes =
+                    share_sizes(compute_filtered_sizes(tree.nodes, filter, rec->removed, settings.show_hidden));
+            },
             [&] { view.unfiltered_sizes = compute_filtered_sizes(tree.nodes, Filter{}, rec->removed, false); });
     }
     view.sizes_scan_id = rec->scan_id;

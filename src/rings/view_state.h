@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/queue_coverage.h"
+#include "core/shared_sizes.h"
 #include "rings/layout_cache.h"
 #include "rings/menu_facts.h"
 #include "rings/raise_anim.h"
@@ -32,7 +33,8 @@ struct ViewState {
     std::uint32_t focus = 0;
     std::uint32_t layout_root = 0;  // deepest common ancestor of the previous and current focus
     std::vector<std::uint32_t> view_history;  // earlier foci, oldest first
-    std::vector<std::uint64_t> filtered_sizes;
+    // Shared with the side panel's workers, never changed in place: a refilter makes a new one.
+    SharedSizes filtered_sizes;
     // The sizes with no filter and without hidden space; left empty while they equal
     // `filtered_sizes` (no filter on, and no hidden space shown): a copy costs 8 bytes a node.
     // Read them through total_sizes().

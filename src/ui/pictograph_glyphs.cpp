@@ -151,6 +151,8 @@ void finish_pictographs(ImFontAtlas& atlas, PendingPictographs& pending) {
     atlas.GetTexDataAsRGBA32(&pixels, &tex_width, &tex_height);
     if (!pixels) return;
     auto* texels = reinterpret_cast<ImU32*>(pixels);
+    // The texture must keep all four channels (see font_texture.h).
+    atlas.TexPixelsUseColors = true;
     for (PendingPictographs::Entry& entry : pending.entries) {
         const ImFontAtlasCustomRect* rect = atlas.GetCustomRectByIndex(entry.rect);
         if (!rect || !rect->IsPacked()) continue;

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "ui/display_scale.h"
+#include "ui/font_texture.h"
 #include "ui/frame_canvas.h"
 #include "ui/resource_watch.h"
 #include "ui/window_fit.h"
@@ -169,6 +170,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     watch_root_resources(window);
     float shown_scale = scale;
     FrameCanvas canvas;
+    GLuint font_texture = 0;
     // A window shown again, uncovered or resized needs its picture although nothing in it changed.
     bool window_changed = true;
 
@@ -250,9 +252,18 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
 
         hide_consumed_keys(keys, io);
         const bool new_fonts = hooks.before_frame && hooks.before_frame();
-        if (new_fonts) ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_NewFrame();  // the first one makes the font texture with the rest
-        if (new_fonts && !io.Fonts->TexID) ImGui_ImplOpenGL3_CreateFontsTexture();
+        if (new_fonts && font_texture) {
+            glDeleteTextures(1, &font_texture);
+            font_texture = 0;
+            io.Fonts->SetTexID(nullptr);
+        }
+        ImGui_ImplOpenGL3_NewFrame();
+        // The back end's first frame uploads the atlas with four bytes a pixel: ours replaces it.
+        const auto ours = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_texture));
+        if (new_fonts || (io.Fonts->TexID && io.Fonts->TexID != ours)) {
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            font_texture = upload_font_texture(*io.Fonts);
+        }
         // The texture holds the glyphs now; nothing reads the atlas's own pixels again.
         io.Fonts->ClearTexData();
         ImGui_ImplSDL2_NewFrame();
@@ -288,6 +299,8 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     save_deadline(true);
     repaint.disconnect();
     release_canvas(canvas);
+    if (font_texture) glDeleteTextures(1, &font_texture);
+    io.Fonts->SetTexID(nullptr);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();

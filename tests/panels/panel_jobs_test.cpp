@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -29,18 +30,24 @@ struct LargeTree : ::testing::Test {
     UiState ui;
     RepaintHandle repaint;
 
-    LargeTree() {
+    // 60 folders of 500 files; `sizes_from` changes the sizes a rescan finds.
+    static std::shared_ptr<const ScanTree> make_tree(int sizes_from = 0) {
         std::vector<ScanEntry> folders;
         for (int f = 0; f < 60; ++f) {
             std::vector<ScanEntry> files;
             for (int i = 0; i < 500; ++i)
                 files.push_back(test::file("item-" + std::to_string(f) + "-" + std::to_string(i) + ".dat",
-                                           4096 * static_cast<std::uint64_t>(1 + (f * 500 + i) % 997)));
+                                           4096 * static_cast<std::uint64_t>(1 + (sizes_from + f * 500 + i) % 997)));
             folders.push_back(make_folder_entry("folder-" + std::to_string(f), std::move(files)));
         }
+        return std::make_shared<const ScanTree>(build_tree(make_folder_entry("/large", std::move(folders)), 0));
+    }
+
+    LargeTree() {
         ScanRecord rec;
         rec.target.root = "/large";
-        rec.tree = std::make_shared<const ScanTree>(build_tree(make_folder_entry("/large", std::move(folders)), 0));
+        rec.tree = make_tree();
+        rec.removed.assign(rec.tree->nodes.size(), 0);
         rec.scan_id = 7;
         scans.push_back(std::move(rec));
         select_scan(view, scans, settings, Filter{}, 0, 0, 0.0);
@@ -50,6 +57,7 @@ struct LargeTree : ::testing::Test {
     bool frames_until(Done done) {
         for (int i = 0; i < 5000; ++i) {
             PanelContext c = context();
+            forget_old_tree(c);
             refresh_details_cache(c);
             update_search(c, 100.0);
             if (done()) return true;
@@ -96,6 +104,72 @@ TEST_F(LargeTree, ANewQueryReplacesTheWalkOfTheOldOne) {
     ASSERT_TRUE(frames_until([&] { return !search_pending(panels.search); }));
     EXPECT_EQ(panels.search.searched_query, "item-59-49");
     EXPECT_EQ(panels.search.match_count, 11u);  // item-59-49 and item-59-490 .. item-59-499
+}
+
+// The workers read the view's own size table, shared, not a copy of it: the view never
+// changes a table in place, so a walk still running on the old one after a filter change, a
+// removal or a rescan reads consistent sizes, and the next walk reads the new table.
+TEST_F(LargeTree, WorkersReadTheViewsSizesAfterAFilterChangeARemovalAndARescan) {
+    const std::vector<TreeNode>* nodes = &scans[0].tree->nodes;
+    // The largest file of the first folder: removing it changes the details of the root.
+    const std::uint32_t folder = nodes->at(0).first_child;
+    const std::uint32_t removed_file = nodes->at(folder).first_child;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    Filter filter;
+    const Case cases[] = {
+        {"filter change",
+         [&] {
+             filter.min_size = 4096 * 500;
+             view.sizes_dirty = true;  // as the filter bar marks it
+             refilter_sizes(view, scans, settings, filter, 1.0);
+         }},
+        {"removal",
+         [&] {
+             scans[0].removed[removed_file] = 1;
+             ++scans[0].generation;
+             refilter_sizes(view, scans, settings, filter, 2.0);
+         }},
+        {"rescan",
+         [&] {
+             scans[0].tree = make_tree(311);
+             scans[0].removed.assign(scans[0].tree->nodes.size(), 0);
+             ++scans[0].generation;
+             view.current_scan.reset();
+             select_scan(view, scans, settings, filter, 0, 0, 3.0);
+             nodes = &scans[0].tree->nodes;
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PanelContext c = context();
+        forget_old_tree(c);
+        panels.details_cache.reset();  // a walk of the details is in flight when the change comes
+        panels.search.query = "item-3";
+        panels.search.run_now = true;
+        refresh_details_cache(c);
+        update_search(c, 100.0);
+        ASSERT_TRUE(panels.details_job) << "the walk runs on a worker";
+        // The walk just started holds this table; the change must leave it as it is.
+        const std::shared_ptr<const std::vector<std::uint64_t>> before = view.filtered_sizes.table;
+        const std::vector<std::uint64_t> before_values = *before;
+        k.change();
+        EXPECT_EQ(*before, before_values) << "a table a worker may read is never written";
+        EXPECT_NE(view.filtered_sizes.data(), before->data()) << "the change made a new table";
+        EXPECT_EQ(view.filtered_sizes.size(), nodes->size());
+        panels.search.run_now = true;
+        ASSERT_TRUE(frames_until([&] {
+            return !search_pending(panels.search) && details_cache_valid(panels, 0, view.filter_generation);
+        }));
+        const SearchMatches expected = search_largest(*nodes, view.filtered_sizes, "item-3");
+        EXPECT_EQ(panels.search.results, expected.largest);
+        EXPECT_EQ(panels.search.match_count, expected.count);
+        const LargestFiles walk = collect_largest_files(*nodes, view.filtered_sizes, 0);
+        EXPECT_EQ(panels.details_cache->top_files, walk.top_files);
+        EXPECT_EQ(panels.details_cache->file_count, walk.file_count);
+    }
 }
 
 }  // namespace

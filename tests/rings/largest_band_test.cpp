@@ -23,6 +23,43 @@ TEST(LargestBand, StripWidthFollowsTheRingWithinBounds) {
     for (auto [thickness, width] : cases) EXPECT_FLOAT_EQ(band_strip_width(thickness), width) << thickness;
 }
 
+// Four nodes share a byte of marks: each keeps its own two bits, and the next frame's sets
+// forget the last frame's nodes, also those of a larger tree shown before.
+TEST(LargestBand, SetsMarkNeighbouringNodesApartAndForgetTheLastFrame) {
+    const auto node_segment = [](std::uint32_t node, std::uint32_t parent) {
+        return RingSegment{SegmentKind::Node, node, 0, 0.0, 0.1, 1, parent, 1};
+    };
+    const auto items_for = [](std::size_t count) {
+        std::vector<SectorItem> items(count);
+        for (std::size_t i = 0; i < count; ++i) items[i].segment = static_cast<std::uint32_t>(i);
+        return items;
+    };
+    BandSets sets;
+    // Nodes 5 and 6 drawn, both children of 4; node 9 is a files segment's parent.
+    const std::vector<RingSegment> first = {node_segment(5, 4), node_segment(6, 4),
+                                            {SegmentKind::Files, NO_NODE, 0, 0.0, 0.1, 1, 9, 1}};
+    collect_band_sets(items_for(first.size()), first, 40, sets);
+    struct Expect {
+        std::uint32_t node;
+        bool shown, expanded;
+    };
+    const Expect after_first[] = {{3, false, false}, {4, false, true}, {5, true, false}, {6, true, false},
+                                  {7, false, false}, {8, false, false}, {9, false, true}, {39, false, false}};
+    for (const Expect& e : after_first) {
+        EXPECT_EQ(sets.shown(e.node), e.shown) << e.node;
+        EXPECT_EQ(sets.expanded(e.node), e.expanded) << e.node;
+    }
+    // A smaller tree next: node 7 under 6; nothing of the first frame stays.
+    const std::vector<RingSegment> second = {node_segment(7, 6)};
+    collect_band_sets(items_for(second.size()), second, 10, sets);
+    const Expect after_second[] = {{4, false, false}, {5, false, false}, {6, false, true},
+                                   {7, true, false},  {9, false, false}, {1000, false, false}};
+    for (const Expect& e : after_second) {
+        EXPECT_EQ(sets.shown(e.node), e.shown) << e.node;
+        EXPECT_EQ(sets.expanded(e.node), e.expanded) << e.node;
+    }
+}
+
 // /root holds "big" (four files and a lump) and "other"; sizes by name.
 struct BandChart {
     ScanRecord rec;
