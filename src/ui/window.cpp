@@ -55,8 +55,9 @@ void start_interface_build(InterfaceBuild& build, const std::function<void(float
         if (c_locale) ::uselocale(c_locale);
         try {
             create(scale);
-            // The GL back end's first frame uploads the atlas as RGBA, which ImGui converts from
-            // its glyphs' alpha once and keeps: converted here, off the window's thread.
+            // The GL back end's first frame makes its own RGBA texture of the atlas before ours
+            // (one channel) replaces it; ImGui converts the glyphs' alpha for it once and keeps
+            // the result until the first frame clears it: converted here, off the window's thread.
             unsigned char* pixels = nullptr;
             int width = 0, height = 0;
             ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
