@@ -159,7 +159,7 @@ WalkFolder::~WalkFolder() {
 struct DirCache {
     std::mutex mutex;
     std::set<std::pair<std::uint64_t, WalkFolder*>> kept;  // by depth
-    std::size_t budget = 0;
+    std::optional<std::size_t> budget;  // worked out when the first folder is to be kept
 };
 
 // What every folder task of one walk shares.
@@ -192,7 +192,10 @@ void keep_dir(DirCache& cache, WalkFolder& folder, SharedDir dir) {
     SharedDir closed;
     std::lock_guard lock(cache.mutex);
     if (folder.kept || folder.unopened.load(std::memory_order_acquire) == 0) return;
-    if (cache.kept.size() >= cache.budget) {
+    // Counting the free descriptors takes a listing of them: a walk that never keeps a folder
+    // open (an empty or flat folder) does without.
+    if (!cache.budget) cache.budget = descriptor_budget();
+    if (cache.kept.size() >= *cache.budget) {
         if (cache.kept.empty() || cache.kept.begin()->first >= folder.depth) return;
         WalkFolder* shallowest = cache.kept.begin()->second;
         cache.kept.erase(cache.kept.begin());
@@ -424,7 +427,6 @@ ScanEntry scan_dir_recursive(const std::string& path, std::string name, std::uin
     // group's end) for the folder tasks still running before the root frees their folders.
     WalkFolder root;
     Walk walk(context);
-    walk.cache.budget = descriptor_budget();
     root.entry.kind = NodeKind::Folder;
     root.entry.name = std::move(name);
     root.path = path;
