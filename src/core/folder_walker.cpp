@@ -1,9 +1,11 @@
 #include "core/folder_walker.h"
 
+#include <sys/mman.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -282,6 +284,27 @@ void finish(WalkFolder* folder) {
 
 void walk_from(WalkFolder* folder, Walk& walk);
 
+// A thread's heap grows a page at a time: one call to extend its mapping and one fault when
+// the page is first written, both costly here. Before the folders' lists need it, a block is
+// taken from the heap, mapped in with one call and handed back: it stays on top of this
+// thread's heap (a free top that small is not given back), where the next lists are cut from.
+void heap_ahead(std::size_t bytes) {
+    constexpr std::size_t AHEAD = 96 * 1024;  // under the size the heap hands to separate mappings
+    constexpr std::uintptr_t PAGE = 4096;
+    thread_local std::size_t left = 0;
+    if (bytes <= left) {
+        left -= bytes;
+        return;
+    }
+    if (void* block = std::malloc(AHEAD)) {
+        const auto first = (reinterpret_cast<std::uintptr_t>(block) + PAGE - 1) & ~(PAGE - 1);
+        const auto last = (reinterpret_cast<std::uintptr_t>(block) + AHEAD) & ~(PAGE - 1);
+        if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+        std::free(block);
+    }
+    left = bytes < AHEAD ? AHEAD - bytes : 0;
+}
+
 // The next folder a thread walks, with its parent when that is still open in the thread's hand.
 struct NextFolder {
     WalkFolder* folder = nullptr;
@@ -354,6 +377,7 @@ NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
     const std::size_t count = pending.size();
     folder->files_count = files.size();
     std::vector<ScanEntry>& entries = folder->entry.children;
+    heap_ahead((files.size() + count) * sizeof(ScanEntry) + count * sizeof(WalkFolder));
     entries.reserve(files.size() + count);
     std::move(files.begin(), files.end(), std::back_inserter(entries));
     entries.resize(folder->files_count + count);
