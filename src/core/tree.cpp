@@ -14,12 +14,13 @@
 namespace qf {
 namespace {
 
-// A build slice: 2 MiB of nodes. The peak of a build is the walk's entries plus about one
-// slice, so slices stay small; but every slice costs one heap trim, which walks the whole heap:
-// 1 MiB slices made a 500,000-entry scan a tenth slower for 1 % less peak memory.
-constexpr std::uint64_t TRIM_EVERY_NODES = 32'768;
+// A build slice: about 2 MiB of nodes, one huge page of the node list. The peak of a build is
+// the walk's entries plus about one slice, so slices stay small; but every slice costs one heap
+// trim, which walks the whole heap: 1 MiB slices made a 500,000-entry scan a tenth slower for
+// 1 % less peak memory.
 constexpr std::size_t PAGE = 4096;
 constexpr std::size_t HUGE_PAGE = 2u << 20;
+constexpr std::uint64_t TRIM_EVERY_NODES = HUGE_PAGE / 64;
 constexpr std::size_t PREFAULT_MIN = 64 * 1024;
 constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
 
@@ -51,11 +52,9 @@ void fill_node(TreeNode& node, ScanEntry& entry, std::uint32_t parent, std::uint
     next_child += child_count;
 }
 
-// Maps in the pages of [begin, end) before the slice writes them, in one call: the node list
-// takes ordinary pages (a huge page would come in whole, 2 MiB ahead of the entries it
-// replaces), and one call costs far less than a fault per page. Handing the call to the pool
-// instead only woke idle threads to spin. Best effort: where the system does not know the
-// call, the writes fault the pages in.
+// Maps in the pages of [begin, end) before the slice writes them, in one call, which costs far
+// less than a fault per page. Handing the call to the pool instead only woke idle threads to
+// spin. Best effort: where the system does not know the call, the writes fault the pages in.
 void prefault(const void* begin, const void* end) {
     const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~std::uintptr_t{PAGE - 1};
     const auto last = reinterpret_cast<std::uintptr_t>(end);
@@ -63,7 +62,9 @@ void prefault(const void* begin, const void* end) {
     (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
-// When the consumed entries' pages go back to the system: after every `every` nodes placed.
+// When the consumed entries' pages go back to the system: after the slice that brings the
+// nodes placed since the last time to half of `every` or more (slices end at huge pages, so
+// most hold about `every`; the first levels are smaller than a slice).
 struct TrimSchedule {
     std::uint64_t every = 0;
     std::uint64_t since = 0;  // nodes placed since the last trim
@@ -131,14 +132,20 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
         // Free this folder's consumed entries here, on the pool, not one by one afterwards.
         std::vector<ScanEntry>().swap(level[k].children);
     };
-    // A level is placed in slices of about `trim.every` nodes, and the pages of the entries a
-    // slice consumed go back to the system before the next slice touches new pages of the node
-    // list: the entries shrink as the nodes grow, so the two are never both whole in memory.
+    // A level is placed in slices, and the pages of the entries a slice consumed go back to the
+    // system before the next slice touches new pages of the node list: the entries shrink as the
+    // nodes grow, so the two are never both whole in memory. A slice ends just before the node
+    // list's next huge page, so each huge page comes in with the slice that fills it rather
+    // than 2 MiB ahead of the nodes.
     std::size_t k = 0;
     while (k < n) {
+        constexpr std::uint64_t HUGE_NODES = HUGE_PAGE / sizeof(TreeNode);
+        const auto tail = reinterpret_cast<std::uintptr_t>(nodes.data() + nodes.size());
+        std::uint64_t room = (HUGE_PAGE - tail % HUGE_PAGE) / sizeof(TreeNode);
+        if (room < HUGE_NODES / 8) room += HUGE_NODES;  // no slice of a few nodes with a trim of its own
         std::size_t end = k;
         std::uint64_t placed = 0;
-        while (end < n && placed < trim.every - std::min(trim.every, trim.since)) placed += counts[end++].children;
+        while (end < n && (end == k || placed + counts[end].children <= room)) placed += counts[end++].children;
         // The node list grows by the slice only: its pages are first touched when filled.
         if (nodes.size() + placed <= nodes.capacity())
             prefault(nodes.data() + nodes.size(), nodes.data() + nodes.size() + placed);
@@ -151,7 +158,7 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
             });
         }
         trim.since += placed;
-        if (trim.since >= trim.every) {
+        if (trim.since >= trim.every / 2) {
             malloc_trim(0);
             trim.since = 0;
         }
@@ -228,12 +235,13 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     ScanTree tree;
     auto& nodes = tree.nodes;
     nodes.reserve(static_cast<std::size_t>(std::max<std::uint64_t>(capacity_hint, 1)));
-    // Ordinary pages even where the system hands out huge ones unasked (see prefault); a list
-    // that small is inside the heap, whose mapping is left as it is.
+    // Huge pages: here the first write to each ordinary page costs about as much as the fault
+    // itself, even when the page was mapped in ahead, and the slices keep them from coming in
+    // early (see place_level). A list that small is inside the heap, whose mapping is left as it is.
     const std::size_t node_bytes = nodes.capacity() * sizeof(TreeNode);
     if (node_bytes >= HUGE_PAGE) {
         const auto first = reinterpret_cast<std::uintptr_t>(nodes.data()) & ~std::uintptr_t{PAGE - 1};
-        (void)::madvise(reinterpret_cast<void*>(first), node_bytes, MADV_NOHUGEPAGE);
+        (void)::madvise(reinterpret_cast<void*>(first), node_bytes, MADV_HUGEPAGE);
     }
     std::uint32_t ordinal_counter = 0;
     std::uint32_t next_child = 1;
