@@ -289,7 +289,7 @@ void walk_from(WalkFolder* folder, Walk& walk);
 // taken from the heap, mapped in with one call and handed back: it stays on top of this
 // thread's heap (a free top that small is not given back), where the next lists are cut from.
 void heap_ahead(std::size_t bytes) {
-    constexpr std::size_t AHEAD = 96 * 1024;  // under the size the heap hands to separate mappings
+    constexpr std::size_t AHEAD = 32 * 1024;  // under the size the heap hands to separate mappings
     constexpr std::uintptr_t PAGE = 4096;
     thread_local std::size_t left = 0;
     if (bytes <= left) {

@@ -62,6 +62,18 @@ void prefault(const void* begin, const void* end) {
     (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
+// The last level is being placed and the list will end at `final_size`: the part of the list
+// from the huge page that end falls in onwards takes ordinary pages, so that the last huge page
+// does not come in whole for a few nodes. A list inside the heap is left as it is.
+void keep_tail_small(std::vector<TreeNode>& nodes, std::uint64_t final_size) {
+    const std::size_t bytes = nodes.capacity() * sizeof(TreeNode);
+    if (bytes < HUGE_PAGE) return;
+    const auto end = reinterpret_cast<std::uintptr_t>(nodes.data()) + bytes;
+    const auto last = reinterpret_cast<std::uintptr_t>(nodes.data() + final_size) & ~std::uintptr_t{HUGE_PAGE - 1};
+    const auto first = std::max(last, reinterpret_cast<std::uintptr_t>(nodes.data()) & ~std::uintptr_t{PAGE - 1});
+    if (end > first) (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_NOHUGEPAGE);
+}
+
 // When the consumed entries' pages go back to the system: after the slice that brings the
 // nodes placed since the last time to half of `every` or more (slices end at huge pages, so
 // most hold about `every`; the first levels are smaller than a slice).
@@ -122,6 +134,7 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
     ordinal_counter = static_cast<std::uint32_t>(ordinal);
 
     std::vector<PendingChildren> next(static_cast<std::size_t>(item));
+    if (item == 0) keep_tail_small(nodes, child);
     const auto place = [&](std::size_t k) {
         Starts at = starts[k];
         for (ScanEntry& entry : level[k].children) {
