@@ -62,21 +62,24 @@ void prefault(const void* begin, const void* end) {
     (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
-// The last level is being placed and the list will end at `final_size`: the part of the list
-// from the huge page that end falls in onwards takes ordinary pages, so that the last huge page
-// does not come in whole for a few nodes. A list inside the heap is left as it is.
-void keep_tail_small(std::vector<TreeNode>& nodes, std::uint64_t final_size) {
-    const std::size_t bytes = nodes.capacity() * sizeof(TreeNode);
-    if (bytes < HUGE_PAGE) return;
-    const auto end = reinterpret_cast<std::uintptr_t>(nodes.data()) + bytes;
-    const auto last = reinterpret_cast<std::uintptr_t>(nodes.data() + final_size) & ~std::uintptr_t{HUGE_PAGE - 1};
-    const auto first = std::max(last, reinterpret_cast<std::uintptr_t>(nodes.data()) & ~std::uintptr_t{PAGE - 1});
-    if (end > first) (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_NOHUGEPAGE);
+// Huge pages for the parts of the node list from `from` to `to` (node indices) that the build
+// is sure to fill, the list being known to reach `certain` nodes at least: here the first write
+// to an ordinary page costs nearly a fault even after it was mapped in ahead (64 MB written:
+// 230 ms on ordinary pages, 16 ms on huge ones). The rest, the list's last huge page at most,
+// keeps ordinary pages, so that no huge page comes in whole for a few nodes. A list inside the
+// heap is left as it is.
+void advise_huge_pages(std::vector<TreeNode>& nodes, std::uint64_t from, std::uint64_t to, std::uint64_t certain) {
+    if (nodes.capacity() * sizeof(TreeNode) < HUGE_PAGE) return;
+    const auto base = reinterpret_cast<std::uintptr_t>(nodes.data());
+    const std::uintptr_t sure = base + certain * sizeof(TreeNode);
+    const std::uintptr_t stop = base + to * sizeof(TreeNode);
+    for (std::uintptr_t at = (base + from * sizeof(TreeNode) + HUGE_PAGE - 1) & ~std::uintptr_t{HUGE_PAGE - 1};
+         at < stop && at + HUGE_PAGE <= sure; at += HUGE_PAGE)
+        (void)::madvise(reinterpret_cast<void*>(at), HUGE_PAGE, MADV_HUGEPAGE);
 }
 
-// When the consumed entries' pages go back to the system: after the slice that brings the
-// nodes placed since the last time to half of `every` or more (slices end at huge pages, so
-// most hold about `every`; the first levels are smaller than a slice).
+// When the consumed entries' pages go back to the system: once `every` nodes were placed since
+// the last time, or before a slice that would take them past that.
 struct TrimSchedule {
     std::uint64_t every = 0;
     std::uint64_t since = 0;  // nodes placed since the last trim
@@ -134,7 +137,6 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
     ordinal_counter = static_cast<std::uint32_t>(ordinal);
 
     std::vector<PendingChildren> next(static_cast<std::size_t>(item));
-    if (item == 0) keep_tail_small(nodes, child);
     const auto place = [&](std::size_t k) {
         Starts at = starts[k];
         for (ScanEntry& entry : level[k].children) {
@@ -152,14 +154,21 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
     // than 2 MiB ahead of the nodes.
     std::size_t k = 0;
     while (k < n) {
-        constexpr std::uint64_t HUGE_NODES = HUGE_PAGE / sizeof(TreeNode);
         const auto tail = reinterpret_cast<std::uintptr_t>(nodes.data() + nodes.size());
-        std::uint64_t room = (HUGE_PAGE - tail % HUGE_PAGE) / sizeof(TreeNode);
-        if (room < HUGE_NODES / 8) room += HUGE_NODES;  // no slice of a few nodes with a trim of its own
+        const std::uint64_t room = std::max<std::uint64_t>((HUGE_PAGE - tail % HUGE_PAGE) / sizeof(TreeNode), 1);
         std::size_t end = k;
         std::uint64_t placed = 0;
         while (end < n && (end == k || placed + counts[end].children <= room)) placed += counts[end++].children;
+        // The entries consumed since the last trim go back first when the slice brings in a new
+        // huge page (whole, before its nodes) or would otherwise bring more than `every` nodes'
+        // pages in on top of them.
+        const bool new_huge_page = tail % HUGE_PAGE == 0 || tail + placed * sizeof(TreeNode) > tail - tail % HUGE_PAGE + HUGE_PAGE;
+        if (trim.since > 0 && (new_huge_page || trim.since + placed > trim.every)) {
+            malloc_trim(0);
+            trim.since = 0;
+        }
         // The node list grows by the slice only: its pages are first touched when filled.
+        advise_huge_pages(nodes, nodes.size(), nodes.size() + placed, grandchild);
         if (nodes.size() + placed <= nodes.capacity())
             prefault(nodes.data() + nodes.size(), nodes.data() + nodes.size() + placed);
         nodes.resize(nodes.size() + static_cast<std::size_t>(placed));
@@ -171,7 +180,7 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
             });
         }
         trim.since += placed;
-        if (trim.since >= trim.every / 2) {
+        if (trim.since >= trim.every) {
             malloc_trim(0);
             trim.since = 0;
         }
@@ -248,13 +257,13 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     ScanTree tree;
     auto& nodes = tree.nodes;
     nodes.reserve(static_cast<std::size_t>(std::max<std::uint64_t>(capacity_hint, 1)));
-    // Huge pages: here the first write to each ordinary page costs about as much as the fault
-    // itself, even when the page was mapped in ahead, and the slices keep them from coming in
-    // early (see place_level). A list that small is inside the heap, whose mapping is left as it is.
+    // Ordinary pages even where the system hands out huge ones unasked: the build asks for huge
+    // pages only where it is sure to fill them (see advise_huge_pages). A list that small is
+    // inside the heap, whose mapping is left as it is.
     const std::size_t node_bytes = nodes.capacity() * sizeof(TreeNode);
     if (node_bytes >= HUGE_PAGE) {
         const auto first = reinterpret_cast<std::uintptr_t>(nodes.data()) & ~std::uintptr_t{PAGE - 1};
-        (void)::madvise(reinterpret_cast<void*>(first), node_bytes, MADV_HUGEPAGE);
+        (void)::madvise(reinterpret_cast<void*>(first), node_bytes, MADV_NOHUGEPAGE);
     }
     std::uint32_t ordinal_counter = 0;
     std::uint32_t next_child = 1;
