@@ -1,9 +1,11 @@
 #include "core/folder_walker.h"
 
+#include <sys/mman.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -159,7 +161,7 @@ WalkFolder::~WalkFolder() {
 struct DirCache {
     std::mutex mutex;
     std::set<std::pair<std::uint64_t, WalkFolder*>> kept;  // by depth
-    std::size_t budget = 0;
+    std::optional<std::size_t> budget;  // worked out when the first folder is to be kept
 };
 
 // What every folder task of one walk shares.
@@ -192,7 +194,10 @@ void keep_dir(DirCache& cache, WalkFolder& folder, SharedDir dir) {
     SharedDir closed;
     std::lock_guard lock(cache.mutex);
     if (folder.kept || folder.unopened.load(std::memory_order_acquire) == 0) return;
-    if (cache.kept.size() >= cache.budget) {
+    // Counting the free descriptors takes a listing of them: a walk that never keeps a folder
+    // open (an empty or flat folder) does without.
+    if (!cache.budget) cache.budget = descriptor_budget();
+    if (cache.kept.size() >= *cache.budget) {
         if (cache.kept.empty() || cache.kept.begin()->first >= folder.depth) return;
         WalkFolder* shallowest = cache.kept.begin()->second;
         cache.kept.erase(cache.kept.begin());
@@ -279,6 +284,27 @@ void finish(WalkFolder* folder) {
 
 void walk_from(WalkFolder* folder, Walk& walk);
 
+// A thread's heap grows a page at a time: one call to extend its mapping and one fault when
+// the page is first written, both costly here. Before the folders' lists need it, a block is
+// taken from the heap, mapped in with one call and handed back: it stays on top of this
+// thread's heap (a free top that small is not given back), where the next lists are cut from.
+void heap_ahead(std::size_t bytes) {
+    constexpr std::size_t AHEAD = 32 * 1024;  // under the size the heap hands to separate mappings
+    constexpr std::uintptr_t PAGE = 4096;
+    thread_local std::size_t left = 0;
+    if (bytes <= left) {
+        left -= bytes;
+        return;
+    }
+    if (void* block = std::malloc(AHEAD)) {
+        const auto first = (reinterpret_cast<std::uintptr_t>(block) + PAGE - 1) & ~(PAGE - 1);
+        const auto last = (reinterpret_cast<std::uintptr_t>(block) + AHEAD) & ~(PAGE - 1);
+        if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+        std::free(block);
+    }
+    left = bytes < AHEAD ? AHEAD - bytes : 0;
+}
+
 // The next folder a thread walks, with its parent when that is still open in the thread's hand.
 struct NextFolder {
     WalkFolder* folder = nullptr;
@@ -351,6 +377,7 @@ NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
     const std::size_t count = pending.size();
     folder->files_count = files.size();
     std::vector<ScanEntry>& entries = folder->entry.children;
+    heap_ahead((files.size() + count) * sizeof(ScanEntry) + count * sizeof(WalkFolder));
     entries.reserve(files.size() + count);
     std::move(files.begin(), files.end(), std::back_inserter(entries));
     entries.resize(folder->files_count + count);
@@ -424,7 +451,6 @@ ScanEntry scan_dir_recursive(const std::string& path, std::string name, std::uin
     // group's end) for the folder tasks still running before the root frees their folders.
     WalkFolder root;
     Walk walk(context);
-    walk.cache.budget = descriptor_budget();
     root.entry.kind = NodeKind::Folder;
     root.entry.name = std::move(name);
     root.path = path;

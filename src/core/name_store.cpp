@@ -3,17 +3,49 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <iterator>
 
 #include "platform/thread.h"
 
 namespace qf {
 
+namespace {
+
+std::uint64_t next_store_serial() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+NameStore::NameStore() : serial(next_store_serial()) {}
+
 NameStore::~NameStore() {
     for (const NameRegion& region : regions) ::munmap(region.base, region.size);
 }
 
-NameCursor& name_cursor(NameStore& store) { return store.cursors.local(); }
+NameCursor& name_cursor(NameStore& store) {
+    // A thread asks once per folder, nearly always of the store it asked last: that answer is
+    // remembered, and the list is searched only when the thread moves to another store.
+    struct Remembered {
+        std::uint64_t serial = 0;
+        NameCursor* cursor = nullptr;
+    };
+    thread_local Remembered remembered;
+    if (remembered.serial == store.serial) return *remembered.cursor;
+    const std::thread::id self = std::this_thread::get_id();
+    std::lock_guard lock(store.mutex);
+    auto it = std::find_if(store.cursors.begin(), store.cursors.end(),
+                           [&](const auto& entry) { return entry.first == self; });
+    if (it == store.cursors.end()) {
+        store.cursors.emplace_back(self, std::make_unique<NameCursor>());
+        it = std::prev(store.cursors.end());
+    }
+    remembered = Remembered{store.serial, it->second.get()};
+    return *it->second;
+}
 
 namespace {
 

@@ -7,11 +7,13 @@
 // back to the system whole and a region's pages count only once names reach them.
 #pragma once
 
-#include <tbb/enumerable_thread_specific.h>
-
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/node_name.h"
@@ -32,14 +34,18 @@ struct NameRegion {
     std::size_t size = 0;
 };
 
+// The threads' cursors are a short list of its own, not the pool's per-thread storage: that
+// one allocates through the pool's allocator, whose loading and start (a library opened, the
+// system's memory figures read) an empty or small scan would otherwise pay for.
 struct NameStore {
-    NameStore() = default;
+    NameStore();
     NameStore(const NameStore&) = delete;
     NameStore& operator=(const NameStore&) = delete;
     ~NameStore();
 
-    tbb::enumerable_thread_specific<NameCursor> cursors;
+    const std::uint64_t serial;  // unique in the process: a thread's remembered cursor names its store by it
     std::mutex mutex;
+    std::vector<std::pair<std::thread::id, std::unique_ptr<NameCursor>>> cursors;  // guarded by `mutex`
     std::vector<NameRegion> regions;  // guarded by `mutex`, like the two below
     std::size_t region_used = 0;      // bytes of the last region handed out
     std::size_t bytes_used = 0;       // bytes handed out over all regions

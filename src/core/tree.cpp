@@ -14,12 +14,13 @@
 namespace qf {
 namespace {
 
-// A build slice: 2 MiB of nodes. The peak of a build is the walk's entries plus about one
-// slice, so slices stay small; but every slice costs one heap trim, which walks the whole heap:
-// 1 MiB slices made a 500,000-entry scan a tenth slower for 1 % less peak memory.
-constexpr std::uint64_t TRIM_EVERY_NODES = 32'768;
+// A build slice: about 2 MiB of nodes, one huge page of the node list. The peak of a build is
+// the walk's entries plus about one slice, so slices stay small; but every slice costs one heap
+// trim, which walks the whole heap: 1 MiB slices made a 500,000-entry scan a tenth slower for
+// 1 % less peak memory.
 constexpr std::size_t PAGE = 4096;
 constexpr std::size_t HUGE_PAGE = 2u << 20;
+constexpr std::uint64_t TRIM_EVERY_NODES = HUGE_PAGE / 64;
 constexpr std::size_t PREFAULT_MIN = 64 * 1024;
 constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
 
@@ -51,11 +52,9 @@ void fill_node(TreeNode& node, ScanEntry& entry, std::uint32_t parent, std::uint
     next_child += child_count;
 }
 
-// Maps in the pages of [begin, end) before the slice writes them, in one call: the node list
-// takes ordinary pages (a huge page would come in whole, 2 MiB ahead of the entries it
-// replaces), and one call costs far less than a fault per page. Handing the call to the pool
-// instead only woke idle threads to spin. Best effort: where the system does not know the
-// call, the writes fault the pages in.
+// Maps in the pages of [begin, end) before the slice writes them, in one call, which costs far
+// less than a fault per page. Handing the call to the pool instead only woke idle threads to
+// spin. Best effort: where the system does not know the call, the writes fault the pages in.
 void prefault(const void* begin, const void* end) {
     const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~std::uintptr_t{PAGE - 1};
     const auto last = reinterpret_cast<std::uintptr_t>(end);
@@ -63,7 +62,24 @@ void prefault(const void* begin, const void* end) {
     (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
-// When the consumed entries' pages go back to the system: after every `every` nodes placed.
+// Huge pages for the parts of the node list from `from` to `to` (node indices) that the build
+// is sure to fill, the list being known to reach `certain` nodes at least: here the first write
+// to an ordinary page costs nearly a fault even after it was mapped in ahead (64 MB written:
+// 230 ms on ordinary pages, 16 ms on huge ones). The rest, the list's last huge page at most,
+// keeps ordinary pages, so that no huge page comes in whole for a few nodes. A list inside the
+// heap is left as it is.
+void advise_huge_pages(std::vector<TreeNode>& nodes, std::uint64_t from, std::uint64_t to, std::uint64_t certain) {
+    if (nodes.capacity() * sizeof(TreeNode) < HUGE_PAGE) return;
+    const auto base = reinterpret_cast<std::uintptr_t>(nodes.data());
+    const std::uintptr_t sure = base + certain * sizeof(TreeNode);
+    const std::uintptr_t stop = base + to * sizeof(TreeNode);
+    for (std::uintptr_t at = (base + from * sizeof(TreeNode) + HUGE_PAGE - 1) & ~std::uintptr_t{HUGE_PAGE - 1};
+         at < stop && at + HUGE_PAGE <= sure; at += HUGE_PAGE)
+        (void)::madvise(reinterpret_cast<void*>(at), HUGE_PAGE, MADV_HUGEPAGE);
+}
+
+// When the consumed entries' pages go back to the system: once `every` nodes were placed since
+// the last time, or before a slice that would take them past that.
 struct TrimSchedule {
     std::uint64_t every = 0;
     std::uint64_t since = 0;  // nodes placed since the last trim
@@ -131,15 +147,28 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
         // Free this folder's consumed entries here, on the pool, not one by one afterwards.
         std::vector<ScanEntry>().swap(level[k].children);
     };
-    // A level is placed in slices of about `trim.every` nodes, and the pages of the entries a
-    // slice consumed go back to the system before the next slice touches new pages of the node
-    // list: the entries shrink as the nodes grow, so the two are never both whole in memory.
+    // A level is placed in slices, and the pages of the entries a slice consumed go back to the
+    // system before the next slice touches new pages of the node list: the entries shrink as the
+    // nodes grow, so the two are never both whole in memory. A slice ends just before the node
+    // list's next huge page, so each huge page comes in with the slice that fills it rather
+    // than 2 MiB ahead of the nodes.
     std::size_t k = 0;
     while (k < n) {
+        const auto tail = reinterpret_cast<std::uintptr_t>(nodes.data() + nodes.size());
+        const std::uint64_t room = std::max<std::uint64_t>((HUGE_PAGE - tail % HUGE_PAGE) / sizeof(TreeNode), 1);
         std::size_t end = k;
         std::uint64_t placed = 0;
-        while (end < n && placed < trim.every - std::min(trim.every, trim.since)) placed += counts[end++].children;
+        while (end < n && (end == k || placed + counts[end].children <= room)) placed += counts[end++].children;
+        // The entries consumed since the last trim go back first when the slice brings in a new
+        // huge page (whole, before its nodes) or would otherwise bring more than `every` nodes'
+        // pages in on top of them.
+        const bool new_huge_page = tail % HUGE_PAGE == 0 || tail + placed * sizeof(TreeNode) > tail - tail % HUGE_PAGE + HUGE_PAGE;
+        if (trim.since > 0 && (new_huge_page || trim.since + placed > trim.every)) {
+            malloc_trim(0);
+            trim.since = 0;
+        }
         // The node list grows by the slice only: its pages are first touched when filled.
+        advise_huge_pages(nodes, nodes.size(), nodes.size() + placed, grandchild);
         if (nodes.size() + placed <= nodes.capacity())
             prefault(nodes.data() + nodes.size(), nodes.data() + nodes.size() + placed);
         nodes.resize(nodes.size() + static_cast<std::size_t>(placed));
@@ -228,8 +257,9 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     ScanTree tree;
     auto& nodes = tree.nodes;
     nodes.reserve(static_cast<std::size_t>(std::max<std::uint64_t>(capacity_hint, 1)));
-    // Ordinary pages even where the system hands out huge ones unasked (see prefault); a list
-    // that small is inside the heap, whose mapping is left as it is.
+    // Ordinary pages even where the system hands out huge ones unasked: the build asks for huge
+    // pages only where it is sure to fill them (see advise_huge_pages). A list that small is
+    // inside the heap, whose mapping is left as it is.
     const std::size_t node_bytes = nodes.capacity() * sizeof(TreeNode);
     if (node_bytes >= HUGE_PAGE) {
         const auto first = reinterpret_cast<std::uintptr_t>(nodes.data()) & ~std::uintptr_t{PAGE - 1};
