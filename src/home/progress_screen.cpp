@@ -24,12 +24,10 @@ constexpr double STALL_NOTICE_AFTER_SECS = 10.0;
 constexpr Color32 NOTICE_ORANGE = rgb(220, 140, 40);
 constexpr float PI_F = 3.14159265358979f;
 
-ImU32 col(Color32 c) { return to_imgui(c); }
-
 float fract(float x) { return x - std::floor(x); }
 
 void weak_text(const ThemeColors& theme, std::string_view text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, col(theme.text_weak));
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(theme.text_weak));
     draw_plain_text(text);
     ImGui::PopStyleColor();
 }
@@ -37,7 +35,7 @@ void weak_text(const ThemeColors& theme, std::string_view text) {
 // A label cut to `max_width` pixels with "…", the whole text as hover text when cut.
 void fitted_text(std::string_view text, float max_width, Color32 color) {
     const std::string shown = fit_text(*ImGui::GetFont(), ImGui::GetFontSize(), screen_text(text), max_width);
-    ImGui::PushStyleColor(ImGuiCol_Text, col(color));
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(color));
     ImGui::TextUnformatted(shown.c_str());
     ImGui::PopStyleColor();
     if (shown.size() != text.size() && ImGui::IsItemHovered()) {
@@ -73,13 +71,13 @@ void size_figure(const App& app, const ProgressSnapshot& snap, float width, floa
         const float a1 = a0 + 1.2f + 0.9f * (0.5f + 0.5f * std::sin(1.7f * time + static_cast<float>(k)));
         sector_mesh(draw, m.x, m.y, inner, outer, a0, a1, color);
     }
-    draw->AddText(font, size_px, ImVec2(m.x - text.x / 2, m.y - text.y / 2), col(app.ui.theme.text_strong),
+    draw->AddText(font, size_px, ImVec2(m.x - text.x / 2, m.y - text.y / 2), to_imgui(app.ui.theme.text_strong),
                   size.c_str());
     if (snap.all_expected) {
         const std::string about = tr_args_current("scan.of_about", {"size", format_size(snap.expected_sum)});
         const float px = 13.0f * ppp;
         const ImVec2 sz = font->CalcTextSizeA(px, 1e9f, 0, about.c_str());
-        draw->AddText(font, px, ImVec2(m.x - sz.x / 2, m.y + 30 * ppp - sz.y / 2), col(app.ui.theme.text_weak),
+        draw->AddText(font, px, ImVec2(m.x - sz.x / 2, m.y + 30 * ppp - sz.y / 2), to_imgui(app.ui.theme.text_weak),
                       about.c_str());
     }
     draw->PopClipRect();
@@ -149,7 +147,7 @@ void folder_row(const App& app, const std::string& name, std::uint64_t bytes, Co
     const float row_h = std::max(22 * ppp, ImGui::GetTextLineHeight());
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float mid = p.y + row_h / 2;
-    draw->AddRectFilled(ImVec2(p.x, mid - 5 * ppp), ImVec2(p.x + 10 * ppp, mid + 5 * ppp), col(color), 3 * ppp);
+    draw->AddRectFilled(ImVec2(p.x, mid - 5 * ppp), ImVec2(p.x + 10 * ppp, mid + 5 * ppp), to_imgui(color), 3 * ppp);
     const float name_w = std::max(width - 132 * ppp, 60 * ppp);
     const float text_y = mid - ImGui::GetTextLineHeight() / 2;
     ImGui::SetCursorScreenPos(ImVec2(p.x + 14 * ppp, text_y));
@@ -158,8 +156,8 @@ void folder_row(const App& app, const std::string& name, std::uint64_t bytes, Co
     const std::string percent = format_percent(bytes, share_of);
     const float size_w = ImGui::CalcTextSize(size.c_str()).x;
     const float pct_w = ImGui::CalcTextSize(percent.c_str()).x;
-    draw->AddText(ImVec2(p.x + width - size_w, text_y), col(app.ui.theme.text_strong), size.c_str());
-    draw->AddText(ImVec2(p.x + width - 68 * ppp - 6 * ppp - pct_w, text_y), col(app.ui.theme.text_weak),
+    draw->AddText(ImVec2(p.x + width - size_w, text_y), to_imgui(app.ui.theme.text_strong), size.c_str());
+    draw->AddText(ImVec2(p.x + width - 68 * ppp - 6 * ppp - pct_w, text_y), to_imgui(app.ui.theme.text_weak),
                   percent.c_str());
     ImGui::SetCursorScreenPos(ImVec2(p.x, p.y + row_h));
     ImGui::Dummy(ImVec2(width, 0));
@@ -176,7 +174,7 @@ void folders_card(const App& app, const ProgressSnapshot& snap, float width) {
     weak_text(theme, tr_current("scan.folders"));
     const std::string total = format_size(snap.bytes);
     ImGui::GetWindowDrawList()->AddText(ImVec2(head.x + inner - ImGui::CalcTextSize(total.c_str()).x, head.y),
-                                        col(theme.text_strong), total.c_str());
+                                        to_imgui(theme.text_strong), total.c_str());
     ImGui::PopFont();
     const LiveRows& live = snap.live;
     if (!live.top.empty()) {
@@ -199,7 +197,7 @@ void folders_card(const App& app, const ProgressSnapshot& snap, float width) {
         ImGui::Dummy(ImVec2(inner, bar_h));
         ImDrawList* draw = ImGui::GetWindowDrawList();
         draw->AddRectFilled(bar, ImVec2(bar.x + inner, bar.y + bar_h),
-                            col(theme.dark ? Color32{18, 18, 18, 18} : Color32{0, 0, 0, 18}), 5 * ppp);
+                            to_imgui(theme.dark ? Color32{18, 18, 18, 18} : Color32{0, 0, 0, 18}), 5 * ppp);
         const double denom = static_cast<double>(
             std::max<std::uint64_t>(snap.all_expected ? std::max(snap.expected_sum, snap.bytes) : snap.bytes, 1));
         float x = bar.x;
@@ -212,7 +210,7 @@ void folders_card(const App& app, const ProgressSnapshot& snap, float width) {
             ImDrawFlags corners = 0;
             if (j == 0) corners |= ImDrawFlags_RoundCornersLeft;
             if (last) corners |= ImDrawFlags_RoundCornersRight;
-            draw->AddRectFilled(ImVec2(x, bar.y), ImVec2(end, bar.y + bar_h), col(items[j].color),
+            draw->AddRectFilled(ImVec2(x, bar.y), ImVec2(end, bar.y + bar_h), to_imgui(items[j].color),
                                 corners != 0 ? 5 * ppp : 2 * ppp, corners != 0 ? corners : ImDrawFlags_RoundCornersAll);
             x = end + 1.5f * ppp;
         }
@@ -246,7 +244,7 @@ void title_row(App& app, float width) {
     const float title_room = width - button_w - secs_w - 3 * ImGui::GetStyle().ItemSpacing.x;
     const std::string shown = fit_text(*ImGui::GetFont(), title_px, screen_text(title), title_room);
     draw->AddText(ImGui::GetFont(), title_px, ImVec2(start.x, start.y + (row_h - title_px) / 2),
-                  col(app.ui.theme.text_strong), shown.c_str());
+                  to_imgui(app.ui.theme.text_strong), shown.c_str());
     ImGui::SetCursorScreenPos(ImVec2(start.x + width - button_w - secs_w - ImGui::GetStyle().ItemSpacing.x,
                                      start.y + (row_h - ImGui::GetTextLineHeight()) / 2));
     weak_text(app.ui.theme, secs);
@@ -323,7 +321,7 @@ void scan_progress_screen(App& app, float width, double now) {
     if (notice) {
         ImGui::Dummy(ImVec2(0, 6 * ppp - ImGui::GetStyle().ItemSpacing.y));
         const std::string text = tr_current(notice);
-        ImGui::PushStyleColor(ImGuiCol_Text, col(NOTICE_ORANGE));
+        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(NOTICE_ORANGE));
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + w);
         ImGui::TextUnformatted(text.c_str());
         ImGui::PopTextWrapPos();

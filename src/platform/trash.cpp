@@ -172,7 +172,7 @@ std::string percent_decode(std::string_view text) {
 }
 
 // Writes all of `text` to `fd` and syncs it; a short write is a failure.
-bool write_all(int fd, std::string_view text) {
+bool write_and_sync(int fd, std::string_view text) {
     while (!text.empty()) {
         const ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0 && errno == EINTR) continue;
@@ -390,7 +390,7 @@ Result<TrashEntry> trash_move(const fs::path& path, const TrashSetup& setup, con
             if (errno == EEXIST) continue;
             return std::unexpected(errno_error(trash / "info" / info_name));
         }
-        const bool written = write_all(fd, info_text);
+        const bool written = write_and_sync(fd, info_text);
         const int write_errno = errno;
         const bool closed = ::close(fd) == 0;
         if (!written || !closed) {

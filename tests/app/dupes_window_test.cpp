@@ -30,7 +30,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace qf {
+// Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
+// names are also used by other files' helpers.
+namespace qf::dupes_window_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -410,4 +412,4 @@ TEST(DuplicateFinderOnScreen, SearchQueueAndMoveTheExtraCopiesByRealClicks) {
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::dupes_window_test

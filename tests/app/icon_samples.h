@@ -9,22 +9,23 @@
 
 namespace qf::test {
 
-struct Rgb {
+// Not the screenshots' Rgb (virtual_screen.h): both go into one test program.
+struct IconRgb {
     std::uint8_t r, g, b;
 };
 
-inline constexpr Rgb ICON_RED{0xFF, 0x4D, 0x5A};
-inline constexpr Rgb ICON_AMBER{0xFF, 0xB7, 0x03};
-inline constexpr Rgb ICON_GREEN{0x06, 0xD6, 0xA0};
-inline constexpr Rgb ICON_BLUE{0x3A, 0x86, 0xFF};
-inline constexpr Rgb ICON_PURPLE{0x83, 0x38, 0xEC};
+inline constexpr IconRgb ICON_RED{0xFF, 0x4D, 0x5A};
+inline constexpr IconRgb ICON_AMBER{0xFF, 0xB7, 0x03};
+inline constexpr IconRgb ICON_GREEN{0x06, 0xD6, 0xA0};
+inline constexpr IconRgb ICON_BLUE{0x3A, 0x86, 0xFF};
+inline constexpr IconRgb ICON_PURPLE{0x83, 0x38, 0xEC};
 
 // A point in the large drawing's coordinates (0..128) and what covers it. `opacity` 0 means
 // nothing is drawn there.
 struct IconSample {
     const char* what;
     double x, y;
-    Rgb colour;
+    IconRgb colour;
     double opacity;
     bool large_only;  // one of the pixel squares, which the small drawing leaves out
 };

@@ -21,7 +21,9 @@
 #include "support/temp_dir.h"
 #include "ui/widget_info.h"
 
-namespace qf {
+// Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
+// names are also used by other files' helpers.
+namespace qf::panel_frames_test {
 namespace {
 
 using test::app_frame;
@@ -201,4 +203,4 @@ TEST_F(PanelFrames, CtrlKeysTypedInTheBoxEditItsTextOnly) {
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::panel_frames_test

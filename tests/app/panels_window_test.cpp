@@ -16,7 +16,9 @@
 #include "support/temp_dir.h"
 #include "virtual_screen.h"
 
-namespace qf {
+// Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
+// names are also used by other files' helpers.
+namespace qf::panels_window_test {
 namespace {
 
 using test::Area;
@@ -177,4 +179,4 @@ TEST(PanelsWindow, SearchFilterAndDetailsByRealKeysAndClicks) {
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::panels_window_test

@@ -19,7 +19,9 @@
 #include "support/temp_dir.h"
 #include "ui/widget_info.h"
 
-namespace qf {
+// Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
+// names are also used by other files' helpers.
+namespace qf::queue_check_frames_test {
 namespace {
 
 using test::file;
@@ -195,4 +197,4 @@ TEST(QueueCheckOnDisk, AHomeReachedThroughALinkAndItsLocalisedDocumentsCannotBeQ
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::queue_check_frames_test

@@ -23,7 +23,9 @@
 #include "support/temp_dir.h"
 #include "ui/widget_info.h"
 
-namespace qf {
+// Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
+// names are also used by other files' helpers.
+namespace qf::rings_view_test {
 namespace {
 
 using test::app_frame;
@@ -338,9 +340,9 @@ TEST(ScanDisk, TheDeepestListedMountHoldingTheRootGivesTheTotal) {
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::rings_view_test
 
-namespace qf {
+namespace qf::rings_view_test {
 namespace {
 
 // Vertices the chart draws in the weak text colour: only the empty-state text uses it.
@@ -380,9 +382,9 @@ TEST(RingsView, AnEmptyFolderSaysEmptyAndAFilterThatHidesEverythingSaysSo) {
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::rings_view_test
 
-namespace qf {
+namespace qf::rings_view_test {
 namespace {
 
 // The outcome of the release frame.
@@ -436,4 +438,4 @@ TEST(RingsView, HoverExplainsASegmentAndASecondaryClickOpensItsMenuButNotOnEmpty
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::rings_view_test

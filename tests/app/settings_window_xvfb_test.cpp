@@ -29,7 +29,9 @@
 #include "ui/top_bar_button.h"
 #include "virtual_screen.h"
 
-namespace qf {
+// Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
+// names are also used by other files' helpers.
+namespace qf::settings_window_xvfb_test {
 namespace {
 
 using test::grab;
@@ -313,4 +315,4 @@ TEST(SettingsWindowOnScreen, GearJapaneseRingsPaletteEscapeRestartAndReset) {
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::settings_window_xvfb_test

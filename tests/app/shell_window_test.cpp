@@ -24,7 +24,9 @@
 // After every other header: X11's macros break them.
 #include "support/xdnd_drag_source.h"
 
-namespace qf {
+// Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
+// names are also used by other files' helpers.
+namespace qf::shell_window_test {
 namespace {
 
 using test::grab;
@@ -899,4 +901,4 @@ TEST(ShellWindow, ANewXftDpiOnTheRootWindowRescalesTheOpenWindow) {
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::shell_window_test

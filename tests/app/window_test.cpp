@@ -25,7 +25,9 @@
 #include "ui/theme.h"
 #include "virtual_screen.h"
 
-namespace qf {
+// Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
+// names are also used by other files' helpers.
+namespace qf::window_test {
 namespace {
 
 using test::run_command;
@@ -184,4 +186,4 @@ TEST(Window, WithoutADisplayTheProgramSaysWhyAndEndsWithStatusOne) {
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::window_test

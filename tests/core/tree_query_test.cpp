@@ -7,7 +7,9 @@
 #include "entry_builders.h"
 #include "core/path_compare.h"
 
-namespace qf {
+// Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
+// names are also used by other files' helpers.
+namespace qf::tree_query_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -197,4 +199,4 @@ TEST(NodeAtDeathTest, IndexOutsideTheTreeEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::tree_query_test

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 using test::EnvGuard;
 using test::TempDir;
 
-std::string read_file(const fs::path& path) {
+std::string file_text(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -86,7 +86,7 @@ Snapshot snapshot(const fs::path& path) {
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     Snapshot shot{st.st_mode, st.st_mtim.tv_sec * 1'000'000'000 + st.st_mtim.tv_nsec, {}};
     if (S_ISLNK(st.st_mode)) shot.content = fs::read_symlink(path).string();
-    if (S_ISREG(st.st_mode)) shot.content = read_file(path);
+    if (S_ISREG(st.st_mode)) shot.content = file_text(path);
     return shot;
 }
 
@@ -154,7 +154,7 @@ TEST(Trash, TheDesktopToolsSeeOurEntriesAndWeSeeTheirs) {
             ASSERT_TRUE(trash_put_back(entry));
         }
     }
-    EXPECT_EQ(read_file(theirs), "log");
+    EXPECT_EQ(file_text(theirs), "log");
 }
 
 TEST(Trash, PutBackRestoresFilesFoldersAndLinksByteForByte) {
@@ -194,7 +194,7 @@ TEST(Trash, TheExactEntryComesBackWhenTwoShareAPath) {
     EXPECT_NE(first->name, second->name);
 
     ASSERT_TRUE(trash_put_back(*first));
-    EXPECT_EQ(read_file(path), "first");
+    EXPECT_EQ(file_text(path), "first");
     const auto left = trash_list(home.setup);
     ASSERT_TRUE(left);
     ASSERT_EQ(left->size(), 1u);
@@ -217,9 +217,9 @@ TEST(Trash, NameCollisionsInInfoAndFilesPickTheNextFreeName) {
     ASSERT_TRUE(moved_a && moved_b);
     EXPECT_EQ(moved_a->name, "a.txt.2");
     EXPECT_EQ(moved_b->name, "b.txt.2");
-    EXPECT_EQ(read_file(trash / "files/b.txt"), "someone else's");
+    EXPECT_EQ(file_text(trash / "files/b.txt"), "someone else's");
     EXPECT_FALSE(exists_no_follow(trash / "info/b.txt.trashinfo"));  // the failed first try left nothing
-    EXPECT_EQ(read_file(trash / "files/a.txt.2"), "mine a");
+    EXPECT_EQ(file_text(trash / "files/a.txt.2"), "mine a");
 
     // The orphaned info file is not listed; ours are.
     const auto entries = trash_list(home.setup);
@@ -254,7 +254,7 @@ TEST(Trash, ALinkMovesItselfAndNeverItsTarget) {
             EXPECT_EQ(snapshot(c.target), target_before) << c.name;
         }
     }
-    EXPECT_EQ(read_file(key), "secret key");
+    EXPECT_EQ(file_text(key), "secret key");
 }
 
 TEST(Trash, ALinkedParentIsResolvedAndTheInfoNamesTheRealPlace) {
@@ -279,7 +279,7 @@ TEST(Trash, PutBackNeverReplacesWhatNowOccupiesThePath) {
     auto refused = trash_put_back(*entry);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().errno_value, EEXIST);
-    EXPECT_EQ(read_file(path), "new");
+    EXPECT_EQ(file_text(path), "new");
     ASSERT_EQ(trash_list(home.setup)->size(), 1u);  // still in the Trash
 
     // The parent folder is now a file: refused too, nothing touched.
@@ -289,14 +289,14 @@ TEST(Trash, PutBackNeverReplacesWhatNowOccupiesThePath) {
     auto blocked = trash_put_back(*entry);
     ASSERT_FALSE(blocked);
     EXPECT_EQ(blocked.error().kind, ErrorKind::NotAFolder);
-    EXPECT_EQ(read_file(home.dir.path / "work/sub"), "a file now");
+    EXPECT_EQ(file_text(home.dir.path / "work/sub"), "a file now");
     ASSERT_EQ(trash_list(home.setup)->size(), 1u);
 
     // Missing parents are made again.
     fs::remove(home.dir.path / "work/sub");
     fs::remove(home.dir.path / "work");
     ASSERT_TRUE(trash_put_back(*entry));
-    EXPECT_EQ(read_file(path), "old");
+    EXPECT_EQ(file_text(path), "old");
 }
 
 TEST(Trash, AnEntryReplacedInTheTrashIsNotPutBack) {
@@ -366,7 +366,7 @@ TEST(Trash, AnItemOnAnotherFileSystemGoesToThatFileSystemsTrashWithoutACopy) {
     ASSERT_EQ(listed->size(), 1u);
     EXPECT_EQ(listed->front().original_path, item);
     ASSERT_TRUE(trash_put_back(listed->front()));
-    EXPECT_EQ(read_file(item), "cached");
+    EXPECT_EQ(file_text(item), "cached");
 }
 
 TEST(Trash, AnUnsafeTopdirTrashLeavesTheItemWhereItIs) {
@@ -393,7 +393,7 @@ TEST(Trash, AnUnsafeTopdirTrashLeavesTheItemWhereItIs) {
         EXPECT_EQ(trash_unavailable(item, setup), TrashUnavailable::NoTrash) << c.name;
         auto entry = trash_move(item, setup);
         EXPECT_FALSE(entry) << c.name;
-        EXPECT_EQ(read_file(item), "stay") << c.name;
+        EXPECT_EQ(file_text(item), "stay") << c.name;
         EXPECT_FALSE(exists_no_follow(other.work / "files")) << c.name;
         std::error_code ec;
         fs::remove(other.trash, ec);
@@ -424,7 +424,7 @@ TEST(Trash, PermissionDeniedLeavesTheItemAndNoInfoBehind) {
         },
         &denied);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(read_file(item), "root's");
+    EXPECT_EQ(file_text(item), "root's");
     EXPECT_EQ(count_entries(trash / "info"), 0u);
 }
 
@@ -438,7 +438,7 @@ TEST(Trash, AShortWriteOfTheInfoFileFailsTheItemWithNothingMoved) {
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(read_file(item), "content");
+    EXPECT_EQ(file_text(item), "content");
     EXPECT_EQ(count_entries(home.setup.home_trash / "info"), 1u);  // only the warm-up's
 }
 
@@ -448,7 +448,7 @@ TEST(Trash, KilledBetweenTheInfoFileAndTheRenameTheItemStaysWhole) {
     const int status =
         trash_move_in_child(item, home.setup, [] { kill_at_step = static_cast<int>(TrashStep::InfoWritten); });
     EXPECT_EQ(status, -1);  // it died
-    EXPECT_EQ(read_file(item), "intact");
+    EXPECT_EQ(file_text(item), "intact");
     const auto entries = trash_list(home.setup);
     ASSERT_TRUE(entries);
     EXPECT_TRUE(entries->empty());  // the orphaned info file names no item
@@ -456,7 +456,7 @@ TEST(Trash, KilledBetweenTheInfoFileAndTheRenameTheItemStaysWhole) {
     auto entry = trash_move(item, home.setup);
     ASSERT_TRUE(entry);
     ASSERT_TRUE(trash_put_back(*entry));
-    EXPECT_EQ(read_file(item), "intact");
+    EXPECT_EQ(file_text(item), "intact");
 }
 
 }  // namespace

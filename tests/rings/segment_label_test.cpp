@@ -12,7 +12,9 @@
 #include "ui/fonts.h"
 #include "ui/screen_text.h"
 
-namespace qf {
+// Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
+// names are also used by other files' helpers.
+namespace qf::segment_label_test {
 namespace {
 
 constexpr float PI = std::numbers::pi_v<float>;
@@ -210,4 +212,4 @@ TEST(PaintSegmentLabel, NothingWhenTheTextCannotBeFitted) {
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::segment_label_test

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-namespace qf {
+// Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
+// names are also used by other files' helpers.
+namespace qf::sunburst_geometry_test {
 namespace {
 
 constexpr float PI = std::numbers::pi_v<float>;
@@ -174,4 +176,4 @@ TEST(SectorItems, RingsAreOnePointApartAndAPointerOnePointOutsideStillHits) {
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::sunburst_geometry_test

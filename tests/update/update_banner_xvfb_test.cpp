@@ -27,7 +27,9 @@
 #include "update/checksum_list.h"
 #include "update/release_fixture.h"
 
-namespace qf {
+// Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
+// names are also used by other files' helpers.
+namespace qf::update_banner_xvfb_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -430,4 +432,4 @@ TEST_F(UpdateBannerOnScreen, ACopyOnAReadOnlyMountOffersOnlyDownloadEvenToRoot) 
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::update_banner_xvfb_test

@@ -22,7 +22,9 @@
 #include "update/release_fixture.h"
 #include "update/update_install_job.h"
 
-namespace qf {
+// Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
+// names are also used by other files' helpers.
+namespace qf::update_install_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -428,4 +430,4 @@ TEST_F(UpdateInstall, ARenameThatFailsAfterTheOldCopyIsLinkedLeavesTheProgramInP
 }
 
 }  // namespace
-}  // namespace qf
+}  // namespace qf::update_install_test
