@@ -41,7 +41,9 @@ void search_view(PanelContext& c, const ScanRecord& record, bool filter_active, 
     if (bar == 0) bar = 1;
     if (ImGui::BeginChild("##search_results", ImVec2(0, 0), false)) {
         const ListSource src{record, sizes, c.view.queue_coverage, c.view.chart_selection, ppp};
-        search_results_list(src, s.results, bar, size_of(0), actions);
+        // The rows' 12.5 points drawn from the small text's font scaled up: the body's, scaled
+        // down, lost the underscores (a line thinner than a pixel between two pixel centres).
+        search_results_list(src, c.ui.fonts.small, s.results, bar, size_of(0), actions);
     }
     ImGui::EndChild();
 }

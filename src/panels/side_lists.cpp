@@ -222,12 +222,12 @@ void largest_files_section(const ListSource& src, std::uint32_t focus, std::span
     ImGui::PopStyleVar();
 }
 
-void search_results_list(const ListSource& src, std::span<const std::uint32_t> results, std::uint64_t bar_reference,
-                         std::uint64_t share_reference, ListActions& actions) {
+void search_results_list(const ListSource& src, ImFont* font, std::span<const std::uint32_t> results,
+                         std::uint64_t bar_reference, std::uint64_t share_reference, ListActions& actions) {
     const float ppp = src.ppp;
     const ThemeColors& theme = current_theme();
     const std::vector<TreeNode>& nodes = src.record.tree->nodes;
-    ImFont* font = ImGui::GetFont();
+    if (!font) font = ImGui::GetFont();
     const float px = SEARCH_TEXT * ppp;
     const float row_h = SEARCH_ROW * ppp;
     const ImGuiIO& io = ImGui::GetIO();

@@ -12,6 +12,8 @@
 #include "rings/ring_layout.h"
 #include "ui/color32.h"
 
+struct ImFont;
+
 namespace qf {
 
 struct QueueCoverage;
@@ -54,9 +56,11 @@ void largest_files_section(const ListSource& src, std::uint32_t focus, std::span
                            std::span<const RingEntry> entries, std::span<const Color32> colors,
                            std::optional<Color32> files_color, ListActions& actions);
 
-// The compact result rows of the search, only the visible ones drawn.
-void search_results_list(const ListSource& src, std::span<const std::uint32_t> results, std::uint64_t bar_reference,
-                         std::uint64_t share_reference, ListActions& actions);
+// The compact result rows of the search, only the visible ones drawn, their texts in `font`
+// scaled to the rows' size: a font baked no larger than that size, so that thin strokes such as
+// the underscore stay at least a pixel high.
+void search_results_list(const ListSource& src, ImFont* font, std::span<const std::uint32_t> results,
+                         std::uint64_t bar_reference, std::uint64_t share_reference, ListActions& actions);
 
 // The colour of a largest file: its branch's entry colour, else the Files colour, else `fallback`.
 Color32 branch_color(const std::vector<TreeNode>& nodes, std::uint32_t focus, std::uint32_t file,

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "app/queue_at_once.h"
 #include "app/app_frame.h"
@@ -129,6 +131,38 @@ TEST_F(PanelFrames, SearchWaitsForTypingToPauseThenListsLargestFirst) {
     step();
     EXPECT_EQ(choose_panel_face(app->panels.search), PanelFace::Details);
     EXPECT_EQ(list_rows().front(), "photos");
+}
+
+// A thin glyph such as the underscore must still cover a row of pixels where the search
+// draws it: a quad thinner than a pixel between two pixel centres is not drawn at all, and
+// "annual_report.docx" would read "annual report.docx".
+TEST_F(PanelFrames, SearchResultsDrawTheUnderscoresOfTheirNames) {
+    press(SDL_SCANCODE_F, CTRL);
+    type("annual");
+    step(0.2);
+    step();
+    ASSERT_EQ(list_rows(), (std::vector<std::string>{"annual_report.docx"}));
+    ImDrawList* list = HeadlessFrame::window_draw_list("##search_results");
+    if (!list)
+        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+            if (std::string_view(window->Name).find("##search_results") != std::string_view::npos) list = window->DrawList;
+    ASSERT_NE(list, nullptr);
+    int underscores = 0;
+    for (const ImFont* font : ImGui::GetIO().Fonts->Fonts) {
+        const ImFontGlyph* glyph = font->FindGlyphNoFallback('_');
+        if (!glyph) continue;
+        const ImVector<ImDrawVert>& v = list->VtxBuffer;
+        for (int i = 0; i + 2 < v.Size; ++i) {
+            if (v[i].uv.x != glyph->U0 || v[i].uv.y != glyph->V0 || v[i + 2].uv.x != glyph->U1 ||
+                v[i + 2].uv.y != glyph->V1)
+                continue;
+            ++underscores;
+            const float top = v[i].pos.y, bottom = v[i + 2].pos.y;
+            // The first pixel centre at or below the top edge lies above the bottom edge.
+            EXPECT_LT(std::ceil(top - 0.5f) + 0.5f, bottom) << "underscore from " << top << " to " << bottom;
+        }
+    }
+    EXPECT_EQ(underscores, 1);
 }
 
 TEST_F(PanelFrames, CategoryAgeAndSizeFiltersChangeTheSizesAndTheShowingLine) {
