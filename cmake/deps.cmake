@@ -48,5 +48,11 @@ function(quenfarl_layer name)
   target_include_directories(quenfarl_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(quenfarl_${name} PUBLIC ${ARGN} PRIVATE quenfarl_warnings)
   quenfarl_use_pch(quenfarl_${name} quenfarl_pch)
-  quenfarl_unity(quenfarl_${name})
+  # The layers the program's headless modes draw from keep one object per file: the linker takes
+  # whole objects from a library, and a batch that mixes headless and window code would make the
+  # program load the window's libraries before it looks at its arguments.
+  if(NOT name IN_LIST QUENFARL_HEADLESS_LAYERS)
+    quenfarl_unity(quenfarl_${name})
+  endif()
 endfunction()
+set(QUENFARL_HEADLESS_LAYERS app settings core platform)
