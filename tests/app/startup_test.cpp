@@ -51,5 +51,27 @@ TEST(Startup, AFolderUnderTheLeftoverNameIsLeftAlone) {
     EXPECT_TRUE(fs::exists(kept));
 }
 
+// The headless modes must not load the window's libraries: that alone took ten times their own
+// start. The loader's own record of every library it opens, dlopen included, shows what they load.
+TEST(Startup, TheHeadlessModesLoadNoWindowLibrary) {
+    test::TempDir dir;
+    const std::vector<std::vector<std::string>> modes = {
+        {"--scan", dir.path.string()},
+        {"--render-icon", (dir.path / "icon.png").string(), "16"},
+    };
+    for (const auto& mode : modes) {
+        std::vector<std::string> argv = {"sh", "-c", "LD_DEBUG=files exec \"$0\" \"$@\"", QUENFARL_EXE};
+        argv.insert(argv.end(), mode.begin(), mode.end());
+        const auto run = run_captured(argv);
+        ASSERT_TRUE(run) << run.error().text;
+        EXPECT_EQ(run->exit_status, 0) << mode.front();
+        ASSERT_NE(run->err.find("file="), std::string::npos) << "the loader said nothing: " << run->err;
+        for (const char* library : {"libSDL2", "libGL", "libGLX", "libX11", "librsvg", "libcairo", "libfontconfig",
+                                    "libfreetype", "librnp", "quenfarl_window"})
+            EXPECT_EQ(run->err.find(std::string("file=") + library), std::string::npos) << mode.front() << " loads "
+                                                                                           << library;
+    }
+}
+
 }  // namespace
 }  // namespace qf
