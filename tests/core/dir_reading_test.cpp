@@ -195,6 +195,8 @@ TEST(NetworkReading, EntryErrorsAreCountedAndEndTheReadOnlyWhenTheDiskIsGone) {
         ScanProgress progress;
         auto script = std::make_shared<NetScript>();
         auto context = network_context(progress, "/net/share");
+        // Only the entry errors may probe: a slow machine must not see a slice run out first.
+        context->network_slice = UNREACHED_WAIT;
         context->probe = [script, c](const FolderIdentity&, const std::filesystem::path&) {
             ++script->probes;
             return c.probe_answers;
