@@ -20,7 +20,7 @@ namespace {
 // 1 % less peak memory.
 constexpr std::size_t PAGE = 4096;
 constexpr std::size_t HUGE_PAGE = 2u << 20;
-constexpr std::uint64_t TRIM_EVERY_NODES = HUGE_PAGE / 64;
+constexpr std::uint64_t TRIM_EVERY_NODES = HUGE_PAGE / sizeof(TreeNode);
 constexpr std::size_t PREFAULT_MIN = 64 * 1024;
 constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
 

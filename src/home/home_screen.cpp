@@ -34,8 +34,6 @@ namespace {
 constexpr Color32 REMOVED_DRIVE_COLOUR = rgb(225, 145, 45);
 const char* const DOT = " \u00B7 ";
 
-ImU32 col(Color32 c) { return to_imgui(c); }
-
 // What one card asks for.
 struct CardAction {
     enum Kind { None, View, ViewNode, Scan, Cancel, Remove, Forget } kind = None;
@@ -63,7 +61,7 @@ void hover_text(const std::string& text) {
 void text_at(ImVec2 pos, const std::string& text, float max_width, Color32 color, const std::string& hover = {}) {
     const std::string shown = fit_text(*ImGui::GetFont(), ImGui::GetFontSize(), screen_text(text), std::max(max_width, 0.0f));
     ImGui::SetCursorScreenPos(pos);
-    ImGui::PushStyleColor(ImGuiCol_Text, col(color));
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(color));
     ImGui::TextUnformatted(shown.c_str());
     ImGui::PopStyleColor();
     if (!hover.empty()) {
@@ -139,7 +137,7 @@ void biggest_line(const Ctx& c, ImVec2 pos, const PreviewRing& ring, float max_w
     const float right = pos.x + max_width;
     const auto put = [&](const std::string& text, Color32 color) {
         const std::string shown = fit_text(*ImGui::GetFont(), ImGui::GetFontSize(), text, right - x);
-        draw->AddText(ImVec2(x, pos.y), col(color), shown.c_str());
+        draw->AddText(ImVec2(x, pos.y), to_imgui(color), shown.c_str());
         x += ImGui::CalcTextSize(shown.c_str()).x + c.pt(4);
     };
     put(tr_current("home.biggest"), c.theme.text_weak);
@@ -196,11 +194,11 @@ void section_header(const Ctx& c, float width, const std::string& title, const s
     const float row_h = ImGui::GetFrameHeight();
     const float px = c.pt(17);
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), px, ImVec2(p.x, p.y + (row_h - px) / 2),
-                                        col(c.theme.text_strong), title.c_str());
+                                        to_imgui(c.theme.text_strong), title.c_str());
     if (!count.empty()) {
         const float tw = ImGui::GetFont()->CalcTextSizeA(px, 1e9f, 0, title.c_str()).x;
         ImGui::GetWindowDrawList()->AddText(ImVec2(p.x + tw + c.pt(8), p.y + (row_h - ImGui::GetTextLineHeight()) / 2),
-                                            col(c.theme.text_weak), count.c_str());
+                                            to_imgui(c.theme.text_weak), count.c_str());
     }
     ImGui::Dummy(ImVec2(width, row_h));
 }
@@ -269,7 +267,7 @@ CardAction disk_card(const Ctx& c, DiskInfo& disk, std::size_t index, std::optio
     const float chip_y = y + (row_h - ImGui::GetTextLineHeight()) / 2;
     for (const std::string& chip : chips) {
         const std::string shown = screen_text(chip);
-        ImGui::GetWindowDrawList()->AddText(ImVec2(cx, chip_y), col(c.theme.text_weak), shown.c_str());
+        ImGui::GetWindowDrawList()->AddText(ImVec2(cx, chip_y), to_imgui(c.theme.text_weak), shown.c_str());
         cx += text_width(shown) + c.pt(6);
     }
     ImGui::PopFont();
@@ -364,9 +362,9 @@ CardAction removed_drive_card(const Ctx& c, std::size_t scan_index, const Previe
     const float bh = ImGui::GetTextLineHeight() + c.pt(2);
     const float by = y + (row_h - bh) / 2;
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(ImVec2(bx, by), ImVec2(bx + bw, by + bh), col(at_factor(REMOVED_DRIVE_COLOUR, 0.16f)), c.pt(99));
-    draw->AddRect(ImVec2(bx, by), ImVec2(bx + bw, by + bh), col(at_factor(REMOVED_DRIVE_COLOUR, 0.55f)), c.pt(99));
-    draw->AddText(ImVec2(bx + c.pt(7), by + c.pt(1)), col(REMOVED_DRIVE_COLOUR), badge.c_str());
+    draw->AddRectFilled(ImVec2(bx, by), ImVec2(bx + bw, by + bh), to_imgui(at_factor(REMOVED_DRIVE_COLOUR, 0.16f)), c.pt(99));
+    draw->AddRect(ImVec2(bx, by), ImVec2(bx + bw, by + bh), to_imgui(at_factor(REMOVED_DRIVE_COLOUR, 0.55f)), c.pt(99));
+    draw->AddText(ImVec2(bx + c.pt(7), by + c.pt(1)), to_imgui(REMOVED_DRIVE_COLOUR), badge.c_str());
     ImGui::PopFont();
     bx += bw + c.pt(8);
     if (path != name && x + col_w - bx > c.pt(40))

@@ -72,11 +72,12 @@ ViewPose view_target(const ViewState& view, const std::vector<ScanRecord>& scans
 float node_color_position(const ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
                           std::uint32_t node);
 
-// Recomputes both size tables when they are stale, then lifts a hidden focus to its nearest
-// shown ancestor and puts the view at it without animation.
-// Every node's size with no filter, removed items left out.
+// Every node's size with no filter and without hidden space, removed items left out: the
+// filtered sizes themselves while the two are equal.
 std::span<const std::uint64_t> total_sizes(const ViewState& view);
 
+// Recomputes the size tables when they are stale, then lifts a hidden focus to its nearest
+// shown ancestor and puts the view at it without animation.
 void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
                     const Filter& filter, double now);
 
