@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -15,8 +16,10 @@
 #include "core/display_path.h"
 #include "app/icon.h"
 #include "home/scan_jobs.h"
+#include "platform/clock.h"
 #include "platform/gl_driver_preload.h"
 #include "platform/storage_file.h"
+#include "platform/thread.h"
 #include "ui/icon_textures.h"
 #include "ui/window.h"
 
@@ -60,9 +63,15 @@ int run_window_mode(const std::vector<std::string>& args) {
     };
     // A move to the Trash still running winds down (briefly) before the final save.
     hooks.closing = [&] {
-        if (app) finish_cleanup_at_close(*app);
+        if (!app) return;
+        finish_cleanup_at_close(*app);
+        cancel_every_scan(app->home, mono_now());
     };
     const auto result = run_window(options, repaint, hooks);
+    // The process's end tears down what a scan still running would read: the cancelled scans
+    // stop at their next folder, and a scan stuck on a disk that does not answer is not waited
+    // for long.
+    (void)wait_for_held_workers(std::chrono::seconds(2));
     if (!result) {
         std::fprintf(stderr, "Error: %s\n", result.error().c_str());
         return 1;

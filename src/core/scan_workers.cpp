@@ -143,17 +143,20 @@ void spawn_scanner(std::vector<ScanTarget> targets, std::shared_ptr<ScanProgress
                    Sender<ScanOutcome> outcome, RepaintHandle repaint, OpenFailedText open_failed) {
     const bool started = spawn_detached(
         "scanner", [targets = std::move(targets), progress = std::move(progress), outcome = std::move(outcome),
-                    repaint = std::move(repaint), open_failed = std::move(open_failed)]() mutable {
+                    repaint = std::move(repaint), open_failed = std::move(open_failed),
+                    hold = hold_process_open()]() mutable {
             scanner_thread_body(std::move(targets), std::move(progress), std::move(outcome), std::move(repaint),
                                 std::move(open_failed));
+            hold.reset();
         });
     if (!started) die("spawn scanner thread");
 }
 
 void spawn_folder_rescan(RescanJob job, Sender<RescanOutcome> outcome, RepaintHandle repaint) {
     const bool started = spawn_detached("folder-rescan", [job = std::move(job), outcome = std::move(outcome),
-                                                          repaint = std::move(repaint)]() mutable {
+                                                          repaint = std::move(repaint), hold = hold_process_open()]() mutable {
         folder_rescan_thread_body(std::move(job), std::move(outcome), std::move(repaint));
+        hold.reset();
     });
     if (!started) die("spawn folder rescan thread");
 }

@@ -66,6 +66,11 @@ void cancel_scan_progress(ScanProgress& progress, std::optional<MonoTime>& cance
     if (!cancelled_at) cancelled_at = now;
 }
 
+void cancel_every_scan(HomeState& home, MonoTime now) {
+    if (home.scan_job) cancel_scan_progress(*home.scan_job->progress, home.scan_job->cancelled_at, now);
+    for (BackgroundScan& scan : home.background_scans) cancel_scan_progress(*scan.progress, scan.cancelled_at, now);
+}
+
 namespace {
 
 // The scanner for `targets`: the early one of that root when there is one, else a new one.

@@ -53,4 +53,7 @@ HomeEffects start_scan(HomeState& home, const RepaintHandle& repaint, std::vecto
 // Sets the job's cancel flag and stamps its first cancel time.
 void cancel_scan_progress(ScanProgress& progress, std::optional<MonoTime>& cancelled_at, MonoTime now);
 
+// Asks the foreground scan and every background scan to stop (the window is closing).
+void cancel_every_scan(HomeState& home, MonoTime now);
+
 }  // namespace qf

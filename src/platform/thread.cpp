@@ -3,9 +3,11 @@
 
 #include <pthread.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace qf {
@@ -23,7 +25,38 @@ void* thread_main(void* arg) {
     return nullptr;
 }
 
+// Never destroyed: workers let go of their hold while the process ends.
+struct Holds {
+    std::mutex mutex;
+    std::condition_variable released;
+    int count = 0;
+};
+
+Holds& holds() {
+    static Holds* const all = new Holds;
+    return *all;
+}
+
 }  // namespace
+
+std::shared_ptr<void> hold_process_open() {
+    Holds& h = holds();
+    {
+        std::lock_guard lock(h.mutex);
+        ++h.count;
+    }
+    return std::shared_ptr<void>(&h, [](void* p) {
+        Holds& h = *static_cast<Holds*>(p);
+        std::lock_guard lock(h.mutex);
+        if (--h.count == 0) h.released.notify_all();
+    });
+}
+
+bool wait_for_held_workers(std::chrono::milliseconds limit) {
+    Holds& h = holds();
+    std::unique_lock lock(h.mutex);
+    return h.released.wait_for(lock, limit, [&] { return h.count == 0; });
+}
 
 bool spawn_detached(std::string_view name, std::function<void()> body) {
     if (!thread_spawn_allowed()) return false;

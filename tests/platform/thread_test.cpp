@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "platform/channel.h"
@@ -39,6 +40,27 @@ TEST(Thread, AFailedStartRunsNothingAndSaysSo) {
     test::fail_thread_spawns(false);
     EXPECT_FALSE(started);
     EXPECT_FALSE(ran);
+}
+
+// The end of the process waits for a worker holding it open, and only as long as it holds it
+// or the limit allows.
+TEST(Thread, TheEndWaitsForAWorkerHoldingTheProcessOpen) {
+    EXPECT_TRUE(wait_for_held_workers(std::chrono::milliseconds(0)));
+    auto [go_tx, go_rx] = make_channel<bool>();
+    auto go = std::make_shared<decltype(go_rx)>(std::move(go_rx));
+    ASSERT_TRUE(spawn_detached("held", [hold = hold_process_open(), go]() mutable {
+        (void)go->recv_for(std::chrono::seconds(10));
+        hold.reset();
+    }));
+    EXPECT_FALSE(wait_for_held_workers(std::chrono::milliseconds(50)));
+    go_tx.send(true);
+    EXPECT_TRUE(wait_for_held_workers(std::chrono::seconds(10)));
+    // A worker that never started lets go at once.
+    test::fail_thread_spawns(true);
+    const bool started = spawn_detached("held", [hold = hold_process_open()] {});
+    test::fail_thread_spawns(false);
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(wait_for_held_workers(std::chrono::milliseconds(0)));
 }
 
 TEST(ThreadDeathTest, DieEndsTheProcessWithItsMessage) {
