@@ -6,6 +6,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <numeric>
 
@@ -21,8 +22,12 @@ namespace {
 constexpr std::size_t PAGE = 4096;
 constexpr std::size_t HUGE_PAGE = 2u << 20;
 constexpr std::uint64_t TRIM_EVERY_NODES = HUGE_PAGE / sizeof(TreeNode);
+// Entries of fewer nodes than this are not worth a trim of their own: a slice cut short just
+// before a huge page's end left that few, and the trim would walk the heap for them.
+constexpr std::uint64_t TRIM_MIN_NODES = TRIM_EVERY_NODES / 16;
 constexpr std::size_t PREFAULT_MIN = 64 * 1024;
 constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
+constexpr std::size_t PARALLEL_MIN_NODES = 4096;  // a level's nodes summed in one go below this
 
 // What placing one folder's children will take: the counts a level's prefix sums need.
 struct ItemCounts {
@@ -161,9 +166,10 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
         while (end < n && (end == k || placed + counts[end].children <= room)) placed += counts[end++].children;
         // The entries consumed since the last trim go back first when the slice brings in a new
         // huge page (whole, before its nodes) or would otherwise bring more than `every` nodes'
-        // pages in on top of them.
+        // pages in on top of them; a few nodes' entries (TRIM_MIN_NODES) may wait for the next.
         const bool new_huge_page = tail % HUGE_PAGE == 0 || tail + placed * sizeof(TreeNode) > tail - tail % HUGE_PAGE + HUGE_PAGE;
-        if (trim.since > 0 && (new_huge_page || trim.since + placed > trim.every)) {
+        if ((new_huge_page && trim.since >= TRIM_MIN_NODES) ||
+            (trim.since > 0 && trim.since + placed > trim.every + TRIM_MIN_NODES)) {
             malloc_trim(0);
             trim.since = 0;
         }
@@ -253,46 +259,20 @@ std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, st
     return PendingChildren{std::move(entry.children), index};
 }
 
-ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
-    ScanTree tree;
-    auto& nodes = tree.nodes;
-    nodes.reserve(static_cast<std::size_t>(std::max<std::uint64_t>(capacity_hint, 1)));
-    // Ordinary pages even where the system hands out huge ones unasked: the build asks for huge
-    // pages only where it is sure to fill them (see advise_huge_pages). A list that small is
-    // inside the heap, whose mapping is left as it is.
-    const std::size_t node_bytes = nodes.capacity() * sizeof(TreeNode);
-    if (node_bytes >= HUGE_PAGE) {
-        const auto first = reinterpret_cast<std::uintptr_t>(nodes.data()) & ~std::uintptr_t{PAGE - 1};
-        (void)::madvise(reinterpret_cast<void*>(first), node_bytes, MADV_NOHUGEPAGE);
-    }
-    std::uint32_t ordinal_counter = 0;
-    std::uint32_t next_child = 1;
-    // The consumed entries' memory is freed in small blocks the node list cannot reuse; handing
-    // their empty pages back to the system as the build goes keeps the peak near one copy of
-    // the tree instead of two. Each trim walks the heap and unmaps pages, so small trees take
-    // none and large ones one per slice.
-    TrimSchedule trim{TRIM_EVERY_NODES, 0};
+namespace {
 
-    // Breadth-first, one level at a time: within a level every folder's children go to a
-    // range of indices known from prefix sums, so the folders of a level are placed in
-    // parallel and the result is the same as placing them one by one from a queue.
-    std::vector<PendingChildren> level;
-    if (auto item = push_tree_node(ordinal_counter, nodes, std::move(root), NO_NODE, next_child))
-        level.push_back(std::move(*item));
-    while (!level.empty()) place_level(level, nodes, ordinal_counter, trim);
-
-    // A list inside the heap gives its unused tail back by a copy. A large one keeps it: its
-    // tail was never written and holds no memory, and a copy would hold two lists at once.
-    if (node_bytes < HUGE_PAGE && nodes.capacity() > nodes.size() + nodes.size() / 8) nodes.shrink_to_fit();
-
-    tree.top_table.assign(static_cast<std::size_t>(ordinal_counter) * TOP_FILES, NO_NODE);
-    std::vector<std::uint32_t> candidates;
-    candidates.reserve(64);
+// Sums, file counts, newest times and top-files rows of the nodes in [begin, end), whose
+// children are all complete; returns how many of them are unreadable folders.
+std::uint64_t aggregate_nodes(ScanTree& tree, std::size_t begin, std::size_t end) {
+    std::vector<TreeNode>& nodes = tree.nodes;
+    // Kept from range to range on each thread; one folder's candidates are few.
+    thread_local std::vector<std::uint32_t> candidates;
     const auto by_size_desc = [&](std::uint32_t a, std::uint32_t b) { return nodes[a].size > nodes[b].size; };
-
-    for (std::size_t i = nodes.size(); i-- > 0;) {
+    std::uint64_t unreadable = 0;
+    for (std::size_t i = begin; i < end; ++i) {
         TreeNode& node = nodes[i];
         if (!is_container(node.kind)) continue;
+        if (node.kind == NodeKind::Folder && node.category == UNREADABLE_MARK) ++unreadable;
         std::uint64_t size_sum = 0, files_sum = 0;
         std::uint32_t newest = 0;
         candidates.clear();
@@ -320,10 +300,63 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
         node.mtime = newest;
         if (node.kind == NodeKind::Locations || node.child_count > 0) node.size = size_sum;
     }
+    return unreadable;
+}
 
-    tree.unreadable_nodes = static_cast<std::uint64_t>(std::count_if(nodes.begin(), nodes.end(), [](const TreeNode& n) {
-        return n.kind == NodeKind::Folder && n.category == UNREADABLE_MARK;
-    }));
+}  // namespace
+
+ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
+    ScanTree tree;
+    auto& nodes = tree.nodes;
+    nodes.reserve(static_cast<std::size_t>(std::max<std::uint64_t>(capacity_hint, 1)));
+    // Ordinary pages even where the system hands out huge ones unasked: the build asks for huge
+    // pages only where it is sure to fill them (see advise_huge_pages). A list that small is
+    // inside the heap, whose mapping is left as it is.
+    const std::size_t node_bytes = nodes.capacity() * sizeof(TreeNode);
+    if (node_bytes >= HUGE_PAGE) {
+        const auto first = reinterpret_cast<std::uintptr_t>(nodes.data()) & ~std::uintptr_t{PAGE - 1};
+        (void)::madvise(reinterpret_cast<void*>(first), node_bytes, MADV_NOHUGEPAGE);
+    }
+    std::uint32_t ordinal_counter = 0;
+    std::uint32_t next_child = 1;
+    // The consumed entries' memory is freed in small blocks the node list cannot reuse; handing
+    // their empty pages back to the system as the build goes keeps the peak near one copy of
+    // the tree instead of two. Each trim walks the heap and unmaps pages, so small trees take
+    // none and large ones one per slice.
+    TrimSchedule trim{TRIM_EVERY_NODES, 0};
+
+    // Breadth-first, one level at a time: within a level every folder's children go to a
+    // range of indices known from prefix sums, so the folders of a level are placed in
+    // parallel and the result is the same as placing them one by one from a queue.
+    std::vector<PendingChildren> level;
+    if (auto item = push_tree_node(ordinal_counter, nodes, std::move(root), NO_NODE, next_child))
+        level.push_back(std::move(*item));
+    std::vector<std::size_t> level_starts{0, nodes.size()};  // where each level's nodes begin, and the end
+    while (!level.empty()) {
+        place_level(level, nodes, ordinal_counter, trim);
+        level_starts.push_back(nodes.size());
+    }
+
+    // A list inside the heap gives its unused tail back by a copy. A large one keeps it: its
+    // tail was never written and holds no memory, and a copy would hold two lists at once.
+    if (node_bytes < HUGE_PAGE && nodes.capacity() > nodes.size() + nodes.size() / 8) nodes.shrink_to_fit();
+
+    tree.top_table.assign(static_cast<std::size_t>(ordinal_counter) * TOP_FILES, NO_NODE);
+    // Bottom-up, one level at a time from the deepest: a node reads only its children, which
+    // lie in the level below and are complete, so the nodes of one level are summed in parallel.
+    std::atomic<std::uint64_t> unreadable{0};
+    for (std::size_t l = level_starts.size() - 1; l-- > 0;) {
+        const std::size_t begin = level_starts[l], end = level_starts[l + 1];
+        if (end - begin < PARALLEL_MIN_NODES) {
+            unreadable.fetch_add(aggregate_nodes(tree, begin, end), std::memory_order_relaxed);
+            continue;
+        }
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end, PARALLEL_MIN_NODES / 4),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+                              unreadable.fetch_add(aggregate_nodes(tree, r.begin(), r.end()), std::memory_order_relaxed);
+                          });
+    }
+    tree.unreadable_nodes = unreadable.load();
     return tree;
 }
 
