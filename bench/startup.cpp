@@ -26,7 +26,6 @@
 #include "core/display_path.h"
 #include "app/icon.h"
 #include "home/scan_jobs.h"
-#include "platform/gl_driver_preload.h"
 #include "ui/window.h"
 
 extern char** environ;
@@ -49,12 +48,8 @@ int child(const std::string& folder, bool early) {
     options.height = 860;
     options.min_width = 820;
     options.min_height = 520;
-    if (auto icon = qf::render_app_icon(128)) {
-        qf::to_straight_alpha(icon->rgba);
-        options.icon_rgba = std::move(icon->rgba);
-        options.icon_size = 128;
-    }
-    qf::preload_gl_driver();
+    options.icon = qf::app_icon_pixels;
+    options.icon_size = qf::APP_ICON_PIXELS;
     std::unique_ptr<qf::App> app;
     qf::WindowHooks hooks;
     hooks.create = [&](float scale) {

@@ -17,7 +17,6 @@
 #include "app/icon.h"
 #include "home/scan_jobs.h"
 #include "platform/clock.h"
-#include "platform/gl_driver_preload.h"
 #include "platform/storage_file.h"
 #include "platform/thread.h"
 #include "ui/icon_textures.h"
@@ -38,12 +37,8 @@ int run_window_mode(const std::vector<std::string>& args) {
     options.min_width = 820;
     options.min_height = 520;
     options.clear_color = {8 / 255.0f, 8 / 255.0f, 8 / 255.0f, 180 / 255.0f};
-    if (auto icon = render_app_icon(128)) {
-        to_straight_alpha(icon->rgba);
-        options.icon_rgba = std::move(icon->rgba);
-        options.icon_size = 128;
-    }
-    preload_gl_driver();
+    options.icon = app_icon_pixels;
+    options.icon_size = APP_ICON_PIXELS;
 
     std::unique_ptr<App> app;
     WindowHooks hooks;

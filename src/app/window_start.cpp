@@ -1,7 +1,13 @@
 #include "app/window_start.h"
 
 #include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <utility>
 
@@ -9,6 +15,27 @@
 #include "platform/session_bus.h"
 
 namespace qf {
+namespace {
+
+// Starts every parallel worker's thread and returns once they all run (or after 20 ms). The
+// pool starts its threads one by one as work comes; were the scan to ask for them once the GL
+// driver's loading had begun, they would start only after it, 100 to 300 ms later, and the scan
+// would run on one thread until then.
+void start_worker_threads() {
+    const auto limit = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
+    const int slots = std::min(tbb::this_task_arena::max_concurrency(), static_cast<int>(limit));
+    std::atomic<int> running{0};
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    tbb::parallel_for(
+        0, slots,
+        [&](int) {
+            running.fetch_add(1);
+            while (running.load() < slots && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
+        },
+        tbb::simple_partitioner{});
+}
+
+}  // namespace
 
 WindowStart begin_window_start(const std::vector<std::string>& args, const RepaintHandle& repaint,
                                bool scan_folders) {
@@ -21,7 +48,11 @@ WindowStart begin_window_start(const std::vector<std::string>& args, const Repai
     const std::size_t workers = processors > 4 ? processors - 2 : 2;
     start.worker_limit =
         std::make_shared<tbb::global_control>(tbb::global_control::max_allowed_parallelism, workers);
-    if (scan_folders) start.early_scans = start_early_scans(collect_scan_targets(existing_dir_args(args)), repaint);
+    if (!scan_folders) return start;
+    std::vector<ScanTarget> targets = collect_scan_targets(existing_dir_args(args));
+    if (targets.empty()) return start;
+    start_worker_threads();
+    start.early_scans = start_early_scans(targets, repaint);
     return start;
 }
 

@@ -20,10 +20,10 @@ struct WindowStart {
 };
 
 // Spares SDL's start a futile search for a session bus (mark_session_bus_absent), limits the
-// parallel workers and starts a scanner for each folder among `args` unless
-// `scan_folders` is false. The caller then makes the window's icon and starts loading the GL
-// driver (preload_gl_driver): the driver's load holds the system's library loader for its whole
-// length, and the scan's start and the icon's renderer load libraries too.
+// parallel workers and starts a scanner for each folder among `args` unless `scan_folders` is
+// false. The parallel workers' threads have all started on return: the window's start then
+// loads the GL driver (preload_gl_driver), which holds the system's library loader for its
+// whole length, and no thread can start meanwhile.
 WindowStart begin_window_start(const std::vector<std::string>& args, const RepaintHandle& repaint,
                                bool scan_folders = true);
 

@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <future>
 #include <thread>
 #include <utility>
 
+#include "platform/gl_driver_preload.h"
 #include "ui/display_scale.h"
 #include "ui/font_texture.h"
 #include "ui/frame_canvas.h"
@@ -38,29 +40,34 @@ std::chrono::nanoseconds frame_gap(SDL_Window* window) {
     return std::chrono::nanoseconds(1'000'000'000 / hz);
 }
 
-// The interface (settings, style, and the font atlas, the longest part) made on a worker while
-// SDL starts and makes the window and its GL context on this thread.
+// The window's icon and the interface (settings, style, and the font atlas, the longest part)
+// made on a worker while SDL starts and makes the window and its GL context on this thread.
 struct InterfaceBuild {
     std::thread worker;
     std::exception_ptr error;
+    std::vector<std::uint8_t> icon_rgba;
 };
 
-void start_interface_build(InterfaceBuild& build, const std::function<void(float)>& create, float scale) {
-    if (!create) return;
-    build.worker = std::thread([&build, &create, scale] {
+void start_interface_build(InterfaceBuild& build, const WindowOptions& options, const std::function<void(float)>& create,
+                           std::shared_future<float> scale) {
+    build.worker = std::thread([&build, &options, &create, scale] {
         // SDL's start sets the process's locale to the user's while it opens the input method;
         // the settings, ImGui's own and the font set-up read numbers in the locale they had
         // before SDL started, the C one.
         const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
         if (c_locale) ::uselocale(c_locale);
         try {
-            create(scale);
-            // The GL back end's first frame makes its own RGBA texture of the atlas before ours
-            // (one channel) replaces it; ImGui converts the glyphs' alpha for it once and keeps
-            // the result until the first frame clears it: converted here, off the window's thread.
-            unsigned char* pixels = nullptr;
-            int width = 0, height = 0;
-            ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+            if (options.icon) build.icon_rgba = options.icon();
+            if (create) {
+                create(scale.get());
+                // The GL back end's first frame makes its own RGBA texture of the atlas before
+                // ours (one channel) replaces it; ImGui converts the glyphs' alpha for it once and
+                // keeps the result until the first frame clears it: converted here, off the
+                // window's thread.
+                unsigned char* pixels = nullptr;
+                int width = 0, height = 0;
+                ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+            }
         } catch (...) {
             build.error = std::current_exception();
         }
@@ -95,20 +102,31 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     // The interface (and its font atlas, the longest part) is made on a worker while SDL starts
     // and makes the window and its GL context here; the GL driver loads meanwhile on another
     // worker (preload_gl_driver). Nothing on this thread touches ImGui until the interface is
-    // made.
-    const float scale = read_display_scale();
+    // made. Both workers start before the driver's loading begins: while the loader maps and
+    // relocates it (100 ms and more) no thread can start, and this one would wait, not SDL.
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // panel sizes are the program's own, not ImGui's file
+    std::promise<float> scale_read;
     InterfaceBuild interface;
-    start_interface_build(interface, hooks.create, scale);
+    start_interface_build(interface, options, hooks.create, scale_read.get_future().share());
+    // SDL's start first loads its bus library, which would wait for the driver's loading to end
+    // (and the display connection and input method behind it); loaded now, it is already there.
+    SDL_Init(0);
+    preload_gl_driver();
+    const float scale = read_display_scale();
+    scale_read.set_value(scale);
     const auto fail = [&interface](std::string error) {
         finish_interface_build(interface);
         ImGui::DestroyContext();
         return std::unexpected(std::move(error));
     };
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail(sdl_error("SDL_Init"));
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::string error = sdl_error("SDL_Init");
+        SDL_Quit();
+        return fail(error);
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -132,15 +150,6 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         return fail(error);
     }
     SDL_SetWindowMinimumSize(window, place.min_w, place.min_h);
-    if (!options.icon_rgba.empty()) {
-        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint8_t*>(options.icon_rgba.data()), options.icon_size, options.icon_size, 32,
-            options.icon_size * 4, SDL_PIXELFORMAT_RGBA32);
-        if (icon) {
-            SDL_SetWindowIcon(window, icon);
-            SDL_FreeSurface(icon);
-        }
-    }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         std::string error = sdl_error("SDL_GL_CreateContext");
@@ -152,6 +161,16 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     SDL_GL_SetSwapInterval(1);
 
     finish_interface_build(interface);
+    const auto icon_bytes = static_cast<std::size_t>(options.icon_size) * static_cast<std::size_t>(options.icon_size) * 4;
+    if (options.icon_size > 0 && interface.icon_rgba.size() == icon_bytes) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(interface.icon_rgba.data(), options.icon_size,
+                                                               options.icon_size, 32, options.icon_size * 4,
+                                                               SDL_PIXELFORMAT_RGBA32);
+        if (icon) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
     ImGui_ImplSDL2_InitForOpenGL(window, context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
 

@@ -22,7 +22,9 @@ struct WindowOptions {
     std::string app_id;              // groups the program's windows (X11 class)
     float width = 0, height = 0;     // inner size, points
     float min_width = 0, min_height = 0;
-    std::vector<std::uint8_t> icon_rgba;  // straight alpha
+    // The window's icon, icon_size pixels square with straight alpha (empty: none). Drawn on a
+    // worker while SDL starts.
+    std::function<std::vector<std::uint8_t>()> icon;
     int icon_size = 0;
     std::array<float, 4> clear_color{};
 };
