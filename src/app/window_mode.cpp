@@ -14,7 +14,8 @@
 #include "app/create_app.h"
 #include "app/window_start.h"
 #include "core/display_path.h"
-#include "app/icon.h"
+#include "app/toolbar_icons_mode.h"
+#include "app/window_icon.h"
 #include "home/scan_jobs.h"
 #include "platform/clock.h"
 #include "platform/gl_driver_preload.h"
@@ -38,10 +39,9 @@ int run_window_mode(const std::vector<std::string>& args) {
     options.min_width = 820;
     options.min_height = 520;
     options.clear_color = {8 / 255.0f, 8 / 255.0f, 8 / 255.0f, 180 / 255.0f};
-    if (auto icon = render_app_icon(128)) {
-        to_straight_alpha(icon->rgba);
+    if (auto icon = window_icon()) {
         options.icon_rgba = std::move(icon->rgba);
-        options.icon_size = 128;
+        options.icon_size = WINDOW_ICON_SIZE;
     }
     preload_gl_driver();
 
@@ -50,6 +50,8 @@ int run_window_mode(const std::vector<std::string>& args) {
     hooks.create = [&](float scale) {
         app = create_app({args, std::nullopt, scale, repaint, default_storage_path(), std::move(start.early_scans)});
         app->ui.icons.upload = upload_gl_texture;
+        app->ui.icons.draw_set = draw_toolbar_icons_elsewhere;
+        app->ui.icons.repaint = repaint;
     };
     hooks.keys = [&]() -> KeyInput& { return app->ui.keys; };
     hooks.scale_changed = [&](float scale) { app->ui.display_scale = scale; };
