@@ -99,7 +99,11 @@ void replace_scan_tree(App& app, std::size_t index, ScanTree tree, const std::ve
 
     remap_undo_for_new_tree(app.cleanup.undo_stack, scan_id, old_nodes, new_nodes, root);
 
-    if (app.view.current_scan == index) carry_view_over(app.view, counterpart);
+    if (app.view.current_scan == index) {
+        carry_view_over(app.view, counterpart);
+        // Sizes read from the old nodes would keep that tree, and free it here at the refilter.
+        if (app.view.filtered_sizes.in_nodes()) app.view.filtered_sizes.clear();
+    }
 
     release_tree_in_background(std::move(old_tree));
     for (const std::filesystem::path& path : put_back_meanwhile) refresh_path_in_scan(app.home, scan_id, path);
