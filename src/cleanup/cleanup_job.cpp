@@ -107,7 +107,7 @@ CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>&
     if (!found_nodes.empty()) {
         scan.generation += 1;
         for (const std::uint32_t node : found_nodes) {
-            if (node < scan.removed.size()) scan.removed[node] = 1;
+            mark_removed(scan, node);
         }
     }
     const auto contains = [](const std::vector<std::uint32_t>& list, std::uint32_t node) {
