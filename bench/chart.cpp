@@ -110,7 +110,7 @@ void BM_RefilterSizes(benchmark::State& state) {
     for (auto _ : state) {
         w.view.sizes_dirty = true;
         qf::refilter_sizes(w.view, w.scans, w.settings, state.range(0) ? jpg : w.filter, 0.0);
-        benchmark::DoNotOptimize(w.view.filtered_sizes.data());
+        benchmark::DoNotOptimize(w.view.filtered_sizes.first.get());
     }
     w.view.sizes_dirty = true;
     qf::refilter_sizes(w.view, w.scans, w.settings, w.filter, 0.0);

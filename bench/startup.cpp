@@ -24,7 +24,7 @@
 #include "app/create_app.h"
 #include "app/window_start.h"
 #include "core/display_path.h"
-#include "app/icon.h"
+#include "app/window_icon.h"
 #include "home/scan_jobs.h"
 #include "ui/window.h"
 
@@ -48,8 +48,11 @@ int child(const std::string& folder, bool early) {
     options.height = 860;
     options.min_width = 820;
     options.min_height = 520;
-    options.icon = qf::app_icon_pixels;
-    options.icon_size = qf::APP_ICON_PIXELS;
+    options.icon = [] {
+        auto icon = qf::window_icon();
+        return icon ? std::move(icon->rgba) : std::vector<std::uint8_t>{};
+    };
+    options.icon_size = qf::WINDOW_ICON_SIZE;
     std::unique_ptr<qf::App> app;
     qf::WindowHooks hooks;
     hooks.create = [&](float scale) {

@@ -24,6 +24,12 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 add_library(dep_imgui INTERFACE)
 target_link_libraries(dep_imgui INTERFACE PkgConfig::IMGUI stb PkgConfig::FREETYPE PkgConfig::SDL2 OpenGL::GL ${CMAKE_DL_LIBS})
 
+# The vector renderer's headers only: the program loads the libraries when it first draws
+# (ui/svg_image.cpp), so that the window never holds them.
+add_library(dep_svg_headers INTERFACE)
+target_include_directories(dep_svg_headers SYSTEM INTERFACE ${RSVG_INCLUDE_DIRS} ${CAIRO_INCLUDE_DIRS})
+target_link_libraries(dep_svg_headers INTERFACE ${CMAKE_DL_LIBS})
+
 # BLAKE3 from its reference C sources (the archive ships them, not a library).
 file(GLOB BLAKE3_DIR /usr/share/cargo/registry/blake3-*/c)
 list(GET BLAKE3_DIR 0 BLAKE3_DIR)

@@ -33,6 +33,9 @@ void forget_scan(App& app, std::size_t index) {
     ScanRecord record = std::move(home.scans[index]);
     home.scans.erase(home.scans.begin() + static_cast<std::ptrdiff_t>(index));
     const std::uint64_t scan_id = record.scan_id;
+    // Sizes read from the tree's nodes hold the tree: let go of them first, so that the worker,
+    // not this thread, frees it.
+    if (app.view.current_scan == index) app.view.filtered_sizes.clear();
     free_in_background(std::move(record));
 
     if (app.view.current_scan == index) {

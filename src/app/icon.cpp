@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
-#include <utility>
 
 #include "platform/thread.h"
 
@@ -29,13 +28,6 @@ Result<IconImage> render_app_icon(std::uint32_t size) {
     const unsigned char* data = small ? APP_ICON_SMALL_SVG : APP_ICON_SVG;
     const std::size_t bytes = small ? APP_ICON_SMALL_SVG_size : APP_ICON_SVG_size;
     return render_svg({data, bytes}, size, size);
-}
-
-std::vector<std::uint8_t> app_icon_pixels() {
-    auto icon = render_app_icon(APP_ICON_PIXELS);
-    if (!icon) return {};
-    to_straight_alpha(icon->rgba);
-    return std::move(icon->rgba);
 }
 
 }  // namespace qf

@@ -21,8 +21,4 @@ inline constexpr std::uint32_t MAX_APP_ICON_SIZE = 32767;
 // program); a buffer that cannot be allocated or drawn is an error.
 Result<IconImage> render_app_icon(std::uint32_t size);
 
-// The window's icon: APP_ICON_PIXELS square, straight alpha; empty when it cannot be drawn.
-inline constexpr int APP_ICON_PIXELS = 128;
-std::vector<std::uint8_t> app_icon_pixels();
-
 }  // namespace qf

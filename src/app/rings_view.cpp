@@ -43,7 +43,7 @@ struct ChartActions {
     std::optional<std::optional<std::string>> queue_verdict;  // the menu's protection answer, when it came in time
 };
 
-std::uint64_t size_or_own(std::span<const std::uint64_t> sizes, const ScanTree& tree, std::uint32_t node) {
+std::uint64_t size_or_own(SizeView sizes, const ScanTree& tree, std::uint32_t node) {
     return node < sizes.size() ? sizes[node] : tree.nodes[node].size;
 }
 
@@ -102,7 +102,7 @@ void dispatch(App& app, const ChartActions& actions, double now) {
 
 }  // namespace
 
-std::string chart_label(const ScanTree& tree, std::span<const std::uint64_t> total_sizes, std::uint32_t focus,
+std::string chart_label(const ScanTree& tree, SizeView total_sizes, std::uint32_t focus,
                         std::optional<std::uint32_t> selection) {
     const std::string size = format_size(size_or_own(total_sizes, tree, focus));
     const std::string name = node_label(tree.nodes, focus);

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "core/size_view.h"
+
 namespace qf {
 
 struct App;
@@ -20,7 +22,7 @@ void rings_view(App& app, const PanelRect& area, double now);
 
 // What assistive technology hears for the chart: the focus's name and unfiltered size, and
 // the selection's when it is another node.
-std::string chart_label(const ScanTree& tree, std::span<const std::uint64_t> total_sizes, std::uint32_t focus,
+std::string chart_label(const ScanTree& tree, SizeView total_sizes, std::uint32_t focus,
                         std::optional<std::uint32_t> selection);
 
 }  // namespace qf

@@ -70,17 +70,18 @@ void replace_scan_tree(App& app, std::size_t index, ScanTree tree, const std::ve
     schedule_memory_release(app.memory_release);
 
     // Marks that changed while the job ran: the worker saw the marks at its start only.
-    std::vector<std::uint8_t> marks = std::exchange(record.removed, std::vector<std::uint8_t>(new_nodes.size(), 0));
+    // Both lists may end early (marks are made at the first one): missing marks are unset.
+    const std::vector<std::uint8_t> marks = std::exchange(record.removed, {});
     std::vector<std::filesystem::path> put_back_meanwhile;
-    const std::size_t compared = std::min({marks.size(), flags_at_start.size(), old_nodes.size()});
+    const std::size_t compared = std::min(std::max(marks.size(), flags_at_start.size()), old_nodes.size());
     for (std::size_t i = 0; i < compared; ++i) {
         const auto old = static_cast<std::uint32_t>(i);
-        const bool now_set = marks[i] != 0;
-        const bool was_set = flags_at_start[i] != 0;
+        const bool now_set = i < marks.size() && marks[i] != 0;
+        const bool was_set = i < flags_at_start.size() && flags_at_start[i] != 0;
         if (now_set == was_set) continue;
         const auto now = counterpart(old);
         if (now_set && now) {
-            record.removed[*now] = 1;  // moved away while the job ran: the worker kept it
+            mark_removed(record, *now);  // moved away while the job ran: the worker kept it
         } else if (!now_set && !now) {
             // Put back while the job ran: the worker left it out of the new tree.
             if (auto path = node_path(old_nodes, old)) put_back_meanwhile.push_back(std::move(*path));
@@ -92,14 +93,18 @@ void replace_scan_tree(App& app, std::size_t index, ScanTree tree, const std::ve
     for (const std::uint32_t old : record.cleanup_queue) {
         if (old >= old_nodes.size()) continue;
         const auto now = counterpart(old);
-        if (!now || record.removed[*now] != 0) continue;
+        if (!now || removed_mark(record, *now) != 0) continue;
         if (std::find(queue.begin(), queue.end(), *now) == queue.end()) queue.push_back(*now);
     }
     record.cleanup_queue = std::move(queue);
 
     remap_undo_for_new_tree(app.cleanup.undo_stack, scan_id, old_nodes, new_nodes, root);
 
-    if (app.view.current_scan == index) carry_view_over(app.view, counterpart);
+    if (app.view.current_scan == index) {
+        carry_view_over(app.view, counterpart);
+        // Sizes read from the old nodes would keep that tree, and free it here at the refilter.
+        if (app.view.filtered_sizes.in_nodes()) app.view.filtered_sizes.clear();
+    }
 
     release_tree_in_background(std::move(old_tree));
     for (const std::filesystem::path& path : put_back_meanwhile) refresh_path_in_scan(app.home, scan_id, path);

@@ -14,7 +14,8 @@
 #include "app/create_app.h"
 #include "app/window_start.h"
 #include "core/display_path.h"
-#include "app/icon.h"
+#include "app/toolbar_icons_mode.h"
+#include "app/window_icon.h"
 #include "home/scan_jobs.h"
 #include "platform/clock.h"
 #include "platform/storage_file.h"
@@ -37,14 +38,19 @@ int run_window_mode(const std::vector<std::string>& args) {
     options.min_width = 820;
     options.min_height = 520;
     options.clear_color = {8 / 255.0f, 8 / 255.0f, 8 / 255.0f, 180 / 255.0f};
-    options.icon = app_icon_pixels;
-    options.icon_size = APP_ICON_PIXELS;
+    options.icon = [] {
+        auto icon = window_icon();
+        return icon ? std::move(icon->rgba) : std::vector<std::uint8_t>{};
+    };
+    options.icon_size = WINDOW_ICON_SIZE;
 
     std::unique_ptr<App> app;
     WindowHooks hooks;
     hooks.create = [&](float scale) {
         app = create_app({args, std::nullopt, scale, repaint, default_storage_path(), std::move(start.early_scans)});
         app->ui.icons.upload = upload_gl_texture;
+        app->ui.icons.draw_set = draw_toolbar_icons_elsewhere;
+        app->ui.icons.repaint = repaint;
     };
     hooks.keys = [&]() -> KeyInput& { return app->ui.keys; };
     hooks.scale_changed = [&](float scale) { app->ui.display_scale = scale; };

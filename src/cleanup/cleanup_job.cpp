@@ -49,7 +49,7 @@ std::string failed_sentence(const std::vector<std::string>& errors, const std::s
 }  // namespace
 
 CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>& scans,
-                                   std::optional<std::size_t> current_scan, std::span<const std::uint64_t> total_sizes,
+                                   std::optional<std::size_t> current_scan, SizeView total_sizes,
                                    const CleanupJob& job, TrashOutcome outcome) {
     CleanupEffects effects;
     if (outcome.refused) {
@@ -107,7 +107,7 @@ CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>&
     if (!found_nodes.empty()) {
         scan.generation += 1;
         for (const std::uint32_t node : found_nodes) {
-            if (node < scan.removed.size()) scan.removed[node] = 1;
+            mark_removed(scan, node);
         }
     }
     const auto contains = [](const std::vector<std::uint32_t>& list, std::uint32_t node) {
@@ -147,7 +147,7 @@ CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>&
 }
 
 CleanupEffects poll_cleanup_job(CleanupState& state, std::vector<ScanRecord>& scans,
-                                std::optional<std::size_t> current_scan, std::span<const std::uint64_t> total_sizes) {
+                                std::optional<std::size_t> current_scan, SizeView total_sizes) {
     CleanupEffects effects;
     if (!state.cleanup_job) return effects;
     auto received = state.cleanup_job->results.try_recv();

@@ -15,6 +15,7 @@
 #include "cleanup/confirm_risk.h"
 #include "cleanup/trash_risk.h"
 #include "core/scan_record.h"
+#include "core/size_view.h"
 #include "platform/repaint.h"
 #include "platform/trash.h"
 
@@ -42,12 +43,12 @@ struct CleanupStart {
 // Once per frame: receives the running move's outcome without waiting and applies it;
 // asks for a repaint while the move runs.
 CleanupEffects poll_cleanup_job(CleanupState& state, std::vector<ScanRecord>& scans,
-                                std::optional<std::size_t> current_scan, std::span<const std::uint64_t> total_sizes);
+                                std::optional<std::size_t> current_scan, SizeView total_sizes);
 
 // Applies one outcome of `job` (already taken out of the state) to the scans.
 CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>& scans,
                                    std::optional<std::size_t> current_scan,
-                                   std::span<const std::uint64_t> total_sizes, const CleanupJob& job,
+                                   SizeView total_sizes, const CleanupJob& job,
                                    TrashOutcome outcome);
 
 // While the dialog is asked for: the state to show this frame; nullptr when no dialog is

@@ -98,7 +98,7 @@ void spinner_line(const Pen& p, Color32 color, const std::string& text) {
 }  // namespace
 
 CleanupPanelFacts cleanup_panel_facts(const CleanupState& state, const std::vector<ScanRecord>& scans, std::size_t shown,
-                                      std::span<const std::uint64_t> total_sizes, bool dragging) {
+                                      SizeView total_sizes, bool dragging) {
     CleanupPanelFacts f;
     f.dragging = dragging;
     f.busy = state.cleanup_job.has_value() || state.put_back_job.has_value();

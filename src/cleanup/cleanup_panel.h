@@ -15,6 +15,7 @@
 #include "cleanup/cleanup_state.h"
 #include "core/drag_payload.h"
 #include "core/scan_record.h"
+#include "core/size_view.h"
 
 namespace qf {
 
@@ -43,7 +44,7 @@ struct CleanupPanelRequests {
 };
 
 CleanupPanelFacts cleanup_panel_facts(const CleanupState& state, const std::vector<ScanRecord>& scans,
-                                      std::size_t shown, std::span<const std::uint64_t> total_sizes, bool dragging);
+                                      std::size_t shown, SizeView total_sizes, bool dragging);
 
 // Draws the panel with its bottom-right corner 10 points inside (right, bottom).
 CleanupPanelRequests cleanup_panel(const CleanupPanelFacts& facts, const CleanupLook& look, float right,

@@ -42,7 +42,7 @@ bool in_cloud_folder(const std::filesystem::path& path, const std::optional<std:
 }
 
 ConfirmRows build_confirm_rows(std::span<const std::uint32_t> queue, const ScanRecord& scan,
-                               std::span<const std::uint64_t> total_sizes,
+                               SizeView total_sizes,
                                const std::optional<std::filesystem::path>& home) {
     ConfirmRows out;
     out.queue.assign(queue.begin(), queue.end());
@@ -77,7 +77,7 @@ ConfirmRows build_confirm_rows(std::span<const std::uint32_t> queue, const ScanR
 }
 
 void refresh_confirm_rows(ConfirmRows& rows, std::span<const std::uint32_t> queue, const ScanRecord& scan,
-                          std::span<const std::uint64_t> total_sizes) {
+                          SizeView total_sizes) {
     if (rows.generation == scan.generation && rows.sizes_count == total_sizes.size() &&
         std::equal(rows.queue.begin(), rows.queue.end(), queue.begin(), queue.end()))
         return;

@@ -10,6 +10,7 @@
 
 #include "cleanup/cleanup_state.h"
 #include "core/scan_record.h"
+#include "core/size_view.h"
 
 namespace qf {
 
@@ -18,7 +19,7 @@ inline constexpr std::uint64_t LARGE_FOLDER_BYTES = 10'000'000'000;
 
 // The rows of `queue` in queue order; `home` is the user's home folder when there is one.
 ConfirmRows build_confirm_rows(std::span<const std::uint32_t> queue, const ScanRecord& scan,
-                               std::span<const std::uint64_t> total_sizes,
+                               SizeView total_sizes,
                                const std::optional<std::filesystem::path>& home);
 
 // True when `path` lies inside a cloud storage folder directly in the home folder (at least
@@ -28,6 +29,6 @@ bool in_cloud_folder(const std::filesystem::path& path, const std::optional<std:
 // Brings `rows` up to date with the queue, the tree's generation and the size table: rebuilt
 // only when one of them changed.
 void refresh_confirm_rows(ConfirmRows& rows, std::span<const std::uint32_t> queue, const ScanRecord& scan,
-                          std::span<const std::uint64_t> total_sizes);
+                          SizeView total_sizes);
 
 }  // namespace qf

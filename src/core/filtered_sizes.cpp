@@ -55,6 +55,40 @@ std::vector<std::uint64_t> compute_filtered_sizes_at(const std::vector<TreeNode>
     return out;
 }
 
+bool filtered_sizes_are_node_sizes(const std::vector<TreeNode>& nodes, std::span<const std::uint8_t> removed,
+                                   bool show_hidden) {
+    // Each node is checked against its children's own sizes: when every node passes, each
+    // computed size equals the node's, by induction from the leaves up.
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const TreeNode& node = nodes[i];
+        if (i < removed.size() && removed[i] != 0) {
+            if (node.size != 0) return false;
+            continue;
+        }
+        switch (node.kind) {
+            case NodeKind::File:
+            case NodeKind::Lump: break;
+            case NodeKind::Space:
+                if (!show_hidden && node.size != 0) return false;
+                break;
+            case NodeKind::Locations:
+            case NodeKind::Folder: {
+                const std::size_t end = std::size_t{node.first_child} + node.child_count;
+                if (node.child_count == 0) {
+                    if (node.size != 0) return false;
+                    break;
+                }
+                if (end > nodes.size()) return false;
+                std::uint64_t sum = 0;
+                for (std::size_t c = node.first_child; c < end; ++c) sum += nodes[c].size;
+                if (sum != node.size) return false;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 std::vector<std::uint64_t> compute_filtered_sizes(const std::vector<TreeNode>& nodes, const Filter& filter,
                                                   std::span<const std::uint8_t> removed, bool show_hidden) {
     const std::int64_t now = wall_now_secs();

@@ -18,6 +18,13 @@ std::vector<std::uint64_t> compute_filtered_sizes_at(const std::vector<TreeNode>
                                                      std::span<const std::uint8_t> removed, bool show_hidden,
                                                      std::uint64_t now);
 
+// True when compute_filtered_sizes with no filter would give every node its own size, so that
+// the nodes can serve as the table: no marked node has a size, no space node does unless
+// `show_hidden`, no folder without children does, and every folder's size is its children's
+// sum. One pass, without a table.
+bool filtered_sizes_are_node_sizes(const std::vector<TreeNode>& nodes, std::span<const std::uint8_t> removed,
+                                   bool show_hidden);
+
 // The same at the current wall-clock time (0 before 1970).
 std::vector<std::uint64_t> compute_filtered_sizes(const std::vector<TreeNode>& nodes, const Filter& filter,
                                                   std::span<const std::uint8_t> removed, bool show_hidden);

@@ -56,7 +56,6 @@ std::string root_display_name(const std::vector<DiskInfo>& disks, const ScanTarg
 MergedScan add_scan_record(HomeState& home, ScanTarget target, ScanTree tree) {
     const std::uint64_t scan_id = home.next_scan_id++;
     ScanRecord record;
-    record.removed.assign(tree.nodes.size(), 0);
     if (tree.disconnected) record.disconnected_name = root_display_name(home.disks, target);
     record.tree = std::make_shared<const ScanTree>(std::move(tree));
     record.scan_id = scan_id;

@@ -24,7 +24,7 @@
 namespace qf {
 namespace {
 
-std::uint64_t size_of(std::span<const std::uint64_t> sizes, std::uint32_t node) {
+std::uint64_t size_of(SizeView sizes, std::uint32_t node) {
     return node < sizes.size() ? sizes[node] : 0;
 }
 
@@ -160,7 +160,7 @@ std::string details_counts_line(std::uint32_t focus, std::uint64_t focus_size, s
 void refresh_contents_cache(PanelContext& c, const ScanRecord& record) {
     ContentsCache& cc = c.panels.contents;
     const std::vector<TreeNode>& nodes = record.tree->nodes;
-    const std::span<const std::uint64_t> sizes = c.view.filtered_sizes;
+    const SizeView sizes = c.view.filtered_sizes;
     const std::uint32_t focus = c.view.focus;
     const ViewPose pose = view_target(c.view, c.scans, c.settings, focus);
     const auto depth = static_cast<std::uint32_t>(pose.depth);
@@ -189,7 +189,7 @@ void details_view(PanelContext& c, const ScanRecord& record, PanelEffects& fx, L
     const float ppp = c.ui.pixels_per_point;
     const ThemeColors& theme = current_theme();
     const std::vector<TreeNode>& nodes = record.tree->nodes;
-    const std::span<const std::uint64_t> sizes = c.view.filtered_sizes;
+    const SizeView sizes = c.view.filtered_sizes;
     const std::uint32_t focus = std::min<std::uint32_t>(c.view.focus, static_cast<std::uint32_t>(nodes.size() - 1));
     const std::optional<std::filesystem::path> path = node_path(nodes, focus);
 

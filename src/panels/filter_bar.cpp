@@ -207,7 +207,7 @@ std::string min_size_label(std::uint64_t min_size) {
 
 std::optional<std::string> filter_showing_line(const ViewState& view, const std::vector<ScanRecord>& scans) {
     if (!current_tree(view, scans) || view.filtered_sizes.empty()) return std::nullopt;
-    const std::span<const std::uint64_t> totals = total_sizes(view);
+    const SizeView totals = total_sizes(view);
     const std::uint64_t total = totals.empty() ? 0 : totals[0];
     return tr_args(current_language(), "filter.showing",
                    {{"shown", format_size(view.filtered_sizes[0])}, {"total", format_size(total)}});

@@ -6,7 +6,7 @@ namespace qf {
 namespace {
 
 struct LargerFirst {
-    std::span<const std::uint64_t> sizes;
+    SizeView sizes;
     bool operator()(std::uint32_t a, std::uint32_t b) const {
         return sizes[a] != sizes[b] ? sizes[a] > sizes[b] : a < b;
     }
@@ -14,7 +14,7 @@ struct LargerFirst {
 
 }  // namespace
 
-LargestFiles collect_largest_files(const std::vector<TreeNode>& nodes, std::span<const std::uint64_t> sizes,
+LargestFiles collect_largest_files(const std::vector<TreeNode>& nodes, SizeView sizes,
                                    std::uint32_t node, const std::atomic<bool>* cancel) {
     LargestFiles out;
     if (node >= nodes.size()) return out;
@@ -57,7 +57,7 @@ LargestFiles collect_largest_files(const std::vector<TreeNode>& nodes, std::span
     return out;
 }
 
-std::uint32_t shown_folder_count(const std::vector<TreeNode>& nodes, std::span<const std::uint64_t> sizes,
+std::uint32_t shown_folder_count(const std::vector<TreeNode>& nodes, SizeView sizes,
                                  std::uint32_t node) {
     if (node >= nodes.size() || nodes[node].first_child == NO_NODE) return 0;
     std::uint32_t count = 0;

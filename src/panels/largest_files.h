@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "core/size_view.h"
 #include "core/tree.h"
 
 namespace qf {
@@ -22,11 +23,11 @@ struct LargestFiles {
 // Depth-first over `node`'s subtree with an explicit stack, entering only nodes whose size is
 // above 0; lumps add their count, space nodes nothing. The candidates are cut back to the ten
 // largest whenever they pass 80. `cancel` is looked at every few thousand nodes.
-LargestFiles collect_largest_files(const std::vector<TreeNode>& nodes, std::span<const std::uint64_t> sizes,
+LargestFiles collect_largest_files(const std::vector<TreeNode>& nodes, SizeView sizes,
                                    std::uint32_t node, const std::atomic<bool>* cancel = nullptr);
 
 // Direct children of `node` that are folders with a size above 0.
-std::uint32_t shown_folder_count(const std::vector<TreeNode>& nodes, std::span<const std::uint64_t> sizes,
+std::uint32_t shown_folder_count(const std::vector<TreeNode>& nodes, SizeView sizes,
                                  std::uint32_t node);
 
 }  // namespace qf

@@ -26,7 +26,7 @@ bool ascii_contains(std::string_view name, std::string_view q) {
 
 // True when match `a` is listed before match `b`: larger first, then lower index.
 struct RanksBefore {
-    std::span<const std::uint64_t> sizes;
+    SizeView sizes;
     bool operator()(std::uint32_t a, std::uint32_t b) const {
         return sizes[a] != sizes[b] ? sizes[a] > sizes[b] : a < b;
     }
@@ -42,7 +42,7 @@ bool name_matches(std::string_view name, std::string_view q) {
     return lower_full(name).find(q) != std::string::npos;
 }
 
-SearchMatches search_largest(const std::vector<TreeNode>& nodes, std::span<const std::uint64_t> sizes,
+SearchMatches search_largest(const std::vector<TreeNode>& nodes, SizeView sizes,
                              std::string_view q, const std::atomic<bool>* cancel) {
     SearchMatches out;
     const RanksBefore before{sizes};

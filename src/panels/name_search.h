@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/size_view.h"
 #include "core/tree.h"
 
 namespace qf {
@@ -33,7 +34,7 @@ struct SearchMatches {
 // Walks nodes 1..end once: folders and files with a filtered size above 0 whose stored name
 // contains `q`. A bounded heap keeps the largest, so the result equals sorting every match
 // and keeping the first 200. `cancel` is looked at every few thousand nodes.
-SearchMatches search_largest(const std::vector<TreeNode>& nodes, std::span<const std::uint64_t> sizes,
+SearchMatches search_largest(const std::vector<TreeNode>& nodes, SizeView sizes,
                              std::string_view q, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace qf

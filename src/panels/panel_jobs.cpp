@@ -38,7 +38,7 @@ void adopt(SearchState& s, std::string query, std::uint64_t generation, SearchMa
     s.match_count = matches.count;
 }
 
-DetailsCache details_of(const std::vector<TreeNode>& nodes, std::span<const std::uint64_t> sizes, std::uint32_t node,
+DetailsCache details_of(const std::vector<TreeNode>& nodes, SizeView sizes, std::uint32_t node,
                         std::uint64_t generation, const std::atomic<bool>* cancel) {
     LargestFiles walk = collect_largest_files(nodes, sizes, node, cancel);
     return DetailsCache{generation, node, std::move(walk.top_files), walk.file_count,
@@ -105,10 +105,10 @@ void refresh_details_cache(PanelContext& c) {
     auto [sender, receiver] = make_channel<DetailsCache>();
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto tree_ref = c.scans[*c.view.current_scan].tree;
-    auto sizes = c.view.filtered_sizes.table;  // shared, not copied: the worker keeps this generation's
+    const SharedSizes sizes = c.view.filtered_sizes;  // shared, not copied: the worker keeps this generation's
     const bool started = spawn_detached("details", [tree_ref, sizes, cancel, focus, generation, s = std::move(sender),
                                                     repaint = c.repaint] {
-        DetailsCache cache = details_of(tree_ref->nodes, *sizes, focus, generation, cancel.get());
+        DetailsCache cache = details_of(tree_ref->nodes, sizes, focus, generation, cancel.get());
         if (cancel->load()) return;
         s.send(std::move(cache));
         repaint.request();
@@ -174,10 +174,10 @@ void update_search(PanelContext& c, double now) {
     auto [sender, receiver] = make_channel<SearchOutcome>();
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto tree_ref = c.scans[*c.view.current_scan].tree;
-    auto sizes = c.view.filtered_sizes.table;  // shared, not copied: the worker keeps this generation's
+    const SharedSizes sizes = c.view.filtered_sizes;  // shared, not copied: the worker keeps this generation's
     const bool started = spawn_detached("search", [tree_ref, sizes, cancel, q, query = s.query, generation,
                                                    out = std::move(sender), repaint = c.repaint] {
-        SearchMatches found = search_largest(tree_ref->nodes, *sizes, q, cancel.get());
+        SearchMatches found = search_largest(tree_ref->nodes, sizes, q, cancel.get());
         if (found.cancelled) return;
         out.send(SearchOutcome{query, generation, std::move(found.largest), found.count});
         repaint.request();

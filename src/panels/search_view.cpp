@@ -30,7 +30,7 @@ void search_view(PanelContext& c, const ScanRecord& record, bool filter_active, 
     const ThemeColors& theme = current_theme();
     const Language language = current_language();
     const SearchState& s = c.panels.search;
-    const std::span<const std::uint64_t> sizes = c.view.filtered_sizes;
+    const SizeView sizes = c.view.filtered_sizes;
     space_points(6, ppp);
     sized_label(c.ui.fonts.body, 17, ppp, theme.text_strong, tr(language, "search.title"));
     sized_label(c.ui.fonts.body, BODY_TEXT_POINTS, ppp, theme.text_weak, search_status(s, filter_active));

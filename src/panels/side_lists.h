@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/size_view.h"
 #include "rings/ring_layout.h"
 #include "ui/color32.h"
 
@@ -33,7 +34,7 @@ inline constexpr std::size_t CONTENTS_ROW_CAP = 300;
 // What the lists read of the shown scan.
 struct ListSource {
     const ScanRecord& record;  // tree, and the payload of a drag
-    std::span<const std::uint64_t> sizes;
+    SizeView sizes;
     const QueueCoverage& coverage;
     std::optional<std::uint32_t> chart_selection;
     float ppp = 1;

@@ -13,7 +13,7 @@
 
 namespace qf {
 
-std::vector<MenuEntry> context_menu_entries(const ScanTree& tree, std::span<const std::uint64_t> sizes,
+std::vector<MenuEntry> context_menu_entries(const ScanTree& tree, SizeView sizes,
                                             std::uint32_t layout_focus, const MenuFacts& facts,
                                             bool rescan_running) {
     const std::uint32_t n = facts.node;
@@ -59,7 +59,7 @@ void choose_menu_entry(MenuEntryKind kind, std::uint32_t node, MenuSlots& slots)
     }
 }
 
-void rings_context_menu(const ScanTree& tree, std::span<const std::uint64_t> sizes, std::uint32_t layout_focus,
+void rings_context_menu(const ScanTree& tree, SizeView sizes, std::uint32_t layout_focus,
                         const MenuFacts& facts, bool rescan_running, MenuSlots& slots, const ImFont* small) {
     const std::vector<MenuEntry> entries = context_menu_entries(tree, sizes, layout_focus, facts, rescan_running);
     const ThemeColors& roles = current_theme();

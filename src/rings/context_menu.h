@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/size_view.h"
 #include "rings/menu_facts.h"
 
 struct ImFont;
@@ -40,7 +41,7 @@ struct MenuEntry {
 
 // The menu's entries, top to bottom, for the node of `facts` in the tree; `layout_focus` is
 // the focus the chart's layout was built for (no "Zoom in" on it).
-std::vector<MenuEntry> context_menu_entries(const ScanTree& tree, std::span<const std::uint64_t> sizes,
+std::vector<MenuEntry> context_menu_entries(const ScanTree& tree, SizeView sizes,
                                             std::uint32_t layout_focus, const MenuFacts& facts,
                                             bool rescan_running);
 
@@ -60,7 +61,7 @@ void choose_menu_entry(MenuEntryKind kind, std::uint32_t node, MenuSlots& slots)
 
 // Draws the entries into the open popup; a click records its choice and closes the menu.
 // `small` is the small text style's font (null: the current font).
-void rings_context_menu(const ScanTree& tree, std::span<const std::uint64_t> sizes, std::uint32_t layout_focus,
+void rings_context_menu(const ScanTree& tree, SizeView sizes, std::uint32_t layout_focus,
                         const MenuFacts& facts, bool rescan_running, MenuSlots& slots, const ImFont* small = nullptr);
 
 }  // namespace qf

@@ -38,7 +38,7 @@ void collect_band_sets(std::span<const SectorItem> items, std::span<const RingSe
 
 float band_strip_width(float thickness, float ppp) { return std::clamp(0.3f * thickness, 4.0f * ppp, 11.0f * ppp); }
 
-void band_nodes(const ScanTree& tree, std::span<const std::uint64_t> sizes, const Settings& settings,
+void band_nodes(const ScanTree& tree, SizeView sizes, const Settings& settings,
                 const RingSegment& segment, const SectorItem& item, const BandSets& sets,
                 std::vector<std::uint32_t>& out, float ppp) {
     out.clear();
@@ -64,7 +64,7 @@ void band_nodes(const ScanTree& tree, std::span<const std::uint64_t> sizes, cons
     for (const SizedNode& s : largest) out.push_back(s.node);
 }
 
-void layout_band(const SectorItem& item, std::uint64_t segment_size, std::span<const std::uint64_t> sizes,
+void layout_band(const SectorItem& item, std::uint64_t segment_size, SizeView sizes,
                  std::span<const std::uint32_t> nodes, std::vector<BandItem>& out) {
     const double span = item.end_angle - item.start_angle;
     float at = item.start_angle;
@@ -79,7 +79,7 @@ void layout_band(const SectorItem& item, std::uint64_t segment_size, std::span<c
 }
 
 void build_bands(std::span<SectorItem> items, std::span<const RingSegment> segments, const ScanTree& tree,
-                 std::span<const std::uint64_t> sizes, const Settings& settings, std::vector<BandItem>& bands,
+                 SizeView sizes, const Settings& settings, std::vector<BandItem>& bands,
                  float ppp) {
     bands.clear();
     if (!settings.show_top || settings.top_n == 0) return;

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "core/size_view.h"
 #include "rings/palette.h"
 #include "rings/ring_layout.h"
 #include "rings/sunburst_geometry.h"
@@ -40,18 +41,18 @@ float band_strip_width(float thickness, float ppp = 1.0f);
 
 // The nodes of `item`'s band, largest first, under the band settings; empty when the item
 // gets no band. `out` is cleared first.
-void band_nodes(const ScanTree& tree, std::span<const std::uint64_t> sizes, const Settings& settings,
+void band_nodes(const ScanTree& tree, SizeView sizes, const Settings& settings,
                 const RingSegment& segment, const SectorItem& item, const BandSets& sets,
                 std::vector<std::uint32_t>& out, float ppp = 1.0f);
 
 // Lays `nodes` out from the item's start angle, each as wide as its share of the segment's
 // size; an item of no width ends the band. Appends to `out`.
-void layout_band(const SectorItem& item, std::uint64_t segment_size, std::span<const std::uint64_t> sizes,
+void layout_band(const SectorItem& item, std::uint64_t segment_size, SizeView sizes,
                  std::span<const std::uint32_t> nodes, std::vector<BandItem>& out);
 
 // Builds the band of every item into `bands` (cleared first) and records it in the item.
 void build_bands(std::span<SectorItem> items, std::span<const RingSegment> segments, const ScanTree& tree,
-                 std::span<const std::uint64_t> sizes, const Settings& settings, std::vector<BandItem>& bands,
+                 SizeView sizes, const Settings& settings, std::vector<BandItem>& bands,
                  float ppp = 1.0f);
 
 // The colour of band item `index` (from 0 within its band) of `node`: the queued colour when

@@ -4,7 +4,7 @@
 
 namespace qf {
 
-void largest_children(const std::vector<TreeNode>& nodes, std::span<const std::uint64_t> sizes, std::uint32_t node,
+void largest_children(const std::vector<TreeNode>& nodes, SizeView sizes, std::uint32_t node,
                       std::size_t count, bool skip_lumps_and_space, std::vector<SizedNode>& out) {
     out.clear();
     if (count == 0 || node >= nodes.size()) return;

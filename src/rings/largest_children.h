@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "core/size_view.h"
 #include "core/tree.h"
 
 namespace qf {
@@ -19,7 +20,7 @@ struct SizedNode {
 // Up to `count` children of `node` with a filtered size above 0, largest first, equal sizes
 // in tree order. With `skip_lumps_and_space` the "smaller files" entries and synthetic space
 // are left out too. `out` is cleared first.
-void largest_children(const std::vector<TreeNode>& nodes, std::span<const std::uint64_t> sizes, std::uint32_t node,
+void largest_children(const std::vector<TreeNode>& nodes, SizeView sizes, std::uint32_t node,
                       std::size_t count, bool skip_lumps_and_space, std::vector<SizedNode>& out);
 
 }  // namespace qf

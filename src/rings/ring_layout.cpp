@@ -71,7 +71,7 @@ bool open_frame(RingLayout& layout, LayoutFrame& frame, std::uint32_t node, doub
 
 }  // namespace
 
-std::vector<RingEntry> layout_children(const std::vector<TreeNode>& nodes, std::span<const std::uint64_t> sizes,
+std::vector<RingEntry> layout_children(const std::vector<TreeNode>& nodes, SizeView sizes,
                                        std::uint32_t node, std::uint32_t lump_threshold) {
     const TreeNode& n = node_at(nodes, node);
     std::vector<RingEntry> entries;
@@ -96,7 +96,7 @@ std::vector<RingEntry> layout_children(const std::vector<TreeNode>& nodes, std::
 }
 
 std::vector<std::pair<double, double>> path_spans(const std::vector<TreeNode>& nodes,
-                                                  std::span<const std::uint64_t> sizes,
+                                                  SizeView sizes,
                                                   std::span<const std::uint32_t> path,
                                                   std::uint32_t lump_threshold) {
     std::vector<std::pair<double, double>> spans;
@@ -125,7 +125,7 @@ std::vector<std::pair<double, double>> path_spans(const std::vector<TreeNode>& n
     return spans;
 }
 
-std::pair<double, double> node_span(const std::vector<TreeNode>& nodes, std::span<const std::uint64_t> sizes,
+std::pair<double, double> node_span(const std::vector<TreeNode>& nodes, SizeView sizes,
                                     std::uint32_t node, std::uint32_t lump_threshold) {
     const std::vector<std::uint32_t> path = ancestors(nodes, node);
     return path_spans(nodes, sizes, path, lump_threshold).back();
@@ -182,7 +182,7 @@ std::uint32_t node_depth(const std::vector<TreeNode>& nodes, std::uint32_t node)
 }
 
 std::vector<RingSegment> build_view_layout(const std::vector<TreeNode>& nodes,
-                                           std::span<const std::uint64_t> sizes, std::uint32_t focus,
+                                           SizeView sizes, std::uint32_t focus,
                                            std::uint32_t layout_root, const Settings& settings) {
     const std::uint32_t lump = settings.lump_files_over_dirs;
     RingLayout layout;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/size_view.h"
 #include "core/tree.h"
 
 namespace qf {
@@ -45,7 +46,7 @@ struct RingLayout {
     std::vector<std::uint32_t> focus_path;  // root .. focus
     std::vector<RingSegment> segments;      // depth-first
     const std::vector<TreeNode>* nodes = nullptr;
-    std::span<const std::uint64_t> sizes;
+    SizeView sizes;
     double min_span_focus = 0.0;
     double min_span_other = 0.0;
     std::uint32_t lump_threshold = 0;
@@ -54,19 +55,19 @@ struct RingLayout {
 };
 
 // The shown children of `node` grouped and sorted, largest first (stable).
-std::vector<RingEntry> layout_children(const std::vector<TreeNode>& nodes, std::span<const std::uint64_t> sizes,
+std::vector<RingEntry> layout_children(const std::vector<TreeNode>& nodes, SizeView sizes,
                                        std::uint32_t node, std::uint32_t lump_threshold);
 
 // The exact (start, end) of every node of `path` (root first, each the parent of the next),
 // computed in one walk down the path. A node not shown on its own gets zero width at the
 // end of its parent's range.
 std::vector<std::pair<double, double>> path_spans(const std::vector<TreeNode>& nodes,
-                                                  std::span<const std::uint64_t> sizes,
+                                                  SizeView sizes,
                                                   std::span<const std::uint32_t> path,
                                                   std::uint32_t lump_threshold);
 
 // The (start, end) of `node` on the full circle.
-std::pair<double, double> node_span(const std::vector<TreeNode>& nodes, std::span<const std::uint64_t> sizes,
+std::pair<double, double> node_span(const std::vector<TreeNode>& nodes, SizeView sizes,
                                     std::uint32_t node, std::uint32_t lump_threshold);
 
 // Appends the segments of `node`'s children laid out inside [start, end], and theirs below
@@ -82,7 +83,7 @@ std::uint32_t node_depth(const std::vector<TreeNode>& nodes, std::uint32_t node)
 // ancestors) with the ring count, lump threshold and smallest angle of `settings`. The ring
 // count is clamped to the settings window's range and the depth limit saturates.
 std::vector<RingSegment> build_view_layout(const std::vector<TreeNode>& nodes,
-                                           std::span<const std::uint64_t> sizes, std::uint32_t focus,
+                                           SizeView sizes, std::uint32_t focus,
                                            std::uint32_t layout_root, const Settings& settings);
 
 }  // namespace qf

@@ -26,7 +26,7 @@ std::string label_of(const std::vector<TreeNode>& nodes, std::uint32_t node) {
     return screen_text(node_label(nodes, node));
 }
 
-std::uint64_t size_of(std::span<const std::uint64_t> sizes, std::uint32_t node) {
+std::uint64_t size_of(SizeView sizes, std::uint32_t node) {
     return node < sizes.size() ? sizes[node] : 0;
 }
 
@@ -36,7 +36,7 @@ std::optional<std::string> path_text(const std::vector<TreeNode>& nodes, std::ui
     return screen_text(path->string());
 }
 
-void segment_lines(const ScanTree& tree, std::span<const std::uint64_t> sizes, const RingSegment& s,
+void segment_lines(const ScanTree& tree, SizeView sizes, const RingSegment& s,
                    std::vector<TipLine>& out) {
     const auto& nodes = tree.nodes;
     std::string title;
@@ -93,7 +93,7 @@ void segment_lines(const ScanTree& tree, std::span<const std::uint64_t> sizes, c
 
 }  // namespace
 
-std::vector<TipLine> tooltip_lines(const ScanTree& tree, std::span<const std::uint64_t> sizes,
+std::vector<TipLine> tooltip_lines(const ScanTree& tree, SizeView sizes,
                                    std::span<const RingSegment> segments, std::uint32_t layout_focus,
                                    const HoverTarget& hover) {
     std::vector<TipLine> out;
@@ -142,7 +142,7 @@ void draw_tip_lines(std::span<const TipLine> lines, const TipFonts& fonts, float
     ImGui::PopTextWrapPos();
 }
 
-void rings_tooltip(const ScanTree& tree, std::span<const std::uint64_t> sizes, std::span<const RingSegment> segments,
+void rings_tooltip(const ScanTree& tree, SizeView sizes, std::span<const RingSegment> segments,
                    std::uint32_t layout_focus, const HoverTarget& hover, const TipFonts& fonts, float ppp) {
     const std::vector<TipLine> lines = tooltip_lines(tree, sizes, segments, layout_focus, hover);
     draw_tip_lines(lines, fonts, TOOLTIP_MAX_WIDTH * ppp);
@@ -153,7 +153,7 @@ void drag_label_body(std::string_view text) {
     draw_tip_lines({&line, 1}, {});
 }
 
-std::string drag_label_text(const ScanTree& tree, std::uint32_t node, std::span<const std::uint64_t> total_sizes) {
+std::string drag_label_text(const ScanTree& tree, std::uint32_t node, SizeView total_sizes) {
     return label_of(tree.nodes, node) + std::string(JOIN) + format_size(size_of(total_sizes, node));
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/size_view.h"
 #include "rings/ring_layout.h"
 #include "rings/sunburst_geometry.h"
 
@@ -40,7 +41,7 @@ inline constexpr float TOOLTIP_MAX_WIDTH = 320.0f;
 
 // The lines of the tooltip for `hover` (not Nothing) over the layout `segments` built for
 // `layout_focus`, with the filtered `sizes`.
-std::vector<TipLine> tooltip_lines(const ScanTree& tree, std::span<const std::uint64_t> sizes,
+std::vector<TipLine> tooltip_lines(const ScanTree& tree, SizeView sizes,
                                    std::span<const RingSegment> segments, std::uint32_t layout_focus,
                                    const HoverTarget& hover);
 
@@ -56,14 +57,14 @@ void draw_tip_lines(std::span<const TipLine> lines, const TipFonts& fonts, float
 
 // The tooltip's content: tooltip_lines drawn. The rings view opens the floating area and
 // calls this only when the hover target is not Nothing.
-void rings_tooltip(const ScanTree& tree, std::span<const std::uint64_t> sizes, std::span<const RingSegment> segments,
+void rings_tooltip(const ScanTree& tree, SizeView sizes, std::span<const RingSegment> segments,
                    std::uint32_t layout_focus, const HoverTarget& hover, const TipFonts& fonts, float ppp = 1.0f);
 
 // The floating label of a drag: one strong line of `text`.
 void drag_label_body(std::string_view text);
 
 // The text the rings view passes to drag_label_body: the node's label, "  ·  ", its size.
-std::string drag_label_text(const ScanTree& tree, std::uint32_t node, std::span<const std::uint64_t> total_sizes);
+std::string drag_label_text(const ScanTree& tree, std::uint32_t node, SizeView total_sizes);
 
 // The title block of the details panel: the node's label in the title font, then the path,
 // small and dimmed, when there is one.

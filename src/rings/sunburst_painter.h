@@ -7,6 +7,7 @@
 #include <span>
 #include <utility>
 
+#include "core/size_view.h"
 #include "rings/ring_layout.h"
 #include "rings/segment_label.h"
 #include "rings/sunburst_geometry.h"
@@ -28,7 +29,7 @@ struct SunburstInput {
     std::optional<std::uint32_t> list_hover;
     std::optional<std::uint32_t> chart_selection;
     const ScanTree* tree = nullptr;
-    std::span<const std::uint64_t> sizes;          // filtered sizes
+    SizeView sizes;          // filtered sizes
     const QueueCoverage* queue_coverage = nullptr;  // the shown scan's queue; null: none queued
     std::span<const RingSegment> segments;         // the cached layout
     std::uint32_t layout_focus = 0;                // shown in the centre

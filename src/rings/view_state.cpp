@@ -123,8 +123,8 @@ bool has_hidden_space(const std::vector<TreeNode>& nodes) {
 
 }  // namespace
 
-std::span<const std::uint64_t> total_sizes(const ViewState& view) {
-    return view.unfiltered_sizes.empty() ? view.filtered_sizes.view() : std::span<const std::uint64_t>(view.unfiltered_sizes);
+SizeView total_sizes(const ViewState& view) {
+    return view.unfiltered_sizes.empty() ? view.filtered_sizes.view() : SizeView(view.unfiltered_sizes);
 }
 
 void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
@@ -140,7 +140,10 @@ void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const
     std::vector<std::uint64_t>().swap(view.unfiltered_sizes);
     // With no filter on, the totals differ from the filtered sizes only by hidden space shown.
     if (!is_active(filter) && (!settings.show_hidden || !has_hidden_space(tree.nodes))) {
-        view.filtered_sizes = share_sizes(compute_filtered_sizes(tree.nodes, filter, rec->removed, false));
+        // Usually the sizes to show are the scanned ones: the nodes then serve as the table.
+        view.filtered_sizes = filtered_sizes_are_node_sizes(tree.nodes, rec->removed, false)
+                                  ? share_node_sizes(rec->tree)
+                                  : share_sizes(compute_filtered_sizes(tree.nodes, filter, rec->removed, false));
     } else {
         // The two passes are independent; side by side they keep a million-node refilter short.
         tbb::parallel_invoke(

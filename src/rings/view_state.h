@@ -13,6 +13,7 @@
 
 #include "core/queue_coverage.h"
 #include "core/shared_sizes.h"
+#include "core/size_view.h"
 #include "rings/layout_cache.h"
 #include "rings/menu_facts.h"
 #include "rings/raise_anim.h"
@@ -74,7 +75,7 @@ float node_color_position(const ViewState& view, const std::vector<ScanRecord>& 
 
 // Every node's size with no filter and without hidden space, removed items left out: the
 // filtered sizes themselves while the two are equal.
-std::span<const std::uint64_t> total_sizes(const ViewState& view);
+SizeView total_sizes(const ViewState& view);
 
 // Recomputes the size tables when they are stale, then lifts a hidden focus to its nearest
 // shown ancestor and puts the view at it without animation.

@@ -118,6 +118,27 @@ struct FaceLookup {
     }
 };
 
+// ImGui indexes each font's glyphs by code point, 6 bytes an entry up to the highest one it
+// has. The fallback glyph (U+FFFD, which control characters show as) alone stretched every
+// index to 64k entries, 1.6 MB over the fonts; a code point past the index's end draws the
+// fallback glyph anyway, at its advance, so the index stops at the highest other glyph.
+void trim_glyph_index(ImFont& font) {
+    int highest = -1;
+    for (const ImFontGlyph& glyph : font.Glyphs)
+        if (glyph.Codepoint != font.FallbackChar) highest = std::max(highest, static_cast<int>(glyph.Codepoint));
+    const int entries = highest + 1;
+    if (entries >= font.IndexLookup.Size || entries > font.IndexAdvanceX.Size) return;
+    // Copies, because ImVector keeps its capacity when it shrinks.
+    ImVector<float> advances;
+    advances.resize(entries);
+    std::copy_n(font.IndexAdvanceX.Data, entries, advances.Data);
+    ImVector<ImWchar> lookup;
+    lookup.resize(entries);
+    std::copy_n(font.IndexLookup.Data, entries, lookup.Data);
+    font.IndexAdvanceX.swap(advances);
+    font.IndexLookup.swap(lookup);
+}
+
 }  // namespace
 
 std::vector<FontFace> font_chain(std::uint8_t script_bits) { return FaceLookup().chain(script_bits); }
@@ -238,7 +259,10 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
         }
     }
     const bool built = atlas.Build();
-    if (built) finish_pictographs(atlas, pending);
+    if (built) {
+        finish_pictographs(atlas, pending);
+        for (ImFont* font : atlas.Fonts) trim_glyph_index(*font);
+    }
     release_font_input(atlas);
     // The glyphs are baked: the files' pages that FreeType read (several MB of the CJK
     // collection) are needed again only by the next build, which reads them back from the cache.

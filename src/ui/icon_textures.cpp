@@ -2,10 +2,12 @@
 
 #include <SDL2/SDL_opengl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "platform/thread.h"
 #include "ui/svg_image.h"
 
 // The drawings, embedded at build time.
@@ -52,10 +54,57 @@ RgbaImage toolbar_icon_image(ToolbarIcon icon, std::uint32_t pixels) {
     return std::move(*image);
 }
 
+namespace {
+
+// Makes the textures of the sets the workers have finished.
+void take_drawn_sets(IconTextures& textures) {
+    std::vector<std::pair<std::uint32_t, std::vector<RgbaImage>>> sets;
+    {
+        std::lock_guard lock(textures.drawn->mutex);
+        sets.swap(textures.drawn->sets);
+    }
+    for (auto& [pixels, images] : sets) {
+        std::erase(textures.drawing, pixels);
+        // Should the other process fail, the icons are drawn here after all: missing toolbar
+        // icons cost more than the renderer's memory.
+        if (images.size() != TOOLBAR_ICON_COUNT) {
+            images.clear();
+            for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i)
+                images.push_back(toolbar_icon_image(static_cast<ToolbarIcon>(i), pixels));
+        }
+        for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i) {
+            const bool drawn = i < images.size() && !images[i].rgba.empty();
+            textures.entries.push_back(
+                {static_cast<ToolbarIcon>(i), pixels, drawn ? textures.upload(images[i]) : nullptr});
+        }
+    }
+}
+
+// Starts drawing the set of `pixels` on a worker unless one already does; false when no worker
+// can be started.
+bool draw_set_on_worker(IconTextures& textures, std::uint32_t pixels) {
+    if (std::ranges::find(textures.drawing, pixels) != textures.drawing.end()) return true;
+    const bool started = spawn_detached("icons", [draw = textures.draw_set, drawn = textures.drawn,
+                                                  repaint = textures.repaint, pixels] {
+        std::vector<RgbaImage> images = draw(pixels);
+        {
+            std::lock_guard lock(drawn->mutex);
+            drawn->sets.emplace_back(pixels, std::move(images));
+        }
+        repaint.request();
+    });
+    if (started) textures.drawing.push_back(pixels);
+    return started;
+}
+
+}  // namespace
+
 void* icon_texture(IconTextures& textures, ToolbarIcon icon, std::uint32_t pixels) {
     if (!textures.upload || pixels == 0) return nullptr;
+    if (textures.draw_set) take_drawn_sets(textures);
     for (const IconTextures::Entry& e : textures.entries)
         if (e.icon == icon && e.pixels == pixels) return e.texture;
+    if (textures.draw_set && draw_set_on_worker(textures, pixels)) return nullptr;
     const RgbaImage image = toolbar_icon_image(icon, pixels);
     void* texture = image.rgba.empty() ? nullptr : textures.upload(image);
     textures.entries.push_back({icon, pixels, texture});

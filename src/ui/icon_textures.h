@@ -4,21 +4,44 @@
 // simply not painted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
-namespace qf {
+#include "platform/repaint.h"
+#include "ui/svg_image.h"
 
-struct RgbaImage;
+namespace qf {
 
 // Logo is the application icon's small drawing in its own colours; the others are white.
 enum class ToolbarIcon : std::uint8_t { Sun, Moon, Palette, Back, Up, Refresh, Logo, Gear };
 
+inline constexpr std::size_t TOOLBAR_ICON_COUNT = 8;
+
 // Makes a texture from straight-alpha RGBA pixels; returns its id (null on failure).
 using TextureUpload = void* (*)(const RgbaImage& image);
 
+// Draws every icon at `pixels` x `pixels`, in the order of ToolbarIcon, with straight alpha; an
+// empty list when that failed. Runs on a worker.
+using IconSetDrawing = std::vector<RgbaImage> (*)(std::uint32_t pixels);
+
+// Icon sets drawn on workers, waiting for the window's thread to make textures of them.
+struct DrawnIconSets {
+    std::mutex mutex;
+    std::vector<std::pair<std::uint32_t, std::vector<RgbaImage>>> sets;
+};
+
 struct IconTextures {
     TextureUpload upload = nullptr;
+    // Set: a missing size is drawn by this on a worker, every icon at once, and shows from the
+    // frame after it arrives (the repaint handle wakes the window). Null: drawn at once here.
+    IconSetDrawing draw_set = nullptr;
+    RepaintHandle repaint;
+    std::shared_ptr<DrawnIconSets> drawn = std::make_shared<DrawnIconSets>();
+    std::vector<std::uint32_t> drawing;  // sizes whose set a worker is drawing
     struct Entry {
         ToolbarIcon icon;
         std::uint32_t pixels;
@@ -27,7 +50,8 @@ struct IconTextures {
     std::vector<Entry> entries;
 };
 
-// The texture of `icon` drawn at `pixels` x `pixels`; null without a renderer.
+// The texture of `icon` drawn at `pixels` x `pixels`; null without a renderer, and while a
+// worker draws it.
 void* icon_texture(IconTextures& textures, ToolbarIcon icon, std::uint32_t pixels);
 
 // The drawing of `icon` at `pixels` x `pixels`, with straight alpha.

@@ -1,6 +1,7 @@
 #include "ui/svg_image.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
@@ -13,19 +14,74 @@
 namespace qf {
 namespace {
 
+// The vector renderer and the libraries behind it are loaded on the first drawing, not named
+// by the program: the window draws its icons in a short-lived process of its own (see
+// app/toolbar_icons_mode.h), so that its memory never holds them. They cannot be unloaded
+// again: the renderer registers types that a second load would register twice.
+struct SvgLibrary {
+    decltype(&rsvg_handle_new_from_data) handle_new_from_data = nullptr;
+    decltype(&rsvg_handle_render_document) handle_render_document = nullptr;
+    decltype(&g_object_unref) object_unref = nullptr;
+    decltype(&g_error_free) error_free = nullptr;
+    decltype(&cairo_image_surface_create_for_data) image_surface_create_for_data = nullptr;
+    decltype(&cairo_surface_status) surface_status = nullptr;
+    decltype(&cairo_surface_flush) surface_flush = nullptr;
+    decltype(&cairo_surface_destroy) surface_destroy = nullptr;
+    decltype(&cairo_status_to_string) status_to_string = nullptr;
+    decltype(&cairo_create) create = nullptr;
+    decltype(&cairo_status) status = nullptr;
+    decltype(&cairo_destroy) destroy = nullptr;
+    std::string error;  // why the libraries could not be loaded; empty once they are
+};
+
+template <typename F>
+void bind(void* library, const char* name, F& function, std::string& error) {
+    function = library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
+    if (!function && error.empty()) error = std::string("the vector renderer lacks ") + name;
+}
+
+SvgLibrary load_svg_library() {
+    SvgLibrary lib;
+    void* rsvg = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
+    void* cairo = dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!rsvg || !cairo) {
+        const char* why = dlerror();
+        lib.error = std::string("cannot load the vector renderer: ") + (why ? why : "unknown error");
+        return lib;
+    }
+    bind(rsvg, "rsvg_handle_new_from_data", lib.handle_new_from_data, lib.error);
+    bind(rsvg, "rsvg_handle_render_document", lib.handle_render_document, lib.error);
+    bind(rsvg, "g_object_unref", lib.object_unref, lib.error);
+    bind(rsvg, "g_error_free", lib.error_free, lib.error);
+    bind(cairo, "cairo_image_surface_create_for_data", lib.image_surface_create_for_data, lib.error);
+    bind(cairo, "cairo_surface_status", lib.surface_status, lib.error);
+    bind(cairo, "cairo_surface_flush", lib.surface_flush, lib.error);
+    bind(cairo, "cairo_surface_destroy", lib.surface_destroy, lib.error);
+    bind(cairo, "cairo_status_to_string", lib.status_to_string, lib.error);
+    bind(cairo, "cairo_create", lib.create, lib.error);
+    bind(cairo, "cairo_status", lib.status, lib.error);
+    bind(cairo, "cairo_destroy", lib.destroy, lib.error);
+    return lib;
+}
+
+const SvgLibrary& svg_library() {
+    static const SvgLibrary lib = load_svg_library();
+    return lib;
+}
+
 struct GObjectUnref {
-    void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
+    void operator()(RsvgHandle* handle) const { svg_library().object_unref(handle); }
 };
 struct SurfaceDestroy {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    void operator()(cairo_surface_t* surface) const { svg_library().surface_destroy(surface); }
 };
 struct CairoDestroy {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+    void operator()(cairo_t* cr) const { svg_library().destroy(cr); }
 };
 
 std::string take_message(GError* error) {
     std::string text = error ? error->message : "unknown error";
-    if (error) g_error_free(error);
+    if (error) svg_library().error_free(error);
     return text;
 }
 
@@ -48,8 +104,10 @@ Error draw_error(std::string text) { return make_error(ErrorKind::Other, std::mo
 Result<RgbaImage> render_svg(std::span<const std::uint8_t> svg, std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0 || width > MAX_SVG_IMAGE_SIZE || height > MAX_SVG_IMAGE_SIZE)
         return std::unexpected(draw_error("image size out of range"));
+    const SvgLibrary& lib = svg_library();
+    if (!lib.error.empty()) return std::unexpected(draw_error(lib.error));
     GError* error = nullptr;
-    std::unique_ptr<RsvgHandle, GObjectUnref> handle(rsvg_handle_new_from_data(svg.data(), svg.size(), &error));
+    std::unique_ptr<RsvgHandle, GObjectUnref> handle(lib.handle_new_from_data(svg.data(), svg.size(), &error));
     if (!handle) return std::unexpected(draw_error(take_message(error)));
 
     RgbaImage image{width, height, {}};
@@ -61,21 +119,21 @@ Result<RgbaImage> render_svg(std::span<const std::uint8_t> svg, std::uint32_t wi
     }
     // Drawing straight into our buffer: a stride of 4 bytes per pixel is what cairo asks for ARGB32.
     std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
-        cairo_image_surface_create_for_data(image.rgba.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+        lib.image_surface_create_for_data(image.rgba.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(width),
                                             static_cast<int>(height), static_cast<int>(stride)));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return std::unexpected(draw_error(cairo_status_to_string(cairo_surface_status(surface.get()))));
+    if (lib.surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return std::unexpected(draw_error(lib.status_to_string(lib.surface_status(surface.get()))));
     {
-        std::unique_ptr<cairo_t, CairoDestroy> cr(cairo_create(surface.get()));
+        std::unique_ptr<cairo_t, CairoDestroy> cr(lib.create(surface.get()));
         // Our drawings are square and have only a view box, so the viewport fills the buffer
         // exactly at a uniform scale of size / view-box edge.
         const RsvgRectangle viewport{0.0, 0.0, static_cast<double>(width), static_cast<double>(height)};
-        if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error))
+        if (!lib.handle_render_document(handle.get(), cr.get(), &viewport, &error))
             return std::unexpected(draw_error(take_message(error)));
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-            return std::unexpected(draw_error(cairo_status_to_string(cairo_status(cr.get()))));
+        if (lib.status(cr.get()) != CAIRO_STATUS_SUCCESS)
+            return std::unexpected(draw_error(lib.status_to_string(lib.status(cr.get()))));
     }
-    cairo_surface_flush(surface.get());
+    lib.surface_flush(surface.get());
     surface.reset();
     argb32_words_to_rgba_bytes(image.rgba);
     return image;

@@ -58,16 +58,7 @@ void start_interface_build(InterfaceBuild& build, const WindowOptions& options, 
         if (c_locale) ::uselocale(c_locale);
         try {
             if (options.icon) build.icon_rgba = options.icon();
-            if (create) {
-                create(scale.get());
-                // The GL back end's first frame makes its own RGBA texture of the atlas before
-                // ours (one channel) replaces it; ImGui converts the glyphs' alpha for it once and
-                // keeps the result until the first frame clears it: converted here, off the
-                // window's thread.
-                unsigned char* pixels = nullptr;
-                int width = 0, height = 0;
-                ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-            }
+            if (create) create(scale.get());
         } catch (...) {
             build.error = std::current_exception();
         }
@@ -277,7 +268,21 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
             font_texture = 0;
             io.Fonts->SetTexID(nullptr);
         }
-        ImGui_ImplOpenGL3_NewFrame();
+        if (font_texture == 0) {
+            // The back end's first frame makes its own texture of the atlas, four bytes a pixel,
+            // which ours replaces at once: it gets a one-pixel stand-in instead of a conversion
+            // of the atlas (2 MB, and as much in the renderer, held until the heap's next trim).
+            ImFontAtlas& atlas = *io.Fonts;
+            static unsigned int white_pixel = 0xFFFFFFFFu;
+            unsigned int* const pixels = std::exchange(atlas.TexPixelsRGBA32, &white_pixel);
+            const int width = std::exchange(atlas.TexWidth, 1), height = std::exchange(atlas.TexHeight, 1);
+            ImGui_ImplOpenGL3_NewFrame();
+            atlas.TexPixelsRGBA32 = pixels;
+            atlas.TexWidth = width;
+            atlas.TexHeight = height;
+        } else {
+            ImGui_ImplOpenGL3_NewFrame();
+        }
         // The back end's first frame uploads the atlas with four bytes a pixel: ours replaces it.
         const auto ours = reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_texture));
         if (new_fonts || (io.Fonts->TexID && io.Fonts->TexID != ours)) {

@@ -60,7 +60,7 @@ TEST(AppFrames, FoldersOnTheCommandLineScanInTheBackgroundAndBecomeOpenScans) {
     EXPECT_TRUE(paths_equal(roots[a], dir.path / "a"));
     EXPECT_TRUE(paths_equal(roots[1 - a], dir.path / "b"));
     for (const ScanRecord& r : app->home.scans) {
-        EXPECT_EQ(r.removed.size(), r.tree->nodes.size());
+        EXPECT_TRUE(r.removed.empty()) << "no marks are made before the first move";
         EXPECT_EQ(r.generation, 0u);
     }
     EXPECT_NE(app->home.scans[0].scan_id, app->home.scans[1].scan_id);

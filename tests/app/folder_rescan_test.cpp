@@ -67,7 +67,7 @@ TEST(FolderRescan, AfterFilesWereAddedAndRemovedEqualsAFreshScanAndKeepsStateByP
     request_rescan(app, f.node("a"), 0);
     ASSERT_TRUE(app.home.rescan_job);
     // Moved away while the rescan runs: the worker did not know, the new tree must hide it.
-    app.home.scans[0].removed[f.node("d/w.txt")] = 1;
+    mark_removed(app.home.scans[0], f.node("d/w.txt"));
     test::finish_rescans(app);
 
     expect_same_nodes(*f.scan().tree, test::fresh_scan(f.root));
@@ -276,8 +276,8 @@ TEST(FolderRescan, AMoveToTheTrashRunningDuringARescanLandsInTheNewTree) {
 
     test::finish_cleanup(app);
     EXPECT_TRUE(f.scan().cleanup_queue.empty());
-    EXPECT_EQ(f.scan().removed[f.node("a.txt")], 1);
-    EXPECT_EQ(f.scan().removed[f.node("docs/x.txt")], 1);
+    EXPECT_EQ(removed_mark(f.scan(), f.node("a.txt")), 1);
+    EXPECT_EQ(removed_mark(f.scan(), f.node("docs/x.txt")), 1);
     EXPECT_FALSE(fs::exists(f.root / "a.txt"));
     ASSERT_FALSE(app.cleanup.undo_stack.empty());
     EXPECT_TRUE(std::holds_alternative<UndoMoved>(app.cleanup.undo_stack.back()));
@@ -286,8 +286,8 @@ TEST(FolderRescan, AMoveToTheTrashRunningDuringARescanLandsInTheNewTree) {
     test::finish_cleanup(app);
     EXPECT_TRUE(fs::exists(f.root / "a.txt"));
     EXPECT_TRUE(fs::exists(f.root / "docs/x.txt"));
-    EXPECT_EQ(f.scan().removed[f.node("a.txt")], 0);
-    EXPECT_EQ(f.scan().removed[f.node("docs/x.txt")], 0);
+    EXPECT_EQ(removed_mark(f.scan(), f.node("a.txt")), 0);
+    EXPECT_EQ(removed_mark(f.scan(), f.node("docs/x.txt")), 0);
 }
 
 // The whole scan done again while the move runs: the new scan under its new id takes over
@@ -334,7 +334,7 @@ TEST(FolderRescan, ItemsPutBackWhileARescanRanComeBackThroughARefresh) {
     f.open_scan();
     App& app = f.app;
     // x.txt was moved away before the rescan started...
-    app.home.scans[0].removed[f.node("a/x.txt")] = 1;
+    mark_removed(app.home.scans[0], f.node("a/x.txt"));
     request_rescan(app, f.node("b"), 0);
     // ...and is put back while it runs: the worker leaves it out of the new tree.
     app.home.scans[0].removed[f.node("a/x.txt")] = 0;
@@ -387,7 +387,7 @@ TEST(QueueForCleanup, ARefusalSaysWhy) {
     f.open_scan();
     App& app = f.app;
     ASSERT_TRUE(test::queue_at_once(app, f.node("a")));
-    app.home.scans[0].removed[f.node("b.txt")] = 1;
+    mark_removed(app.home.scans[0], f.node("b.txt"));
     struct Case {
         std::uint32_t node;
         const char* notice;

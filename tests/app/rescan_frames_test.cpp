@@ -55,13 +55,13 @@ TEST(RescanFrames, RescansMovesAndPutBacksAreAppliedByTheFrames) {
                                                   CleanupStart{f.setup, app.repaint, {}}));
     ASSERT_TRUE(test::frames_until(app, [&] { return !app.cleanup.cleanup_job; }));
     EXPECT_FALSE(fs::exists(f.root / "b.txt"));
-    EXPECT_EQ(app.home.scans[0].removed[node("b.txt")], 1);
+    EXPECT_EQ(removed_mark(app.home.scans[0], node("b.txt")), 1);
     EXPECT_TRUE(app.view.sizes_dirty);
 
     undo_last_step(app);
     ASSERT_TRUE(test::frames_until(app, [&] { return !app.cleanup.put_back_job; }));
     EXPECT_TRUE(fs::exists(f.root / "b.txt"));
-    EXPECT_EQ(app.home.scans[0].removed[node("b.txt")], 0);
+    EXPECT_EQ(removed_mark(app.home.scans[0], node("b.txt")), 0);
     EXPECT_EQ(app.toast->message, "Put back from the Trash.");
 }
 

@@ -59,7 +59,7 @@ TEST(MergeScanResult, TheSameRootReplacesItsRecordInPlaceWithANewId) {
     EXPECT_GT(app.home.scans[0].scan_id, app.home.scans[1].scan_id);
     EXPECT_NE(app.home.scans[0].scan_id, old_id);
     EXPECT_EQ(app.home.scans[0].tree->nodes[0].files, 2u);
-    EXPECT_EQ(app.home.scans[0].removed, std::vector<std::uint8_t>(app.home.scans[0].tree->nodes.size(), 0));
+    EXPECT_TRUE(app.home.scans[0].removed.empty());
     EXPECT_TRUE(app.home.scans[0].cleanup_queue.empty());
 }
 
@@ -147,15 +147,15 @@ TEST(RefreshPathInScan, ClearsTheMarkOfAnItemThatCameBackAndRaisesTheGeneration)
     ScanRecord& record = app.home.scans[0];
     const auto node = find_node_by_path(record.tree->nodes, "keep/back.txt");
     ASSERT_TRUE(node);
-    record.removed[*node] = 1;
+    mark_removed(record, *node);
 
     refresh_path_in_scan(app.home, record.scan_id + 1, dir.path / "keep" / "back.txt");  // unknown scan
     refresh_path_in_scan(app.home, record.scan_id, "/elsewhere/keep/back.txt");          // outside the root
-    EXPECT_EQ(record.removed[*node], 1);
+    EXPECT_EQ(removed_mark(record, *node), 1);
     EXPECT_EQ(record.generation, 0u);
 
     refresh_path_in_scan(app.home, record.scan_id, dir.path / "keep" / "back.txt");
-    EXPECT_EQ(record.removed[*node], 0);
+    EXPECT_EQ(removed_mark(record, *node), 0);
     EXPECT_EQ(record.generation, 1u) << "caches keyed on the generation must see the change";
     refresh_path_in_scan(app.home, record.scan_id, dir.path / "keep" / "back.txt");
     EXPECT_EQ(record.generation, 1u) << "nothing changed, nothing raised";

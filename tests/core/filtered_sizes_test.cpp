@@ -123,6 +123,36 @@ TEST(FilteredSizes, NoFilterNothingRemovedEqualsStoredSizes) {
     }
 }
 
+// The check that lets the nodes serve as the table answers yes exactly when the computed table
+// equals the nodes' sizes: random trees with and without removed marks and hidden space shown,
+// an empty folder given a size, a folder whose size is not its children's sum.
+TEST(FilteredSizes, NodeSizesServeExactlyWhenTheyEqualTheTable) {
+    std::mt19937_64 rng(99);
+    int served = 0, refused = 0;
+    const auto node_sizes = [](const ScanTree& tree) {
+        std::vector<std::uint64_t> out;
+        for (const TreeNode& n : tree.nodes) out.push_back(n.size);
+        return out;
+    };
+    for (int round = 0; round < 400; ++round) {
+        ScanTree tree = build_tree(random_folder(rng, 0, "/r"), 0);
+        std::vector<std::uint8_t> removed;
+        if (rng() % 3 == 0) {
+            removed.assign(tree.nodes.size(), 0);
+            for (auto& mark : removed) mark = rng() % 20 == 0 ? 1 : 0;
+        }
+        if (rng() % 8 == 0) tree.nodes[rng() % tree.nodes.size()].size += 1 + rng() % 3;  // sums no longer add up
+        const bool show_hidden = rng() % 2 == 0;
+        const bool equal =
+            compute_filtered_sizes_at(tree.nodes, Filter{}, removed, show_hidden, NOW) == node_sizes(tree);
+        EXPECT_EQ(filtered_sizes_are_node_sizes(tree.nodes, removed, show_hidden), equal) << "round " << round;
+        (equal ? served : refused) += 1;
+    }
+    EXPECT_GT(served, 40);
+    EXPECT_GT(refused, 40);
+    EXPECT_TRUE(filtered_sizes_are_node_sizes({}, {}, false));
+}
+
 struct EdgeCase {
     const char* what;
     Filter filter;

@@ -153,11 +153,16 @@ TEST_F(LargeTree, WorkersReadTheViewsSizesAfterAFilterChangeARemovalAndARescan) 
         update_search(c, 100.0);
         ASSERT_TRUE(panels.details_job) << "the walk runs on a worker";
         // The walk just started holds this table; the change must leave it as it is.
-        const std::shared_ptr<const std::vector<std::uint64_t>> before = view.filtered_sizes.table;
-        const std::vector<std::uint64_t> before_values = *before;
+        const SharedSizes before = view.filtered_sizes;
+        const auto values = [](const SharedSizes& sizes) {
+            std::vector<std::uint64_t> out;
+            for (std::size_t i = 0; i < sizes.size(); ++i) out.push_back(sizes[i]);
+            return out;
+        };
+        const std::vector<std::uint64_t> before_values = values(before);
         k.change();
-        EXPECT_EQ(*before, before_values) << "a table a worker may read is never written";
-        EXPECT_NE(view.filtered_sizes.data(), before->data()) << "the change made a new table";
+        EXPECT_EQ(values(before), before_values) << "a table a worker may read is never written";
+        EXPECT_NE(view.filtered_sizes.first, before.first) << "the change made a new table";
         EXPECT_EQ(view.filtered_sizes.size(), nodes->size());
         panels.search.run_now = true;
         ASSERT_TRUE(frames_until([&] {

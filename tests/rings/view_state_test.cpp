@@ -287,7 +287,9 @@ TEST_F(Nav, TotalSizesFollowTheFilterAndAreSharedWhileNoneIsOn) {
     const std::uint64_t whole = view.filtered_sizes[0];
     ASSERT_GT(whole, 250u);
     EXPECT_TRUE(view.unfiltered_sizes.empty()) << "no copy while the totals equal the filtered sizes";
-    EXPECT_EQ(total_sizes(view).data(), view.filtered_sizes.data());
+    EXPECT_EQ(total_sizes(view).first, view.filtered_sizes.first.get());
+    EXPECT_TRUE(view.filtered_sizes.in_nodes()) << "no table at all while the scanned sizes are shown";
+    EXPECT_EQ(view.filtered_sizes[0], scans[0].tree->nodes[0].size);
     // A filter on: the totals stay whole while the filtered sizes shrink.
     filter.min_size = 250;
     view.sizes_dirty = true;
@@ -307,6 +309,7 @@ TEST_F(Nav, TotalSizesFollowTheFilterAndAreSharedWhileNoneIsOn) {
     refilter_sizes(view, scans, settings, filter, 5.0);
     EXPECT_TRUE(view.unfiltered_sizes.empty());
     EXPECT_EQ(total_sizes(view)[0], without_note);
+    EXPECT_FALSE(view.filtered_sizes.in_nodes()) << "a removed item makes a table";
 }
 
 TEST_F(Nav, HiddenSpaceShownCountsInTheFilteredSizesButNotInTheTotals) {

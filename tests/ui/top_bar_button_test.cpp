@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "ui/icon_textures.h"
 #include "ui/theme.h"
 #include "ui/svg_image.h"
@@ -81,6 +85,68 @@ TEST(ToolbarIcons, AreDrawnWhiteAtTheAskedSizeAndMadeOncePerSize) {
     EXPECT_NE(at18, at27);
     EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 18), at18);
     EXPECT_EQ(uploaded, (std::vector<std::uint32_t>{18, 27}));
+}
+
+// Icon sets drawn by a stand-in for the separate process: the window gets a texture from the
+// frame after the set arrives, one set per size however many icons ask for it meanwhile.
+TEST(IconTextures, SetsDrawnOnAWorkerArriveInALaterFrame) {
+    static std::mutex mutex;
+    static std::condition_variable woken;
+    static int wakes = 0;
+    static std::vector<std::uint32_t> drawn_sizes;
+    static std::vector<std::uint32_t> uploaded;
+    drawn_sizes.clear();
+    uploaded.clear();
+    wakes = 0;
+    IconTextures textures;
+    textures.upload = [](const RgbaImage& image) -> void* {
+        uploaded.push_back(image.width);
+        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(uploaded.size()));
+    };
+    textures.draw_set = [](std::uint32_t pixels) {
+        {
+            std::lock_guard lock(mutex);
+            drawn_sizes.push_back(pixels);
+        }
+        std::vector<RgbaImage> set;
+        if (pixels == 13) return set;  // the drawing failed
+        for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i) set.push_back(toolbar_icon_image(static_cast<ToolbarIcon>(i), pixels));
+        return set;
+    };
+    textures.repaint.connect([] {
+        std::lock_guard lock(mutex);
+        ++wakes;
+        woken.notify_all();
+    });
+    const auto wait_for_wakes = [](int count) {
+        std::unique_lock lock(mutex);
+        return woken.wait_for(lock, std::chrono::seconds(10), [&] { return wakes >= count; });
+    };
+
+    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 18), nullptr) << "not drawn yet";
+    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Gear, 18), nullptr) << "the same set is being drawn";
+    ASSERT_TRUE(wait_for_wakes(1));
+    void* up = icon_texture(textures, ToolbarIcon::Up, 18);
+    void* gear = icon_texture(textures, ToolbarIcon::Gear, 18);
+    EXPECT_NE(up, nullptr);
+    EXPECT_NE(gear, nullptr);
+    EXPECT_NE(up, gear);
+    EXPECT_EQ(uploaded, std::vector<std::uint32_t>(TOOLBAR_ICON_COUNT, 18)) << "every icon of the set at once";
+    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Sun, 18), icon_texture(textures, ToolbarIcon::Sun, 18));
+
+    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 13), nullptr);
+    ASSERT_TRUE(wait_for_wakes(2));
+    // A set the worker failed to draw is drawn here instead, once.
+    void* up13 = icon_texture(textures, ToolbarIcon::Up, 13);
+    EXPECT_NE(up13, nullptr) << "a failed set is drawn in this process";
+    EXPECT_NE(icon_texture(textures, ToolbarIcon::Moon, 13), nullptr);
+    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 13), up13);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(drawn_sizes, (std::vector<std::uint32_t>{18, 13})) << "never asked twice";
+    }
+    EXPECT_EQ(uploaded.size(), 2 * TOOLBAR_ICON_COUNT);
+    textures.repaint.disconnect();
 }
 
 TEST(SvgImage, ABrokenDocumentOrSizeIsAnError) {

@@ -111,6 +111,20 @@ TEST(Fonts, TheChainBakesJapaneseAndTheSignsTheDefaultFaceLacks) {
     std::size_t cjk = 0;
     for (const MappedFont& m : fonts.mapped) cjk += m.path.find("CJK") != std::string::npos;
     EXPECT_EQ(cjk, 1u);
+    // The glyph index ends at the highest glyph but the fallback sign (U+FFFD, which control
+    // characters show as), and that sign and what no face has still draw as before.
+    for (ImFont* font : {fonts.body, fonts.small, fonts.button, fonts.arc_label}) {
+        ASSERT_EQ(font->FallbackChar, 0xFFFD);
+        EXPECT_LT(font->IndexLookup.Size, 0xA000) << font->FontSize;
+        EXPECT_EQ(font->IndexAdvanceX.Size, font->IndexLookup.Size);
+        EXPECT_LE(font->IndexLookup.Capacity, font->IndexLookup.Size) << "the space given back";
+        EXPECT_EQ(font->FindGlyph(0xFFFD), font->FallbackGlyph);
+        EXPECT_EQ(font->FindGlyph(0xF123), font->FallbackGlyph);
+        EXPECT_FLOAT_EQ(font->GetCharAdvance(0xFFFD), font->FallbackGlyph->AdvanceX);
+        EXPECT_EQ(font->FindGlyph(0x30B9), font->FindGlyphNoFallback(0x30B9));
+        EXPECT_NE(font->FindGlyph(0x30B9), font->FallbackGlyph);
+        EXPECT_FLOAT_EQ(font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, "\xEF\xBF\xBD").x, font->FallbackGlyph->AdvanceX);
+    }
     FontSet again = std::move(fonts);
     ASSERT_TRUE(build_fonts(atlas, again, 1.0f, 0, {}));
     EXPECT_EQ(again.mapped.size(), chain.size());
