@@ -65,13 +65,6 @@ void take_drawn_sets(IconTextures& textures) {
     }
     for (auto& [pixels, images] : sets) {
         std::erase(textures.drawing, pixels);
-        // Should the other process fail, the icons are drawn here after all: missing toolbar
-        // icons cost more than the renderer's memory.
-        if (images.size() != TOOLBAR_ICON_COUNT) {
-            images.clear();
-            for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i)
-                images.push_back(toolbar_icon_image(static_cast<ToolbarIcon>(i), pixels));
-        }
         for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i) {
             const bool drawn = i < images.size() && !images[i].rgba.empty();
             textures.entries.push_back(
@@ -87,6 +80,14 @@ bool draw_set_on_worker(IconTextures& textures, std::uint32_t pixels) {
     const bool started = spawn_detached("icons", [draw = textures.draw_set, drawn = textures.drawn,
                                                   repaint = textures.repaint, pixels] {
         std::vector<RgbaImage> images = draw(pixels);
+        // Should the other process fail, the worker draws the set in this process after all
+        // (never the window's thread: the renderer's first load reads its libraries from disk):
+        // missing toolbar icons cost more than the renderer's memory.
+        if (images.size() != TOOLBAR_ICON_COUNT) {
+            images.clear();
+            for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i)
+                images.push_back(toolbar_icon_image(static_cast<ToolbarIcon>(i), pixels));
+        }
         {
             std::lock_guard lock(drawn->mutex);
             drawn->sets.emplace_back(pixels, std::move(images));
