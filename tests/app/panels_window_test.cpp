@@ -85,6 +85,15 @@ struct Session {
         grab(screen, work / "screen.rgb");
         return screen;
     }
+    // Looks again until `ready` holds of the screen (at most 15 s): under load a change that
+    // waits on a worker and an animation can take longer than one look's pause.
+    template <typename Ready>
+    const Screen& look_until(Ready ready) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!ready(look()) && std::chrono::steady_clock::now() < give_up) {
+        }
+        return screen;
+    }
     void keep(const std::string& name) const {
         run_command("import -display " + x.display + " -window root " + shell_quote((artifact_dir() / name).string()) +
                     " 2>/dev/null");
@@ -151,7 +160,7 @@ TEST(PanelsWindow, SearchFilterAndDetailsByRealKeysAndClicks) {
     // The chart zoomed to the result's folder: Escape empties the query and the details of
     // that folder come back, with its palette badge instead of the root's red one.
     s.key("Escape");
-    const Screen& back = s.look();
+    const Screen& back = s.look_until([](const Screen& sc) { return count_in(sc, PANEL, CARD_FILL, 1) > 10'000; });
     EXPECT_GT(count_in(back, PANEL, CARD_FILL, 1), 10'000) << "the details are back";
     EXPECT_LT(count_in(back, Area{PANEL.x0, PANEL.y0, PANEL.x1, PANEL.y0 + 80}, ACCENT, 6), 30)
         << "the focus is the result's folder, not the root";
