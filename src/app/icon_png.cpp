@@ -32,4 +32,18 @@ Result<std::vector<std::uint8_t>> encode_icon_png(const IconImage& straight) {
     return bytes;
 }
 
+std::optional<IconImage> decode_icon_png(std::span<const std::uint8_t> file) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return std::nullopt;
+    image.format = PNG_FORMAT_RGBA;
+    IconImage out{image.width, image.height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(image))};
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return out;
+}
+
 }  // namespace qf

@@ -5,11 +5,11 @@
 
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,13 +53,10 @@ std::optional<Png> read_png(const fs::path& path) {
     png.colour_type = static_cast<std::uint8_t>(bytes[25]);
     png.interlace = static_cast<std::uint8_t>(bytes[28]);
 
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
-    image.format = PNG_FORMAT_RGBA;
-    png.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, png.rgba.data(), 0, nullptr)) return std::nullopt;
+    auto pixels = decode_icon_png(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!pixels) return std::nullopt;
+    png.rgba = std::move(pixels->rgba);
     return png;
 }
 
