@@ -208,6 +208,26 @@ TEST(RenderIconMode, EverySizeIsTheRenderersFileByteForByte) {
     }
 }
 
+// The window's icon is the carried file decoded: the decoder gives back the straight-alpha
+// pixels the encoder was handed, half-transparent ones included, and refuses bytes that are
+// not a PNG or are cut short before the image data ends, instead of handing out a partial image.
+TEST(IconPng, DecodesWhatWasEncodedAndRefusesBrokenFiles) {
+    IconImage image{3, 2, {}};
+    for (std::uint8_t i = 0; i < 3 * 2 * 4; ++i) image.rgba.push_back(static_cast<std::uint8_t>(i * 11 + 1));
+    const auto png = encode_icon_png(image);
+    ASSERT_TRUE(png);
+    const auto back = decode_icon_png(*png);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width, 3u);
+    EXPECT_EQ(back->height, 2u);
+    EXPECT_EQ(back->rgba, image.rgba);
+
+    const std::vector<std::uint8_t> garbage = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (const std::size_t kept : {std::size_t{0}, std::size_t{8}, std::size_t{40}, png->size() - 20})
+        EXPECT_FALSE(decode_icon_png(std::span(*png).first(kept))) << kept;
+    EXPECT_FALSE(decode_icon_png(garbage));
+}
+
 TEST(CarriedIcons, FindsEachPackedSizeAndNothingElse) {
     const std::vector<std::uint8_t> a = {1, 2, 3}, b = {9}, c = {};
     const auto packed = pack_carried_icons({{16, a}, {32, b}, {48, c}});
