@@ -24,6 +24,11 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 add_library(dep_imgui INTERFACE)
 target_link_libraries(dep_imgui INTERFACE PkgConfig::IMGUI stb PkgConfig::FREETYPE PkgConfig::SDL2 OpenGL::GL ${CMAKE_DL_LIBS})
 
+# The signature and digest libraries' headers only: the updater opens the libraries on its first
+# check (update/signing_library.h), so that the window never holds them.
+add_library(dep_signing_headers INTERFACE)
+target_include_directories(dep_signing_headers SYSTEM INTERFACE ${RNP_INCLUDE_DIRS} ${OPENSSL_INCLUDE_DIRS})
+
 # The vector renderer's headers only: the program loads the libraries when it first draws
 # (ui/svg_image.cpp), so that the window never holds them.
 add_library(dep_svg_headers INTERFACE)

@@ -1,7 +1,8 @@
 #include "ui/svg_image.h"
 
+#include "platform/library_symbols.h"
+
 #include <cairo.h>
-#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
@@ -18,55 +19,31 @@ namespace {
 // by the program: the window draws its icons in a short-lived process of its own (see
 // app/toolbar_icons_mode.h), so that its memory never holds them. They cannot be unloaded
 // again: the renderer registers types that a second load would register twice.
+#define QF_SVG_FUNCTIONS(X)                                                                              \
+    X(rsvg_, handle_new_from_data) X(rsvg_, handle_render_document) X(g_, object_unref) X(g_, error_free)
+#define QF_CAIRO_FUNCTIONS(X)                                                                            \
+    X(cairo_, image_surface_create_for_data) X(cairo_, surface_status) X(cairo_, surface_flush)          \
+    X(cairo_, surface_destroy) X(cairo_, status_to_string) X(cairo_, create) X(cairo_, status) X(cairo_, destroy)
+
 struct SvgLibrary {
-    decltype(&rsvg_handle_new_from_data) handle_new_from_data = nullptr;
-    decltype(&rsvg_handle_render_document) handle_render_document = nullptr;
-    decltype(&g_object_unref) object_unref = nullptr;
-    decltype(&g_error_free) error_free = nullptr;
-    decltype(&cairo_image_surface_create_for_data) image_surface_create_for_data = nullptr;
-    decltype(&cairo_surface_status) surface_status = nullptr;
-    decltype(&cairo_surface_flush) surface_flush = nullptr;
-    decltype(&cairo_surface_destroy) surface_destroy = nullptr;
-    decltype(&cairo_status_to_string) status_to_string = nullptr;
-    decltype(&cairo_create) create = nullptr;
-    decltype(&cairo_status) status = nullptr;
-    decltype(&cairo_destroy) destroy = nullptr;
+    QF_SVG_FUNCTIONS(QF_FUNCTION_MEMBER)
+    QF_CAIRO_FUNCTIONS(QF_FUNCTION_MEMBER)
     std::string error;  // why the libraries could not be loaded; empty once they are
 };
 
-template <typename F>
-void bind(void* library, const char* name, F& function, std::string& error) {
-    function = library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
-    if (!function && error.empty()) error = std::string("the vector renderer lacks ") + name;
-}
-
-SvgLibrary load_svg_library() {
-    SvgLibrary lib;
-    void* rsvg = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
-    void* cairo = dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!rsvg || !cairo) {
-        const char* why = dlerror();
-        lib.error = std::string("cannot load the vector renderer: ") + (why ? why : "unknown error");
-        return lib;
-    }
-    bind(rsvg, "rsvg_handle_new_from_data", lib.handle_new_from_data, lib.error);
-    bind(rsvg, "rsvg_handle_render_document", lib.handle_render_document, lib.error);
-    bind(rsvg, "g_object_unref", lib.object_unref, lib.error);
-    bind(rsvg, "g_error_free", lib.error_free, lib.error);
-    bind(cairo, "cairo_image_surface_create_for_data", lib.image_surface_create_for_data, lib.error);
-    bind(cairo, "cairo_surface_status", lib.surface_status, lib.error);
-    bind(cairo, "cairo_surface_flush", lib.surface_flush, lib.error);
-    bind(cairo, "cairo_surface_destroy", lib.surface_destroy, lib.error);
-    bind(cairo, "cairo_status_to_string", lib.status_to_string, lib.error);
-    bind(cairo, "cairo_create", lib.create, lib.error);
-    bind(cairo, "cairo_status", lib.status, lib.error);
-    bind(cairo, "cairo_destroy", lib.destroy, lib.error);
-    return lib;
-}
-
 const SvgLibrary& svg_library() {
-    static const SvgLibrary lib = load_svg_library();
-    return lib;
+    static const SvgLibrary loaded = [] {
+        SvgLibrary lib;
+        constexpr const char* WHAT = "cannot load the vector renderer: ";
+        if (void* library = open_library("librsvg-2.so.2", WHAT, lib.error)) {
+            QF_SVG_FUNCTIONS(QF_BIND_FUNCTION)
+        }
+        if (void* library = lib.error.empty() ? open_library("libcairo.so.2", WHAT, lib.error) : nullptr) {
+            QF_CAIRO_FUNCTIONS(QF_BIND_FUNCTION)
+        }
+        return lib;
+    }();
+    return loaded;
 }
 
 struct GObjectUnref {

@@ -7,7 +7,35 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/library_symbols.h"
+
 namespace qf {
+
+namespace {
+
+// The cryptography library is opened on the first digest, not named by the program: only an
+// update's install needs it (see update/signing_library.h).
+#define QF_DIGEST_FUNCTIONS(X)                                                                   \
+    X(EVP_, MD_CTX_new) X(EVP_, MD_CTX_free) X(EVP_, sha256) X(EVP_, DigestInit_ex) X(EVP_, DigestUpdate) \
+    X(EVP_, DigestFinal_ex)
+
+struct DigestLibrary {
+    QF_DIGEST_FUNCTIONS(QF_FUNCTION_MEMBER)
+    std::string error;  // why the library could not be used; empty once every function is bound
+};
+
+const DigestLibrary& digest_library() {
+    static const DigestLibrary loaded = [] {
+        DigestLibrary lib;
+        if (void* library = open_library("libcrypto.so.3", "SHA-256 is not available: ", lib.error)) {
+            QF_DIGEST_FUNCTIONS(QF_BIND_FUNCTION)
+        }
+        return lib;
+    }();
+    return loaded;
+}
+
+}  // namespace
 
 Result<std::string> sha256_file_hex(const std::filesystem::path& file, std::uint64_t max_bytes) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -16,8 +44,10 @@ Result<std::string> sha256_file_hex(const std::filesystem::path& file, std::uint
         ::close(*p);
         delete p;
     });
-    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
+    const DigestLibrary& lib = digest_library();
+    if (!lib.error.empty()) return std::unexpected(make_error(ErrorKind::Other, lib.error));
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(lib.MD_CTX_new(), lib.MD_CTX_free);
+    if (!ctx || lib.DigestInit_ex(ctx.get(), lib.sha256(), nullptr) != 1)
         return std::unexpected(make_error(ErrorKind::Other, "SHA-256 is not available"));
     std::uint64_t total = 0;
     unsigned char buffer[1 << 16];
@@ -30,11 +60,11 @@ Result<std::string> sha256_file_hex(const std::filesystem::path& file, std::uint
         if (n == 0) break;
         total += static_cast<std::uint64_t>(n);
         if (total > max_bytes) return std::unexpected(error_from_errno(EFBIG));
-        EVP_DigestUpdate(ctx.get(), buffer, static_cast<std::size_t>(n));
+        lib.DigestUpdate(ctx.get(), buffer, static_cast<std::size_t>(n));
     }
     unsigned char digest[32];
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1 || length != 32)
+    if (lib.DigestFinal_ex(ctx.get(), digest, &length) != 1 || length != 32)
         return std::unexpected(make_error(ErrorKind::Other, "SHA-256 failed"));
     static constexpr char HEX[] = "0123456789abcdef";
     std::string hex;

@@ -45,6 +45,7 @@ struct WindowRun {
     Screen screen;
     std::string title;
     std::string exit_status;
+    std::string libraries;  // which of the window's and the updater's libraries the running window had mapped
 };
 
 // Starts the program on `folder` with `language`, waits until `ready` holds for the screen,
@@ -78,6 +79,8 @@ WindowRun run_window(const std::filesystem::path& folder, const std::string& lan
     // The chart grows in over 0.9 s; the picture is taken once it stands still.
     grab_when_still(run.screen, raw);
     run_command("import -display " + x.display + " -window root " + shell_quote(png.string()) + " 2>/dev/null");
+    run.libraries = run_command("grep -o -E '/lib(SDL2|rnp|botan|crypto)[-.][^/]*$' /proc/$(pgrep -P " + app_pid +
+                                ")/maps | sed 's/[-.].*//' | sort -u");
     run.title = run_command("for w in $(xwininfo -display " + x.display +
                             " -root -children | grep -o '0x[0-9a-f]*'); do xprop -display " + x.display +
                             " -id $w WM_NAME 2>/dev/null; done | grep -o '\"Quenfarl\"' | head -1");
@@ -156,6 +159,8 @@ TEST(Window, TheProgramScansItsFolderArgumentAndShowsItsRings) {
         });
         ASSERT_FALSE(run.screen.pixels.empty()) << language;
         EXPECT_EQ(run.title, "\"Quenfarl\"\n") << language;
+        // The signature check's libraries are opened by an update's install, not by the window.
+        EXPECT_EQ(run.libraries, "/libSDL2\n") << language;
         const Rgb seen = run.screen.at(ring.x, ring.y);
         EXPECT_TRUE(near(seen, ring.color, 2))
             << language << ": " << seen.r << "," << seen.g << "," << seen.b << " instead of " << int{ring.color.r}
