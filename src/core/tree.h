@@ -18,7 +18,9 @@
 
 namespace qf {
 
-struct NameStore;  // core/name_store.h
+struct NameStore;    // core/name_store.h
+struct RecordStore;  // core/walk_records.h
+struct WalkRecord;   // core/walk_records.h
 
 enum class NodeKind : std::uint8_t {
     Locations = 0,  // synthetic root holding several scanned locations; named "<n> locations"
@@ -109,8 +111,14 @@ struct PendingChildren {
     std::uint32_t node = NO_NODE;
 };
 
-// Builds the flat tree from `root` (consumed; names are moved). `capacity_hint` only sizes
-// the node list (0 counts as 1).
+// Builds the flat tree from a walk's `root` record and the runs below it in `records`, whose
+// blocks are given back on the way (its table stays). The names stay in the store the walk
+// kept them in, which the caller hands to the tree. `capacity_hint` only sizes the node list
+// (0 counts as 1).
+ScanTree build_tree(RecordStore& records, const WalkRecord& root, std::uint64_t capacity_hint);
+
+// The same from nested entries (`root` is consumed): they become records first, their names
+// kept in a store of the tree's own.
 ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint);
 
 // One step of build_tree: appends `entry` as a node under `parent`; returns its children
