@@ -15,10 +15,23 @@ constexpr std::size_t PAGE = 4096;
 // A run larger than this gets a mapping of its own, so that a block's tail is never wasted
 // on one folder of many files.
 constexpr std::size_t OWN_MAPPING_MIN = HUGE_PAGE / 4;
+// A thread's first records go to blocks of ordinary pages, which hold only the pages written:
+// a huge page comes in whole, and a small scan would hold most of one per thread unused.
+constexpr std::size_t SMALL_BLOCK = 256u << 10;
+constexpr std::size_t HUGE_BLOCKS_AFTER = 2 * HUGE_PAGE;
+
+// `size` bytes of ordinary pages; huge pages only where `huge` and a whole one fits inside.
+RecordBlock map_plain(std::size_t size, bool huge) {
+    size = (size + PAGE - 1) & ~(PAGE - 1);
+    void* base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) die("out of memory for the scan's records");
+    if (huge) (void)::madvise(base, size, MADV_HUGEPAGE);
+    return RecordBlock{static_cast<char*>(base), size};
+}
 
 // `size` bytes (a multiple of HUGE_PAGE) starting on a huge page's edge, asked to be backed
 // by huge pages: the first write brings in 2 MiB at once instead of a fault per 4 KiB.
-RecordBlock map_block(std::size_t size) {
+RecordBlock map_huge(std::size_t size) {
     const std::size_t padded = size + HUGE_PAGE;
     void* raw = ::mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) die("out of memory for the scan's records");
@@ -55,19 +68,20 @@ WalkRecord* take_records(RecordStore& store, std::size_t count) {
     if (count == 0) return nullptr;
     const std::size_t bytes = count * sizeof(WalkRecord);
     if (bytes > OWN_MAPPING_MIN) {
-        const RecordBlock own = map_block((bytes + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1));
+        const RecordBlock own = map_plain(bytes, true);
         std::lock_guard lock(store.mutex);
         store.blocks.push_back(own);
         return reinterpret_cast<WalkRecord*>(own.base);
     }
     RecordCursor& cursor = thread_cursor(store.serial, store.mutex, store.cursors);
     if (static_cast<std::size_t>(cursor.end - cursor.at) < bytes) {
-        const RecordBlock block = map_block(HUGE_PAGE);
+        const bool huge = cursor.mapped >= HUGE_BLOCKS_AFTER;
+        const RecordBlock block = huge ? map_huge(HUGE_PAGE) : map_plain(SMALL_BLOCK, false);
         {
             std::lock_guard lock(store.mutex);
             store.blocks.push_back(block);
         }
-        cursor = RecordCursor{block.base, block.base + block.size};
+        cursor = RecordCursor{block.base, block.base + block.size, cursor.mapped + block.size};
     }
     auto* at = reinterpret_cast<WalkRecord*>(cursor.at);
     cursor.at += bytes;

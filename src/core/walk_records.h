@@ -71,6 +71,7 @@ struct WalkRun {
 struct RecordCursor {
     char* at = nullptr;
     char* end = nullptr;
+    std::size_t mapped = 0;  // bytes of the blocks this thread took so far
 };
 
 struct RecordBlock {
