@@ -77,6 +77,8 @@ WalkRecord* take_records(RecordStore& store, std::size_t count) {
     if (static_cast<std::size_t>(cursor.end - cursor.at) < bytes) {
         const bool huge = cursor.mapped >= HUGE_BLOCKS_AFTER;
         const RecordBlock block = huge ? map_huge(HUGE_PAGE) : map_plain(SMALL_BLOCK, false);
+        // Mapped in with one call, which costs far less than a fault per page.
+        if (!huge) (void)::madvise(block.base, block.size, MADV_POPULATE_WRITE);
         {
             std::lock_guard lock(store.mutex);
             store.blocks.push_back(block);
