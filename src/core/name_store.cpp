@@ -22,6 +22,15 @@ NameCursor& name_cursor(NameStore& store) { return thread_cursor(store.serial, s
 
 namespace {
 
+// The whole pages of [at, at + size) mapped in with one call, which costs far less than the
+// fault per page the first names written there would take.
+void populate(char* at, std::size_t size) {
+    constexpr std::uintptr_t PAGE = 4096;
+    const auto first = (reinterpret_cast<std::uintptr_t>(at) + PAGE - 1) & ~(PAGE - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(at) + size) & ~(PAGE - 1);
+    if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
 // A fresh piece of at least `least` bytes for one thread.
 NameCursor take_piece(NameStore& store, std::size_t least) {
     const std::size_t piece = std::max(NAME_PIECE, least);
@@ -36,6 +45,7 @@ NameCursor take_piece(NameStore& store, std::size_t least) {
     char* at = store.regions.back().base + store.region_used;
     store.region_used += piece;
     store.bytes_used += piece;
+    populate(at, piece);
     return NameCursor{at, at + piece};
 }
 

@@ -327,9 +327,10 @@ TEST(BuildTree, NamesKeepTheirExactBytes) {
 namespace qf {
 namespace {
 
-// Levels wider than one slice of the build (their entries are released slice by slice) give
-// node for node what the plain first-in first-out queue of push_tree_node gives.
-TEST(BuildTree, LevelsPlacedInSlicesMatchTheQueueBuild) {
+// A tree made in many waves through the node list's memory, with a folder whose run has a
+// mapping of its own, gives node for node what the plain first-in first-out queue of
+// push_tree_node gives.
+TEST(BuildTree, NodesMadeInWavesMatchTheQueueBuild) {
     std::mt19937 rng(7);
     std::vector<ScanEntry> top;
     for (int a = 0; a < 120; ++a) {
@@ -343,7 +344,10 @@ TEST(BuildTree, LevelsPlacedInSlicesMatchTheQueueBuild) {
         }
         top.push_back(folder("t" + std::to_string(a), std::move(mids)));
     }
-    const ScanEntry root = folder("/slices", std::move(top));
+    std::vector<ScanEntry> many;
+    for (int f = 0; f < 30'000; ++f) many.push_back(file("n" + std::to_string(f), rng() % 5000, rng() % 9));
+    top.push_back(folder("many files", std::move(many)));
+    const ScanEntry root = folder("/waves", std::move(top));
 
     std::vector<TreeNode> expected;
     std::uint32_t ordinal = 0, next_child = 1;
@@ -359,7 +363,7 @@ TEST(BuildTree, LevelsPlacedInSlicesMatchTheQueueBuild) {
     }
 
     const ScanTree t = build_tree(ScanEntry(root), expected.size());
-    ASSERT_GT(t.nodes.size(), 80'000u);  // more than one slice of 65,536
+    ASSERT_GT(t.nodes.size(), 110'000u);
     ASSERT_EQ(t.nodes.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const TreeNode& a = t.nodes[i];
