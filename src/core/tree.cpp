@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::size_t PAGE = 4096;
 constexpr std::size_t HUGE_PAGE = 2u << 20;
+constexpr std::size_t PREFAULT_MIN = 64 * 1024;
 constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
 constexpr std::size_t PARALLEL_MIN_NODES = 4096;  // a level's nodes summed in one go below this
 
@@ -181,6 +182,21 @@ void copy_fields(ScanEntry& to, const ScanEntry& from) {
     to.category = from.category;
 }
 
+// The pages of [begin, end) mapped in before they are written, a huge page per task: the
+// system clears each page it hands out, and the node list's are cleared on several threads at
+// once instead of one after the other on the thread that makes the nodes.
+void populate_in_parallel(char* begin, char* end) {
+    const auto first = (reinterpret_cast<std::uintptr_t>(begin) + PAGE - 1) & ~std::uintptr_t{PAGE - 1};
+    const auto last = reinterpret_cast<std::uintptr_t>(end) & ~std::uintptr_t{PAGE - 1};
+    if (last <= first + PREFAULT_MIN) return;  // a few pages: not worth the calls
+    const std::size_t pieces = (last - first + HUGE_PAGE - 1) / HUGE_PAGE;
+    for_items(pieces, 2, 1, [&](std::size_t k) {
+        const std::uintptr_t at = first + k * HUGE_PAGE;
+        const std::uintptr_t stop = std::min<std::uintptr_t>(last, at + HUGE_PAGE);
+        (void)::madvise(reinterpret_cast<void*>(at), stop - at, MADV_POPULATE_WRITE);
+    });
+}
+
 }  // namespace
 
 ScanEntry::ScanEntry(const ScanEntry& other) {
@@ -340,6 +356,7 @@ ScanTree build_tree(RecordStore& store, const WalkRecord& root, std::uint64_t ca
             ++from;
             continue;
         }
+        populate_in_parallel(reinterpret_cast<char*>(nodes.data() + from), reinterpret_cast<char*>(nodes.data() + to));
         nodes.resize(static_cast<std::size_t>(to));
         const std::size_t slices = static_cast<std::size_t>((to - from + PARALLEL_MIN_NODES - 1) / PARALLEL_MIN_NODES);
         for_items(slices, 2, 1, [&](std::size_t s) {
