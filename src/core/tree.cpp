@@ -22,26 +22,6 @@ constexpr std::size_t PREFAULT_MIN = 64 * 1024;
 constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
 constexpr std::size_t PARALLEL_MIN_NODES = 4096;  // a level's nodes summed in one go below this
 
-// Fills `node` from `entry` (its name moved out). Its children, if any, start at
-// `next_child`, and a Locations or Folder node takes the next ordinal; both counters advance.
-void fill_node(TreeNode& node, ScanEntry& entry, std::uint32_t parent, std::uint32_t& next_child,
-               std::uint32_t& ordinal_counter) {
-    const auto child_count = static_cast<std::uint32_t>(entry.children.size());
-    node.kind = entry.kind;
-    node.name = std::move(entry.name);
-    node.size = entry.size;
-    node.files = entry.kind == NodeKind::Lump ? entry.lump_count : entry.kind == NodeKind::File ? 1 : 0;
-    node.parent = parent;
-    node.first_child = child_count > 0 ? next_child : NO_NODE;
-    node.child_count = child_count;
-    node.folder_children = static_cast<std::uint32_t>(std::count_if(
-        entry.children.begin(), entry.children.end(), [](const ScanEntry& c) { return c.kind == NodeKind::Folder; }));
-    node.folder_ordinal = is_container(entry.kind) ? ordinal_counter++ : NO_NODE;
-    node.mtime = entry.mtime;
-    node.category = entry.category;
-    next_child += child_count;
-}
-
 // Runs `body(k)` for k in [0, n): on the pool when there are enough items to be worth it.
 template <class Body>
 void for_items(std::size_t n, std::size_t min_parallel, std::size_t grain, Body&& body) {
@@ -236,15 +216,6 @@ void ScanEntry::free_children() noexcept {
         for (ScanEntry& child : list)
             if (!child.children.empty()) work.push_back(std::move(child.children));
     }
-}
-
-std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, std::vector<TreeNode>& nodes,
-                                              ScanEntry&& entry, std::uint32_t parent,
-                                              std::uint32_t& next_child) {
-    const auto index = static_cast<std::uint32_t>(nodes.size());
-    fill_node(nodes.emplace_back(), entry, parent, next_child, ordinal_counter);
-    if (entry.children.empty()) return std::nullopt;
-    return PendingChildren{std::move(entry.children), index};
 }
 
 namespace {
