@@ -31,21 +31,26 @@ void add_pending(ScanContext& context, const std::string& path, std::string_view
     pending.push_back(PendingFolder{std::move(child_path), std::string(name)});
 }
 
-// A listed file's entry, its name kept in the scan's store when it has one.
-ScanEntry listed_file(NameStore* names, NameCursor* cursor, std::string_view name, std::uint64_t size,
-                      std::uint32_t mtime) {
-    if (names) return file_entry(keep_name(*names, *cursor, name), name, size, mtime);
-    return category_of(name, size, mtime);
+// A listed file's record, its name kept in the scan's store.
+WalkRecord listed_file(NameStore& names, NameCursor& cursor, std::string_view name, std::uint64_t size,
+                       std::uint32_t mtime) {
+    WalkRecord record;
+    record.name = pack_name(names, cursor, name);
+    record.size = size;
+    record.mtime = mtime;
+    record.kind = NodeKind::File;
+    record.category = static_cast<std::uint8_t>(category_of_name(name));
+    return record;
 }
 
 // The listing of the standard iterator, item by item: sizes on disk and the hard-link rule, as
 // for the batch reader.
 Result<void> process_listing(StdListing listing, const std::string& path, std::uint64_t child_depth,
-                             ScanContext& context, std::vector<ScanEntry>& files,
+                             ScanContext& context, std::vector<WalkRecord>& files,
                              std::vector<PendingFolder>& pending, std::uint64_t& bytes, SharedDir* opened) {
     if (opened) *opened = listing.dir;
-    NameStore* names = context.names.get();
-    NameCursor* cursor = names ? &name_cursor(*names) : nullptr;
+    NameStore& names = *context.names;
+    NameCursor& cursor = name_cursor(names);
     for (ListedEntry& entry : listing.entries) {
         if (entry.is_error) {
             if (entry_error_steps(context, entry.error) == AfterEntryError::Stop) return std::unexpected(entry.error);
@@ -68,7 +73,7 @@ Result<void> process_listing(StdListing listing, const std::string& path, std::u
 }
 
 Result<void> read_network(DirLocation where, const std::string& path, std::uint64_t child_depth, bool is_root,
-                          ScanContext& context, std::vector<ScanEntry>& files, std::vector<PendingFolder>& pending,
+                          ScanContext& context, std::vector<WalkRecord>& files, std::vector<PendingFolder>& pending,
                           std::uint64_t& bytes, SharedDir* opened) {
     ScanProgress& progress = *context.progress;
     auto [tx, rx] = make_channel<Result<StdListing>>();
@@ -107,7 +112,7 @@ void scan_net_reader_body(NetReadRequest request, Sender<Result<StdListing>> ans
 }
 
 Result<void> read_dir_entries(DirLocation where, const std::string& path, std::uint64_t child_depth,
-                              ScanContext& context, std::vector<ScanEntry>& files,
+                              ScanContext& context, std::vector<WalkRecord>& files,
                               std::vector<PendingFolder>& pending, std::uint64_t& bytes, SharedDir* opened) {
     const bool is_root = child_depth == context.base_depth + 1;
     if (context.network_slice)
@@ -118,8 +123,8 @@ Result<void> read_dir_entries(DirLocation where, const std::string& path, std::u
     if (handle) {
         const SharedDir dir = std::move(*handle);
         where.parent.reset();  // the folder is open; its parent need not stay open for it
-        NameStore* names = context.names.get();
-        NameCursor* cursor = names ? &name_cursor(*names) : nullptr;
+        NameStore& names = *context.names;
+        NameCursor& cursor = name_cursor(names);
         const auto batches = read_dir_batches(*dir, [&](const BatchEntry& entry) {
             if (entry.type == EntryType::Folder) {
                 add_pending(context, path, entry.name, child_depth, pending);

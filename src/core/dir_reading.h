@@ -20,7 +20,7 @@ namespace qf {
 // was listed before it. `opened`, when given, receives the open folder so that its
 // sub-folders can be opened from it.
 Result<void> read_dir_entries(DirLocation where, const std::string& path, std::uint64_t child_depth,
-                              ScanContext& context, std::vector<ScanEntry>& files,
+                              ScanContext& context, std::vector<WalkRecord>& files,
                               std::vector<PendingFolder>& pending, std::uint64_t& bytes,
                               SharedDir* opened = nullptr);
 

@@ -96,27 +96,10 @@ bool probe_after_error(ScanContext& context) {
     return probe_folder_with_timeout(context);
 }
 
-void keep_largest_files(std::vector<ScanEntry>& files) {
-    if (files.size() <= MAX_FILES_PER_FOLDER) return;
-    const auto cut = files.begin() + MAX_FILES_PER_FOLDER;
-    std::nth_element(files.begin(), cut - 1, files.end(),
-                     [](const ScanEntry& a, const ScanEntry& b) { return a.size > b.size; });
-    ScanEntry lump;
-    lump.kind = NodeKind::Lump;
-    lump.name = std::string(LUMP_NAME);
-    for (auto it = cut; it != files.end(); ++it) {
-        ++lump.lump_count;
-        lump.size += it->size;
-        lump.mtime = std::max(lump.mtime, it->mtime);
-    }
-    files.erase(cut, files.end());
-    files.push_back(std::move(lump));
-}
-
 namespace {
 
 // One folder of a running walk. It lives from the moment its parent listed it until its last
-// sub-folder has finished, then hands its entry to its parent's slot and goes away. A folder
+// sub-folder has finished, then hands its record to its parent's slot and goes away. A folder
 // owns its sub-folders still in the walk, so a walk that ends early (an exception out of a
 // task) frees them all with the root.
 struct WalkFolder {
@@ -126,8 +109,9 @@ struct WalkFolder {
     ~WalkFolder();
 
     WalkFolder* parent = nullptr;
-    std::size_t slot = 0;  // where the finished entry goes in the parent's children
-    ScanEntry entry;       // named at once; files first, then one slot per sub-folder
+    std::size_t slot = 0;  // where the finished record goes in the parent's run
+    WalkRecord record;     // named at once; its size and run come when it is finished
+    WalkRun* run = nullptr;  // files first, then one slot per sub-folder
     std::size_t files_count = 0;
     std::string path;      // only while the skip rule can still apply below (see add_pending)
     std::uint64_t depth = 0;
@@ -166,8 +150,9 @@ struct DirCache {
 
 // What every folder task of one walk shares.
 struct Walk {
-    explicit Walk(ScanContext& c) : context(c) {}
+    Walk(ScanContext& c, PackedName lump) : context(c), lump_name(lump) {}
     ScanContext& context;
+    PackedName lump_name;
     tbb::task_group group;
     std::atomic<bool> spawned{false};  // the pool is only waited for (and started) when used
     DirCache cache;
@@ -238,7 +223,7 @@ Result<SharedDir> parent_dir(Walk& walk, WalkFolder& folder) {
     // reader's stand-in) gets here, and it is given the bare name as before.
     if (!anchor) return SharedDir{};
     for (auto it = way.rbegin(); it != way.rend(); ++it) {
-        auto next = open_handle(DirLocation{anchor, (*it)->entry.name.str()}, false);
+        auto next = open_handle(DirLocation{anchor, std::string(packed_view((*it)->record.name))}, false);
         if (!next) return std::unexpected(std::move(next.error()));
         // The name may lead elsewhere by now (renamed, or replaced by another folder): what was
         // listed under it is not what would be read, so the folder counts as unreadable.
@@ -255,27 +240,33 @@ Result<SharedDir> parent_dir(Walk& walk, WalkFolder& folder) {
 std::string spelled_path(const WalkFolder& folder) {
     std::vector<std::string_view> names;
     const WalkFolder* at = &folder;
-    for (; at->parent; at = at->parent) names.push_back(at->entry.name.view());
+    for (; at->parent; at = at->parent) names.push_back(packed_view(at->record.name));
     std::string path = at->path;
     for (auto it = names.rbegin(); it != names.rend(); ++it) path = join_path(path, *it);
     return path;
 }
 
-// `folder` is complete: its entry goes into its parent's slot, and every ancestor whose last
+// `folder` is complete: its record goes into its parent's slot, and every ancestor whose last
 // sub-folder that was finishes the same way, one after the other.
-void finish(WalkFolder* folder) {
+void finish(WalkFolder* folder, RecordStore& store) {
     for (;;) {
-        ScanEntry& entry = folder->entry;
+        if (!folder->run) {  // never listed (cancelled, or nothing could be read): no children
+            const AddedRun added = add_run(store, 0);
+            folder->record.mtime = added.index;
+            folder->run = added.run;
+        }
         // The files came in sorted: only the sub-folders are sorted here, then merged in.
-        std::vector<ScanEntry>& children = entry.children;
-        const auto folders = children.begin() + static_cast<std::ptrdiff_t>(std::min(folder->files_count, children.size()));
-        sort_children(std::span<ScanEntry>(folders, children.end()));
-        if (folders != children.begin() && folders != children.end())
-            std::inplace_merge(children.begin(), folders, children.end(), entry_order);
-        entry.size = children_size(entry);
+        WalkRecord* const begin = folder->run->records;
+        WalkRecord* const end = begin + folder->run->count;
+        WalkRecord* const folders = begin + std::min<std::size_t>(folder->files_count, folder->run->count);
+        std::sort(folders, end, record_order);
+        if (folders != begin && folders != end) std::inplace_merge(begin, folders, end, record_order);
+        std::uint64_t size = 0;
+        for (const WalkRecord* at = begin; at != end; ++at) size += at->size;
+        folder->record.size = size;
         WalkFolder* parent = folder->parent;
-        if (!parent) return;  // the root's entry is taken by scan_dir_recursive
-        parent->entry.children[parent->files_count + folder->slot] = std::move(entry);
+        if (!parent) return;  // the root's record is taken by walk_folder
+        parent->run->records[parent->files_count + folder->slot] = folder->record;
         parent->subfolders[folder->slot].reset();
         if (parent->waiting.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
         folder = parent;
@@ -285,9 +276,9 @@ void finish(WalkFolder* folder) {
 void walk_from(WalkFolder* folder, Walk& walk);
 
 // A thread's heap grows a page at a time: one call to extend its mapping and one fault when
-// the page is first written, both costly here. Before the folders' lists need it, a block is
+// the page is first written, both costly here. Before the sub-folders need it, a block is
 // taken from the heap, mapped in with one call and handed back: it stays on top of this
-// thread's heap (a free top that small is not given back), where the next lists are cut from.
+// thread's heap (a free top that small is not given back), where the next folders are cut from.
 void heap_ahead(std::size_t bytes) {
     constexpr std::size_t AHEAD = 32 * 1024;  // under the size the heap hands to separate mappings
     constexpr std::uintptr_t PAGE = 4096;
@@ -316,27 +307,27 @@ struct NextFolder {
 NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
     ScanContext& context = walk.context;
     ScanProgress& progress = *context.progress;
+    RecordStore& store = *context.records;
     const auto opened_from_parent = [&] {
         if (folder->parent && folder->parent->unopened.fetch_sub(1, std::memory_order_acq_rel) == 1)
             release_dir(walk.cache, *folder->parent);
     };
     if (progress.cancel.load() || progress.disk_gone.load()) {
-        folder->entry.category = progress.disk_gone.load() ? UNREADABLE_MARK : 0;
+        folder->record.category = progress.disk_gone.load() ? UNREADABLE_MARK : 0;
         opened_from_parent();
-        finish(folder);
+        finish(folder, store);
         return {};
     }
     progress.folders.fetch_add(1, std::memory_order_relaxed);
     if (relative_depth(context, folder->depth) == 1) {
         std::lock_guard lock(progress.current_folder_mutex);
-        progress.current_folder = folder->entry.name.str();
+        progress.current_folder = std::string(packed_view(folder->record.name));
     }
 
     // The listing goes into this thread's scratch list, which keeps its room from folder to
-    // folder; the folder's own list is then made once at its final length. Growing a list
-    // per folder would leave two to three times the entries' bytes behind in the heap.
-    thread_local std::vector<ScanEntry> scratch;
-    std::vector<ScanEntry>& files = scratch;
+    // folder; the folder's run is then cut once at its final length.
+    thread_local std::vector<WalkRecord> scratch;
+    std::vector<WalkRecord>& files = scratch;
     files.clear();
     std::vector<PendingFolder> pending;
     std::uint64_t bytes = 0;
@@ -347,11 +338,11 @@ NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
         read = read_dir_entries(DirLocation{nullptr, folder->path}, path, folder->depth + 1, context, files, pending,
                                 bytes, &opened);
     } else if (from_parent) {
-        read = read_dir_entries(DirLocation{std::move(from_parent), folder->entry.name.str()}, path,
-                                folder->depth + 1, context, files, pending, bytes, &opened);
+        read = read_dir_entries(DirLocation{std::move(from_parent), std::string(packed_view(folder->record.name))},
+                                path, folder->depth + 1, context, files, pending, bytes, &opened);
     } else if (auto from = parent_dir(walk, *folder)) {
-        read = read_dir_entries(DirLocation{std::move(*from), folder->entry.name.str()}, path, folder->depth + 1,
-                                context, files, pending, bytes, &opened);
+        read = read_dir_entries(DirLocation{std::move(*from), std::string(packed_view(folder->record.name))}, path,
+                                folder->depth + 1, context, files, pending, bytes, &opened);
     } else {
         read = std::unexpected(std::move(from.error()));
     }
@@ -359,11 +350,11 @@ NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
 
     if (!read) {
         progress.unreadable.fetch_add(1, std::memory_order_relaxed);
-        folder->entry.category = UNREADABLE_MARK;
+        folder->record.category = UNREADABLE_MARK;
         if (!progress.disk_gone.load() && read.error().kind != ErrorKind::PermissionDenied && !progress.cancel.load())
             probe_after_error(context);
         if (files.empty() && pending.empty()) {
-            finish(folder);
+            finish(folder, store);
             return {};
         }
     }
@@ -371,22 +362,23 @@ NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
     progress.files.fetch_add(files.size(), std::memory_order_relaxed);
     progress.bytes.fetch_add(bytes, std::memory_order_relaxed);
     if (folder->live) folder->live->fetch_add(bytes, std::memory_order_relaxed);
-    keep_largest_files(files);
-    sort_children(files);  // here, where the list is warm; the sub-folders are merged in at the end
+    fold_smaller_records(store, files, MAX_FILES_PER_FOLDER, walk.lump_name);
+    // Sorted here, where the list is warm; the sub-folders are merged in at the end.
+    std::sort(files.begin(), files.end(), record_order);
 
     const std::size_t count = pending.size();
     folder->files_count = files.size();
-    std::vector<ScanEntry>& entries = folder->entry.children;
-    heap_ahead((files.size() + count) * sizeof(ScanEntry) + count * sizeof(WalkFolder));
-    entries.reserve(files.size() + count);
-    std::move(files.begin(), files.end(), std::back_inserter(entries));
-    entries.resize(folder->files_count + count);
+    heap_ahead(count * sizeof(WalkFolder));
+    const AddedRun added = add_run(store, static_cast<std::uint32_t>(files.size() + count));
+    folder->record.mtime = added.index;
+    folder->run = added.run;
+    std::copy(files.begin(), files.end(), added.run->records);
     files.clear();
     // A huge folder's room is not kept for the rest of the thread's life.
     constexpr std::size_t SCRATCH_KEPT = 4096;
-    if (files.capacity() > SCRATCH_KEPT) std::vector<ScanEntry>().swap(files);
+    if (files.capacity() > SCRATCH_KEPT) std::vector<WalkRecord>().swap(files);
     if (count == 0) {
-        finish(folder);
+        finish(folder, store);
         return {};
     }
 
@@ -404,14 +396,15 @@ NextFolder visit(WalkFolder* folder, SharedDir from_parent, Walk& walk) {
     }
 
     const bool is_root = folder->depth <= context.base_depth;
+    NameCursor& cursor = name_cursor(*context.names);
     std::vector<WalkFolder*> children(count);
     folder->subfolders.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         WalkFolder* child = folder->subfolders.emplace_back(std::make_unique<WalkFolder>()).get();
         child->parent = folder;
         child->slot = i;
-        child->entry.kind = NodeKind::Folder;
-        child->entry.name = context.names ? keep_name(*context.names, pending[i].name) : NodeName(pending[i].name);
+        child->record.kind = NodeKind::Folder;
+        child->record.name = pack_name(*context.names, cursor, pending[i].name);
         child->path = std::move(pending[i].path);
         child->depth = folder->depth + 1;
         child->live = folder->live;
@@ -445,14 +438,15 @@ void walk_from(WalkFolder* folder, Walk& walk) {
 
 }  // namespace
 
-ScanEntry scan_dir_recursive(const std::string& path, std::string name, std::uint64_t depth, ScanContext& context,
-                             std::atomic<std::uint64_t>* live) {
+WalkRecord walk_folder(const std::string& path, std::string_view name, std::uint64_t depth, ScanContext& context,
+                       std::atomic<std::uint64_t>* live) {
+    NameCursor& cursor = name_cursor(*context.names);
     // The root outlives the walk: an exception that ends the walk early waits (in the task
     // group's end) for the folder tasks still running before the root frees their folders.
     WalkFolder root;
-    Walk walk(context);
-    root.entry.kind = NodeKind::Folder;
-    root.entry.name = std::move(name);
+    Walk walk(context, pack_name(*context.names, cursor, LUMP_NAME));
+    root.record.kind = NodeKind::Folder;
+    root.record.name = pack_name(*context.names, cursor, name);
     root.path = path;
     root.depth = depth;
     root.live = live;
@@ -461,7 +455,15 @@ ScanEntry scan_dir_recursive(const std::string& path, std::string name, std::uin
     walk_from(&root, walk);
     if (walk.spawned.load(std::memory_order_relaxed)) walk.group.wait();
     release_dir(walk.cache, root);
-    return std::move(root.entry);
+    return root.record;
+}
+
+ScanEntry scan_dir_recursive(const std::string& path, std::string_view name, std::uint64_t depth, ScanContext& context,
+                             std::atomic<std::uint64_t>* live) {
+    if (!context.names) context.names = std::make_shared<NameStore>();
+    if (!context.records) context.records = std::make_shared<RecordStore>();
+    const WalkRecord root = walk_folder(path, name, depth, context, live);
+    return records_to_entry(*context.records, root);
 }
 
 }  // namespace qf

@@ -14,6 +14,7 @@
 
 #include "core/scan_context.h"
 #include "core/tree.h"
+#include "core/walk_records.h"
 #include "platform/dir_reader.h"
 
 namespace qf {
@@ -27,9 +28,14 @@ struct PendingFolder {
     std::string name;  // exact bytes; becomes the entry's name and is what is opened below the parent
 };
 
-// Scans the folder at `path` at `depth` with everything below it. `live` is the byte counter
-// of the root's direct sub-folder this folder belongs to (none for the root itself).
-ScanEntry scan_dir_recursive(const std::string& path, std::string name, std::uint64_t depth, ScanContext& context,
+// Scans the folder at `path` at `depth` with everything below it into the context's record
+// store (names into its name store; both must be set). `live` is the byte counter of the
+// root's direct sub-folder this folder belongs to (none for the root itself).
+WalkRecord walk_folder(const std::string& path, std::string_view name, std::uint64_t depth, ScanContext& context,
+                       std::atomic<std::uint64_t>* live);
+
+// The same as nested entries; the context's stores are made when it has none.
+ScanEntry scan_dir_recursive(const std::string& path, std::string_view name, std::uint64_t depth, ScanContext& context,
                              std::atomic<std::uint64_t>* live);
 
 // True when the sub-folder at `path` (to be scanned at `depth`) must not be entered.
@@ -41,10 +47,6 @@ bool first_sighting(ScanContext& context, const FileId& id);
 
 // Before each root: clears `disk_gone`, the current folder and the live list.
 void reset_progress(ScanProgress& progress);
-
-// Keeps the MAX_FILES_PER_FOLDER largest files and folds the rest into one lump appended
-// after them. With that many files or fewer nothing changes.
-void keep_largest_files(std::vector<ScanEntry>& files);
 
 // After a read error: probes the root unless one was taken less than PROBE_MIN_GAP ago.
 // True when the probe found the disk gone.

@@ -7,18 +7,10 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/thread_cursors.h"
 #include "platform/thread.h"
 
 namespace qf {
-
-namespace {
-
-std::uint64_t next_store_serial() {
-    static std::atomic<std::uint64_t> last{0};
-    return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-}  // namespace
 
 NameStore::NameStore() : serial(next_store_serial()) {}
 
@@ -26,28 +18,18 @@ NameStore::~NameStore() {
     for (const NameRegion& region : regions) ::munmap(region.base, region.size);
 }
 
-NameCursor& name_cursor(NameStore& store) {
-    // A thread asks once per folder, nearly always of the store it asked last: that answer is
-    // remembered, and the list is searched only when the thread moves to another store.
-    struct Remembered {
-        std::uint64_t serial = 0;
-        NameCursor* cursor = nullptr;
-    };
-    thread_local Remembered remembered;
-    if (remembered.serial == store.serial) return *remembered.cursor;
-    const std::thread::id self = std::this_thread::get_id();
-    std::lock_guard lock(store.mutex);
-    auto it = std::find_if(store.cursors.begin(), store.cursors.end(),
-                           [&](const auto& entry) { return entry.first == self; });
-    if (it == store.cursors.end()) {
-        store.cursors.emplace_back(self, std::make_unique<NameCursor>());
-        it = std::prev(store.cursors.end());
-    }
-    remembered = Remembered{store.serial, it->second.get()};
-    return *it->second;
-}
+NameCursor& name_cursor(NameStore& store) { return thread_cursor(store.serial, store.mutex, store.cursors); }
 
 namespace {
+
+// The whole pages of [at, at + size) mapped in with one call, which costs far less than the
+// fault per page the first names written there would take.
+void populate(char* at, std::size_t size) {
+    constexpr std::uintptr_t PAGE = 4096;
+    const auto first = (reinterpret_cast<std::uintptr_t>(at) + PAGE - 1) & ~(PAGE - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(at) + size) & ~(PAGE - 1);
+    if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
 
 // A fresh piece of at least `least` bytes for one thread.
 NameCursor take_piece(NameStore& store, std::size_t least) {
@@ -63,18 +45,23 @@ NameCursor take_piece(NameStore& store, std::size_t least) {
     char* at = store.regions.back().base + store.region_used;
     store.region_used += piece;
     store.bytes_used += piece;
+    populate(at, piece);
     return NameCursor{at, at + piece};
 }
 
 }  // namespace
 
-NodeName keep_name(NameStore& store, NameCursor& cursor, std::string_view text) {
-    if (text.size() <= NodeName::INLINE_MAX) return NodeName::borrowed(text);
+const char* keep_bytes(NameStore& store, NameCursor& cursor, std::string_view text) {
     if (static_cast<std::size_t>(cursor.end - cursor.at) < text.size()) cursor = take_piece(store, text.size());
     char* at = cursor.at;
     std::memcpy(at, text.data(), text.size());
     cursor.at += text.size();
-    return NodeName::borrowed(std::string_view(at, text.size()));
+    return at;
+}
+
+NodeName keep_name(NameStore& store, NameCursor& cursor, std::string_view text) {
+    if (text.size() <= NodeName::INLINE_MAX) return NodeName::borrowed(text);
+    return NodeName::borrowed(std::string_view(keep_bytes(store, cursor, text), text.size()));
 }
 
 NodeName keep_name(NameStore& store, std::string_view text) { return keep_name(store, name_cursor(store), text); }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/node_name.h"
+#include "core/thread_cursors.h"
 
 namespace qf {
 
@@ -45,7 +46,7 @@ struct NameStore {
 
     const std::uint64_t serial;  // unique in the process: a thread's remembered cursor names its store by it
     std::mutex mutex;
-    std::vector<std::pair<std::thread::id, std::unique_ptr<NameCursor>>> cursors;  // guarded by `mutex`
+    ThreadCursors<NameCursor> cursors;  // guarded by `mutex`
     std::vector<NameRegion> regions;  // guarded by `mutex`, like the two below
     std::size_t region_used = 0;      // bytes of the last region handed out
     std::size_t bytes_used = 0;       // bytes handed out over all regions
@@ -53,6 +54,9 @@ struct NameStore {
 
 // The calling thread's cursor into `store`; a folder's names are all kept through one.
 NameCursor& name_cursor(NameStore& store);
+
+// A copy of `text`'s bytes in the cursor's piece (a new piece when it has no room left).
+const char* keep_bytes(NameStore& store, NameCursor& cursor, std::string_view text);
 
 // A name with `text`'s bytes: inline when short, else copied into the cursor's piece and
 // borrowed from there.

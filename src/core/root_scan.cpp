@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 #include "core/category.h"
 #include "core/folder_walker.h"
 #include "core/name_store.h"
 #include "core/path_compare.h"
+#include "core/walk_records.h"
 #include "platform/dir_reader.h"
 
 namespace qf {
@@ -98,47 +100,72 @@ std::unique_ptr<ScanContext> root_exclusions(const std::filesystem::path& root, 
 
 namespace {
 
+// The scan's two stores: the names and the records the walk keeps.
+struct ScanStores {
+    std::shared_ptr<NameStore> names = std::make_shared<NameStore>();
+    std::shared_ptr<RecordStore> records = std::make_shared<RecordStore>();
+};
+
 // A root that exists and does not lead to a folder is measured as that one file, as du
 // does (a symbolic link as itself); none for a folder or a path that cannot be examined.
-std::optional<ScanEntry> file_root(const std::filesystem::path& root, ScanProgress& progress) {
+std::optional<WalkRecord> file_root(const std::filesystem::path& root, ScanProgress& progress, NameStore& names) {
     struct stat st {};
     if (::stat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::nullopt;
     if (::lstat(root.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
     const std::uint64_t size = file_standard_info(root.c_str(), static_cast<std::uint64_t>(st.st_size), 0);
     progress.files.fetch_add(1);
     progress.bytes.fetch_add(size);
-    return category_of(root_entry_name(root), size, clamp_unix_time(st.st_mtime));
+    const std::string name = root_entry_name(root);
+    WalkRecord record;
+    record.name = pack_name(names, name_cursor(names), name);
+    record.size = size;
+    record.mtime = clamp_unix_time(st.st_mtime);
+    record.kind = NodeKind::File;
+    record.category = static_cast<std::uint8_t>(category_of_name(name));
+    return record;
 }
 
-// One root walked into its entry with its own context: the per-root progress reset, the walk,
+// One root walked into its record with its own context: the per-root progress reset, the walk,
 // and one probe when this root met folders it could not read. True in `disconnected` when the
 // disk was gone after it.
-ScanEntry walk_root(const ScanTarget& target, ScanProgress& progress, const std::vector<MountEntry>* mount_table,
-                    const std::shared_ptr<NameStore>& names, bool& disconnected) {
+WalkRecord walk_root(const ScanTarget& target, ScanProgress& progress, const std::vector<MountEntry>* mount_table,
+                     const ScanStores& stores, bool& disconnected) {
     const std::uint64_t unreadable_before = progress.unreadable.load();
     reset_progress(progress);
-    if (auto file = file_root(target.root, progress)) {
+    if (auto file = file_root(target.root, progress, *stores.names)) {
         disconnected = false;
-        return std::move(*file);
+        return *file;
     }
     auto context = root_exclusions(target.root, progress, mount_table);
-    context->names = names;
-    ScanEntry root = scan_dir_recursive(target.root.native(), root_entry_name(target.root), context->base_depth,
-                                        *context, nullptr);
+    context->names = stores.names;
+    context->records = stores.records;
+    const WalkRecord root =
+        walk_folder(target.root.native(), root_entry_name(target.root), context->base_depth, *context, nullptr);
     if (!progress.disk_gone.load() && !progress.cancel.load() && progress.unreadable.load() > unreadable_before)
         probe_folder_with_timeout(*context);
     disconnected = progress.disk_gone.load();
     return root;
 }
 
-ScanTree finish_tree(ScanEntry root, std::shared_ptr<NameStore> names, const ScanProgress& progress,
+// A folder record over `children` (sorted here), its size their sum.
+WalkRecord folder_over(RecordStore& records, WalkRecord folder, std::span<const WalkRecord> children) {
+    const AddedRun added = add_run(records, static_cast<std::uint32_t>(children.size()));
+    std::copy(children.begin(), children.end(), added.run->records);
+    std::sort(added.run->records, added.run->records + children.size(), record_order);
+    folder.mtime = added.index;
+    folder.size = 0;
+    for (const WalkRecord& child : children) folder.size += child.size;
+    return folder;
+}
+
+ScanTree finish_tree(const WalkRecord& root, ScanStores stores, const ScanProgress& progress,
                      std::uint64_t counted_before, std::uint64_t unreadable_before, MonoTime start,
                      bool disconnected) {
     const std::uint64_t counted = progress.files.load() + progress.folders.load() - counted_before;
     // Every counted entry at most once, and a few the count leaves out (the root, a lump, the
     // space node): the list is never moved to a larger one while it fills.
-    ScanTree tree = build_tree(std::move(root), counted + 16);
-    tree.name_store = std::move(names);
+    ScanTree tree = build_tree(*stores.records, root, counted + 16);
+    tree.name_store = std::move(stores.names);
     tree.unreadable = progress.unreadable.load() - unreadable_before;
     tree.secs = seconds_since(start);
     tree.disconnected = disconnected;
@@ -152,22 +179,24 @@ ScanTree scan_target(const ScanTarget& target, ScanProgress& progress, const std
     const std::uint64_t counted_before = progress.files.load() + progress.folders.load();
     const std::uint64_t unreadable_before = progress.unreadable.load();
     bool disconnected = false;
-    auto names = std::make_shared<NameStore>();
-    ScanEntry root = walk_root(target, progress, mount_table, names, disconnected);
+    ScanStores stores;
+    WalkRecord root = walk_root(target, progress, mount_table, stores, disconnected);
 
-    if (!disconnected && !progress.cancel.load() && target.expected_bytes) {
+    if (!disconnected && !progress.cancel.load() && target.expected_bytes && is_container(root.kind)) {
         const std::uint64_t expected = *target.expected_bytes;
         if (expected > root.size) {
-            ScanEntry space;
+            WalkRecord space;
             space.kind = NodeKind::Space;
-            space.name = std::string(SPACE_NODE_NAME);
+            space.name = pack_name(*stores.names, name_cursor(*stores.names), SPACE_NODE_NAME);
             space.size = expected - root.size;
-            root.children.push_back(std::move(space));
+            // The root's run again with the space node among its children.
+            const WalkRun& old = stores.records->runs[root.mtime];
+            std::vector<WalkRecord> children(old.records, old.records + old.count);
+            children.push_back(space);
+            root = folder_over(*stores.records, root, children);
         }
-        root.size = children_size(root);
     }
-    return finish_tree(std::move(root), std::move(names), progress, counted_before, unreadable_before, start,
-                       disconnected);
+    return finish_tree(root, std::move(stores), progress, counted_before, unreadable_before, start, disconnected);
 }
 
 ScanTree scan_paths(const std::vector<ScanTarget>& targets, ScanProgress& progress,
@@ -176,19 +205,20 @@ ScanTree scan_paths(const std::vector<ScanTarget>& targets, ScanProgress& progre
     const MonoTime start = mono_now();
     const std::uint64_t counted_before = progress.files.load() + progress.folders.load();
     const std::uint64_t unreadable_before = progress.unreadable.load();
-    std::vector<ScanEntry> locations;
+    std::vector<WalkRecord> locations;
     locations.reserve(targets.size());
     bool disconnected = false;
-    auto names = std::make_shared<NameStore>();
+    ScanStores stores;
     for (const ScanTarget& target : targets) {
         bool gone = false;
-        locations.push_back(walk_root(target, progress, mount_table, names, gone));
+        locations.push_back(walk_root(target, progress, mount_table, stores, gone));
         disconnected = disconnected || gone;
     }
-    ScanEntry root = make_folder_entry(locations_name(targets.size()), std::move(locations));
+    WalkRecord root;
     root.kind = NodeKind::Locations;
-    return finish_tree(std::move(root), std::move(names), progress, counted_before, unreadable_before, start,
-                       disconnected);
+    root.name = pack_name(*stores.names, name_cursor(*stores.names), locations_name(targets.size()));
+    root = folder_over(*stores.records, root, locations);
+    return finish_tree(root, std::move(stores), progress, counted_before, unreadable_before, start, disconnected);
 }
 
 }  // namespace qf

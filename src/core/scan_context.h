@@ -22,7 +22,8 @@
 
 namespace qf {
 
-struct NameStore;  // core/name_store.h
+struct NameStore;    // core/name_store.h
+struct RecordStore;  // core/walk_records.h
 
 // Which folder, on which volume: (device, inode) on Linux.
 struct FolderIdentity {
@@ -86,6 +87,8 @@ struct ScanContext {
     // Where the walk keeps the names it lists; the tree built from its entries takes it over.
     // None: every name owns its bytes.
     std::shared_ptr<NameStore> names;
+    // Where the walk keeps its records until the tree is built from them.
+    std::shared_ptr<RecordStore> records;
 };
 
 // The identity of the folder at `path` (links followed). A path that is not a folder gives

@@ -1,6 +1,5 @@
 #include "core/tree.h"
 
-#include <malloc.h>
 #include <sys/mman.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -10,130 +9,78 @@
 #include <cstring>
 #include <numeric>
 
+#include "core/name_store.h"
+#include "core/walk_records.h"
 #include "platform/thread.h"
 
 namespace qf {
 namespace {
 
-// A build slice: about 2 MiB of nodes, one huge page of the node list. The peak of a build is
-// the walk's entries plus about one slice, so slices stay small; but every slice costs one heap
-// trim, which walks the whole heap: 1 MiB slices made a 500,000-entry scan a tenth slower for
-// 1 % less peak memory.
 constexpr std::size_t PAGE = 4096;
 constexpr std::size_t HUGE_PAGE = 2u << 20;
-constexpr std::uint64_t TRIM_EVERY_NODES = HUGE_PAGE / sizeof(TreeNode);
-// Entries of fewer nodes than this are not worth a trim of their own: a slice cut short just
-// before a huge page's end left that few, and the trim would walk the heap for them.
-constexpr std::uint64_t TRIM_MIN_NODES = TRIM_EVERY_NODES / 16;
 constexpr std::size_t PREFAULT_MIN = 64 * 1024;
 constexpr std::size_t PARALLEL_MIN_ITEMS = 32;
 constexpr std::size_t PARALLEL_MIN_NODES = 4096;  // a level's nodes summed in one go below this
 
-// What placing one folder's children will take: the counts a level's prefix sums need.
-struct ItemCounts {
-    std::uint32_t children = 0;
-    std::uint32_t containers = 0;     // children that get a folder ordinal
-    std::uint32_t grandchildren = 0;  // children of those children
-    std::uint32_t parents = 0;        // children that have children of their own
+// Runs `body(k)` for k in [0, n): on the pool when there are enough items to be worth it.
+template <class Body>
+void for_items(std::size_t n, std::size_t min_parallel, std::size_t grain, Body&& body) {
+    if (n < min_parallel) {
+        for (std::size_t k = 0; k < n; ++k) body(k);
+        return;
+    }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, grain), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t k = r.begin(); k != r.end(); ++k) body(k);
+    });
+}
+
+// A run placed in the tree: its records become the nodes from `first` on, children of `parent`.
+struct PlacedRun {
+    std::uint32_t first = 0;
+    std::uint32_t parent = NO_NODE;
+    std::uint32_t run = NO_RUN;
 };
 
-// Fills `node` from `entry` (its name moved out). Its children, if any, start at
-// `next_child`, and a Locations or Folder node takes the next ordinal; both counters advance.
-void fill_node(TreeNode& node, ScanEntry& entry, std::uint32_t parent, std::uint32_t& next_child,
-               std::uint32_t& ordinal_counter) {
-    const auto child_count = static_cast<std::uint32_t>(entry.children.size());
-    node.kind = entry.kind;
-    node.name = std::move(entry.name);
-    node.size = entry.size;
-    node.files = entry.kind == NodeKind::Lump ? entry.lump_count : entry.kind == NodeKind::File ? 1 : 0;
-    node.parent = parent;
-    node.first_child = child_count > 0 ? next_child : NO_NODE;
-    node.child_count = child_count;
-    node.folder_children = static_cast<std::uint32_t>(std::count_if(
-        entry.children.begin(), entry.children.end(), [](const ScanEntry& c) { return c.kind == NodeKind::Folder; }));
-    node.folder_ordinal = is_container(entry.kind) ? ordinal_counter++ : NO_NODE;
-    node.mtime = entry.mtime;
-    node.category = entry.category;
-    next_child += child_count;
-}
-
-// Maps in the pages of [begin, end) before the slice writes them, in one call, which costs far
-// less than a fault per page. Handing the call to the pool instead only woke idle threads to
-// spin. Best effort: where the system does not know the call, the writes fault the pages in.
-void prefault(const void* begin, const void* end) {
-    const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~std::uintptr_t{PAGE - 1};
-    const auto last = reinterpret_cast<std::uintptr_t>(end);
-    if (last <= first + PREFAULT_MIN) return;  // a few pages: not worth the call
-    (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-}
-
-// Huge pages for the parts of the node list from `from` to `to` (node indices) that the build
-// is sure to fill, the list being known to reach `certain` nodes at least: here the first write
-// to an ordinary page costs nearly a fault even after it was mapped in ahead (64 MB written:
-// 230 ms on ordinary pages, 16 ms on huge ones). The rest, the list's last huge page at most,
-// keeps ordinary pages, so that no huge page comes in whole for a few nodes. A list inside the
-// heap is left as it is.
-void advise_huge_pages(std::vector<TreeNode>& nodes, std::uint64_t from, std::uint64_t to, std::uint64_t certain) {
-    if (nodes.capacity() * sizeof(TreeNode) < HUGE_PAGE) return;
-    const auto base = reinterpret_cast<std::uintptr_t>(nodes.data());
-    const std::uintptr_t sure = base + certain * sizeof(TreeNode);
-    const std::uintptr_t stop = base + to * sizeof(TreeNode);
-    for (std::uintptr_t at = (base + from * sizeof(TreeNode) + HUGE_PAGE - 1) & ~std::uintptr_t{HUGE_PAGE - 1};
-         at < stop && at + HUGE_PAGE <= sure; at += HUGE_PAGE)
-        (void)::madvise(reinterpret_cast<void*>(at), HUGE_PAGE, MADV_HUGEPAGE);
-}
-
-// When the consumed entries' pages go back to the system: once `every` nodes were placed since
-// the last time, or before a slice that would take them past that.
-struct TrimSchedule {
-    std::uint64_t every = 0;
-    std::uint64_t since = 0;  // nodes placed since the last trim
+// What placing one run's children will take: the counts a level's prefix sums need.
+struct RunCounts {
+    std::uint32_t containers = 0;     // records that get a folder ordinal
+    std::uint32_t grandchildren = 0;  // records in the runs of those
+    std::uint32_t parents = 0;        // records whose runs are not empty
 };
 
-// Places the children of every item of `level` (items in index order) and replaces `level`
-// by the next level's items.
-void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nodes, std::uint32_t& ordinal_counter,
-                 TrimSchedule& trim) {
+// Decides where the runs of the next level go. `level` holds the placed runs of this level in
+// node order (their `first` set); every container among their records gets its ordinal, and
+// the runs of those with children get their `first` and become the next level.
+void plan_level(std::vector<PlacedRun>& level, std::deque<WalkRun>& runs, std::uint32_t& ordinal_counter) {
     const std::size_t n = level.size();
-    std::vector<ItemCounts> counts(n);
-    // Narrow levels (the top of every tree, and small trees altogether) are not worth a task.
-    const auto for_items = [n](auto&& body) {
-        if (n < PARALLEL_MIN_ITEMS) {
-            for (std::size_t k = 0; k < n; ++k) body(k);
-            return;
+    std::vector<RunCounts> counts(n);
+    for_items(n, PARALLEL_MIN_ITEMS, 16, [&](std::size_t k) {
+        WalkRun& run = runs[level[k].run];
+        RunCounts& c = counts[k];
+        std::uint32_t folders = 0;
+        for (std::uint32_t i = 0; i < run.count; ++i) {
+            const WalkRecord& record = run.records[i];
+            folders += record.kind == NodeKind::Folder ? 1 : 0;
+            if (!is_container(record.kind)) continue;
+            const std::uint32_t below = runs[record.mtime].count;
+            ++c.containers;
+            c.grandchildren += below;
+            c.parents += below > 0 ? 1 : 0;
         }
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 16), [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t k = r.begin(); k != r.end(); ++k) body(k);
-        });
-    };
-    for_items([&](std::size_t k) {
-        // The walker hands its folders over sorted; only edited trees and synthetic roots
-        // still need it here.
-        sort_children(level[k].children);
-        ItemCounts& c = counts[k];
-        c.children = static_cast<std::uint32_t>(level[k].children.size());
-        for (const ScanEntry& child : level[k].children) {
-            c.containers += is_container(child.kind) ? 1 : 0;
-            c.grandchildren += static_cast<std::uint32_t>(child.children.size());
-            c.parents += child.children.empty() ? 0 : 1;
-        }
+        run.folders = folders;
     });
 
-    // Prefix sums: where each item's children, ordinals, grandchildren and next-level items start.
     struct Starts {
-        std::uint32_t child, ordinal, grandchild, item;
+        std::uint32_t ordinal, grandchild, item;
     };
     std::vector<Starts> starts(n);
-    std::uint64_t child = nodes.size();
-    std::uint64_t level_children = 0;
-    for (const ItemCounts& c : counts) level_children += c.children;
-    std::uint64_t grandchild = child + level_children;
+    const WalkRun& last = runs[level.back().run];
+    std::uint64_t grandchild = std::uint64_t{level.back().first} + last.count;
     std::uint64_t ordinal = ordinal_counter;
     std::uint64_t item = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        starts[k] = {static_cast<std::uint32_t>(child), static_cast<std::uint32_t>(ordinal),
-                     static_cast<std::uint32_t>(grandchild), static_cast<std::uint32_t>(item)};
-        child += counts[k].children;
+        starts[k] = {static_cast<std::uint32_t>(ordinal), static_cast<std::uint32_t>(grandchild),
+                     static_cast<std::uint32_t>(item)};
         ordinal += counts[k].containers;
         grandchild += counts[k].grandchildren;
         item += counts[k].parents;
@@ -141,58 +88,64 @@ void place_level(std::vector<PendingChildren>& level, std::vector<TreeNode>& nod
     if (grandchild >= NO_NODE) die("tree too large for 32-bit node indices");
     ordinal_counter = static_cast<std::uint32_t>(ordinal);
 
-    std::vector<PendingChildren> next(static_cast<std::size_t>(item));
-    const auto place = [&](std::size_t k) {
+    std::vector<PlacedRun> next(static_cast<std::size_t>(item));
+    for_items(n, PARALLEL_MIN_ITEMS, 16, [&](std::size_t k) {
         Starts at = starts[k];
-        for (ScanEntry& entry : level[k].children) {
-            const std::uint32_t index = at.child++;
-            fill_node(nodes[index], entry, level[k].node, at.grandchild, at.ordinal);
-            if (!entry.children.empty()) next[at.item++] = PendingChildren{std::move(entry.children), index};
+        const WalkRun& run = runs[level[k].run];
+        for (std::uint32_t i = 0; i < run.count; ++i) {
+            const WalkRecord& record = run.records[i];
+            if (!is_container(record.kind)) continue;
+            WalkRun& below = runs[record.mtime];
+            below.ordinal = at.ordinal++;
+            if (below.count == 0) continue;
+            below.first = at.grandchild;
+            at.grandchild += below.count;
+            next[at.item++] = PlacedRun{below.first, level[k].first + i, record.mtime};
         }
-        // Free this folder's consumed entries here, on the pool, not one by one afterwards.
-        std::vector<ScanEntry>().swap(level[k].children);
-    };
-    // A level is placed in slices, and the pages of the entries a slice consumed go back to the
-    // system before the next slice touches new pages of the node list: the entries shrink as the
-    // nodes grow, so the two are never both whole in memory. A slice ends just before the node
-    // list's next huge page, so each huge page comes in with the slice that fills it rather
-    // than 2 MiB ahead of the nodes.
-    std::size_t k = 0;
-    while (k < n) {
-        const auto tail = reinterpret_cast<std::uintptr_t>(nodes.data() + nodes.size());
-        const std::uint64_t room = std::max<std::uint64_t>((HUGE_PAGE - tail % HUGE_PAGE) / sizeof(TreeNode), 1);
-        std::size_t end = k;
-        std::uint64_t placed = 0;
-        while (end < n && (end == k || placed + counts[end].children <= room)) placed += counts[end++].children;
-        // The entries consumed since the last trim go back first when the slice brings in a new
-        // huge page (whole, before its nodes) or would otherwise bring more than `every` nodes'
-        // pages in on top of them; a few nodes' entries (TRIM_MIN_NODES) may wait for the next.
-        const bool new_huge_page = tail % HUGE_PAGE == 0 || tail + placed * sizeof(TreeNode) > tail - tail % HUGE_PAGE + HUGE_PAGE;
-        if ((new_huge_page && trim.since >= TRIM_MIN_NODES) ||
-            (trim.since > 0 && trim.since + placed > trim.every + TRIM_MIN_NODES)) {
-            malloc_trim(0);
-            trim.since = 0;
-        }
-        // The node list grows by the slice only: its pages are first touched when filled.
-        advise_huge_pages(nodes, nodes.size(), nodes.size() + placed, grandchild);
-        if (nodes.size() + placed <= nodes.capacity())
-            prefault(nodes.data() + nodes.size(), nodes.data() + nodes.size() + placed);
-        nodes.resize(nodes.size() + static_cast<std::size_t>(placed));
-        if (end - k < PARALLEL_MIN_ITEMS) {
-            for (std::size_t j = k; j < end; ++j) place(j);
-        } else {
-            tbb::parallel_for(tbb::blocked_range<std::size_t>(k, end, 16), [&](const tbb::blocked_range<std::size_t>& r) {
-                for (std::size_t j = r.begin(); j != r.end(); ++j) place(j);
-            });
-        }
-        trim.since += placed;
-        if (trim.since >= trim.every) {
-            malloc_trim(0);
-            trim.since = 0;
-        }
-        k = end;
-    }
+    });
     level.swap(next);
+}
+
+// The node made from `record`, a child of `placed` (of nothing for the root).
+void fill_from_record(TreeNode& node, const WalkRecord& record, std::uint32_t parent,
+                      const std::deque<WalkRun>& runs) {
+    node.name = NodeName::borrowed(packed_view(record.name));
+    node.size = record.size;
+    node.kind = record.kind;
+    node.category = record.category;
+    node.parent = parent;
+    if (is_container(record.kind)) {
+        const WalkRun& run = runs[record.mtime];
+        node.first_child = run.count > 0 ? run.first : NO_NODE;
+        node.child_count = run.count;
+        node.folder_children = run.folders;
+        node.folder_ordinal = run.ordinal;
+        return;  // sizes, counts and times are summed from the children afterwards
+    }
+    if (record.kind == NodeKind::Lump) {
+        node.mtime = runs[record.mtime].lump_mtime;
+        node.files = runs[record.mtime].lump_count;
+        return;
+    }
+    node.mtime = record.mtime;
+    if (record.kind == NodeKind::File) node.files = 1;
+}
+
+// Huge pages for the whole pages of the node list's first `count` nodes, which the build is
+// sure to fill: here the first write to an ordinary page costs nearly a fault even after it was
+// mapped in ahead (64 MB written: 230 ms on ordinary pages, 16 ms on huge ones). The rest, the
+// list's last huge page at most, keeps ordinary pages, so that no huge page comes in whole for
+// a few nodes. A list inside the heap is left as it is.
+void advise_node_pages(std::vector<TreeNode>& nodes, std::uint64_t count) {
+    const std::size_t bytes = nodes.capacity() * sizeof(TreeNode);
+    if (bytes < HUGE_PAGE) return;
+    const auto base = reinterpret_cast<std::uintptr_t>(nodes.data());
+    const auto first = base & ~std::uintptr_t{PAGE - 1};
+    (void)::madvise(reinterpret_cast<void*>(first), base + bytes - first, MADV_NOHUGEPAGE);
+    const std::uintptr_t sure = base + count * sizeof(TreeNode);
+    for (std::uintptr_t at = (base + HUGE_PAGE - 1) & ~std::uintptr_t{HUGE_PAGE - 1}; at + HUGE_PAGE <= sure;
+         at += HUGE_PAGE)
+        (void)::madvise(reinterpret_cast<void*>(at), HUGE_PAGE, MADV_HUGEPAGE);
 }
 
 }  // namespace
@@ -207,6 +160,21 @@ void copy_fields(ScanEntry& to, const ScanEntry& from) {
     to.mtime = from.mtime;
     to.kind = from.kind;
     to.category = from.category;
+}
+
+// The pages of [begin, end) mapped in before they are written, a huge page per task: the
+// system clears each page it hands out, and the node list's are cleared on several threads at
+// once instead of one after the other on the thread that makes the nodes.
+void populate_in_parallel(char* begin, char* end) {
+    const auto first = (reinterpret_cast<std::uintptr_t>(begin) + PAGE - 1) & ~std::uintptr_t{PAGE - 1};
+    const auto last = reinterpret_cast<std::uintptr_t>(end) & ~std::uintptr_t{PAGE - 1};
+    if (last <= first + PREFAULT_MIN) return;  // a few pages: not worth the calls
+    const std::size_t pieces = (last - first + HUGE_PAGE - 1) / HUGE_PAGE;
+    for_items(pieces, 2, 1, [&](std::size_t k) {
+        const std::uintptr_t at = first + k * HUGE_PAGE;
+        const std::uintptr_t stop = std::min<std::uintptr_t>(last, at + HUGE_PAGE);
+        (void)::madvise(reinterpret_cast<void*>(at), stop - at, MADV_POPULATE_WRITE);
+    });
 }
 
 }  // namespace
@@ -248,15 +216,6 @@ void ScanEntry::free_children() noexcept {
         for (ScanEntry& child : list)
             if (!child.children.empty()) work.push_back(std::move(child.children));
     }
-}
-
-std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, std::vector<TreeNode>& nodes,
-                                              ScanEntry&& entry, std::uint32_t parent,
-                                              std::uint32_t& next_child) {
-    const auto index = static_cast<std::uint32_t>(nodes.size());
-    fill_node(nodes.emplace_back(), entry, parent, next_child, ordinal_counter);
-    if (entry.children.empty()) return std::nullopt;
-    return PendingChildren{std::move(entry.children), index};
 }
 
 namespace {
@@ -305,36 +264,82 @@ std::uint64_t aggregate_nodes(ScanTree& tree, std::size_t begin, std::size_t end
 
 }  // namespace
 
-ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
+ScanTree build_tree(RecordStore& store, const WalkRecord& root, std::uint64_t capacity_hint) {
     ScanTree tree;
-    auto& nodes = tree.nodes;
-    nodes.reserve(static_cast<std::size_t>(std::max<std::uint64_t>(capacity_hint, 1)));
-    // Ordinary pages even where the system hands out huge ones unasked: the build asks for huge
-    // pages only where it is sure to fill them (see advise_huge_pages). A list that small is
-    // inside the heap, whose mapping is left as it is.
-    const std::size_t node_bytes = nodes.capacity() * sizeof(TreeNode);
-    if (node_bytes >= HUGE_PAGE) {
-        const auto first = reinterpret_cast<std::uintptr_t>(nodes.data()) & ~std::uintptr_t{PAGE - 1};
-        (void)::madvise(reinterpret_cast<void*>(first), node_bytes, MADV_NOHUGEPAGE);
-    }
-    std::uint32_t ordinal_counter = 0;
-    std::uint32_t next_child = 1;
-    // The consumed entries' memory is freed in small blocks the node list cannot reuse; handing
-    // their empty pages back to the system as the build goes keeps the peak near one copy of
-    // the tree instead of two. Each trim walks the heap and unmaps pages, so small trees take
-    // none and large ones one per slice.
-    TrimSchedule trim{TRIM_EVERY_NODES, 0};
+    std::deque<WalkRun>& runs = store.runs;
 
-    // Breadth-first, one level at a time: within a level every folder's children go to a
-    // range of indices known from prefix sums, so the folders of a level are placed in
-    // parallel and the result is the same as placing them one by one from a queue.
-    std::vector<PendingChildren> level;
-    if (auto item = push_tree_node(ordinal_counter, nodes, std::move(root), NO_NODE, next_child))
-        level.push_back(std::move(*item));
-    std::vector<std::size_t> level_starts{0, nodes.size()};  // where each level's nodes begin, and the end
+    // Where every run goes: breadth-first, one level at a time. Within a level every folder's
+    // children go to a range of indices known from prefix sums, so the result is the same as
+    // placing them one by one from a queue.
+    std::vector<PlacedRun> placed;  // every run with children, in the order of their first node
+    std::vector<std::size_t> level_starts{0, 1};  // where each level's nodes begin, and the end
+    std::uint32_t ordinal_counter = 0;
+    std::vector<PlacedRun> level;
+    if (is_container(root.kind)) {
+        WalkRun& run = runs[root.mtime];
+        run.ordinal = ordinal_counter++;
+        if (run.count > 0) {
+            run.first = 1;
+            level.push_back(PlacedRun{1, 0, root.mtime});
+        }
+    }
+    std::uint64_t total = 1;
     while (!level.empty()) {
-        place_level(level, nodes, ordinal_counter, trim);
-        level_starts.push_back(nodes.size());
+        const PlacedRun& last = level.back();
+        total = std::uint64_t{last.first} + runs[last.run].count;
+        placed.insert(placed.end(), level.begin(), level.end());
+        level_starts.push_back(static_cast<std::size_t>(total));
+        plan_level(level, runs, ordinal_counter);
+    }
+
+    // The records go first, in node order, to the end of the node list's own memory: a record
+    // is 24 bytes and a node 64, so the nodes, written from the front, reach a record only once
+    // it was read. The walk's blocks then go back whole, and the nodes never share memory with
+    // a second copy of the tree.
+    auto& nodes = tree.nodes;
+    nodes.reserve(static_cast<std::size_t>(std::max<std::uint64_t>(std::max(capacity_hint, total), 1)));
+    const std::size_t node_bytes = nodes.capacity() * sizeof(TreeNode);
+    advise_node_pages(nodes, total);
+    const std::uint64_t records_at = total * sizeof(TreeNode) - (total - 1) * sizeof(WalkRecord);
+    auto* const ordered = reinterpret_cast<WalkRecord*>(reinterpret_cast<char*>(nodes.data()) + records_at);
+    for_items(placed.size(), PARALLEL_MIN_ITEMS, 16, [&](std::size_t k) {
+        const WalkRun& run = runs[placed[k].run];
+        std::copy(run.records, run.records + run.count, ordered + (placed[k].first - 1));
+    });
+    release_blocks(store);
+
+    // The nodes, in waves: a wave writes no further than the first record it has not read.
+    nodes.resize(1);
+    fill_from_record(nodes[0], root, NO_NODE, runs);
+    const auto run_of = [&](std::uint64_t node) {
+        return std::prev(std::upper_bound(placed.begin(), placed.end(), node,
+                                          [](std::uint64_t n, const PlacedRun& p) { return n < p.first; }));
+    };
+    std::uint64_t from = 1;
+    while (from < total) {
+        const std::uint64_t reach = (records_at + (from - 1) * sizeof(WalkRecord)) / sizeof(TreeNode);
+        const std::uint64_t to = std::min(total, reach);
+        if (to <= from) {
+            // The last nodes overlap their own records: each is read before its node is made.
+            const WalkRecord record = ordered[from - 1];
+            nodes.resize(static_cast<std::size_t>(from + 1));
+            fill_from_record(nodes[from], record, run_of(from)->parent, runs);
+            ++from;
+            continue;
+        }
+        populate_in_parallel(reinterpret_cast<char*>(nodes.data() + from), reinterpret_cast<char*>(nodes.data() + to));
+        nodes.resize(static_cast<std::size_t>(to));
+        const std::size_t slices = static_cast<std::size_t>((to - from + PARALLEL_MIN_NODES - 1) / PARALLEL_MIN_NODES);
+        for_items(slices, 2, 1, [&](std::size_t s) {
+            const std::uint64_t begin = from + s * PARALLEL_MIN_NODES;
+            const std::uint64_t end = std::min(to, begin + PARALLEL_MIN_NODES);
+            auto at = run_of(begin);
+            for (std::uint64_t i = begin; i < end; ++i) {
+                while (i >= std::uint64_t{at->first} + runs[at->run].count) ++at;
+                fill_from_record(nodes[i], ordered[i - 1], at->parent, runs);
+            }
+        });
+        from = to;
     }
 
     // A list inside the heap gives its unused tail back by a copy. A large one keeps it: its
@@ -357,6 +362,15 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
                           });
     }
     tree.unreadable_nodes = unreadable.load();
+    return tree;
+}
+
+ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
+    auto names = std::make_shared<NameStore>();
+    RecordStore records;
+    const WalkRecord top = entry_to_records(records, *names, std::move(root));
+    ScanTree tree = build_tree(records, top, capacity_hint);
+    tree.name_store = std::move(names);
     return tree;
 }
 

@@ -1,8 +1,7 @@
-// The tree of one scan, in two forms: nested `ScanEntry` values while folders are walked
-// (sub-folders scanned in parallel join without a shared index), and the flat `ScanTree`
-// built from them once: every node in one array in breadth-first order, each node's
-// children one contiguous run sorted by size, sums and newest times aggregated bottom-up,
-// and every folder's ten largest files in a table.
+// The tree of one scan: the flat `ScanTree`, built once from the walk's records (see
+// core/walk_records.h) or from nested `ScanEntry` values (an edited tree): every node in one
+// array in breadth-first order, each node's children one contiguous run sorted by size, sums
+// and newest times aggregated bottom-up, and every folder's ten largest files in a table.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +17,9 @@
 
 namespace qf {
 
-struct NameStore;  // core/name_store.h
+struct NameStore;    // core/name_store.h
+struct RecordStore;  // core/walk_records.h
+struct WalkRecord;   // core/walk_records.h
 
 enum class NodeKind : std::uint8_t {
     Locations = 0,  // synthetic root holding several scanned locations; named "<n> locations"
@@ -40,8 +41,8 @@ std::string locations_name(std::uint64_t count);
 // True for a name that reads as one locations_name gives: anything ending in " locations".
 bool is_locations_name(std::string_view name);
 
-// One scanned item; owns its children. Names are the file system's exact bytes.
-// Kept to 64 bytes: a scan holds one per file until its tree is built.
+// One item of a tree taken apart to be edited (a rescan, a duplicate search); owns its
+// children. Names are the file system's exact bytes.
 struct ScanEntry {
     ScanEntry() = default;
     ScanEntry(ScanEntry&&) noexcept = default;
@@ -103,21 +104,15 @@ struct ScanTree {
     std::shared_ptr<NameStore> name_store;
 };
 
-// Work item of the breadth-first build: a node's child entries, not yet pushed.
-struct PendingChildren {
-    std::vector<ScanEntry> children;
-    std::uint32_t node = NO_NODE;
-};
+// Builds the flat tree from a walk's `root` record and the runs below it in `records`, whose
+// blocks are given back on the way (its table stays). The names stay in the store the walk
+// kept them in, which the caller hands to the tree. `capacity_hint` only sizes the node list
+// (0 counts as 1).
+ScanTree build_tree(RecordStore& records, const WalkRecord& root, std::uint64_t capacity_hint);
 
-// Builds the flat tree from `root` (consumed; names are moved). `capacity_hint` only sizes
-// the node list (0 counts as 1).
+// The same from nested entries (`root` is consumed): they become records first, their names
+// kept in a store of the tree's own.
 ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint);
-
-// One step of build_tree: appends `entry` as a node under `parent`; returns its children
-// as the next work item, or nothing when it has none.
-std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, std::vector<TreeNode>& nodes,
-                                              ScanEntry&& entry, std::uint32_t parent,
-                                              std::uint32_t& next_child);
 
 // The order of every child run: size descending, equal sizes by name bytes ascending.
 bool entry_order(const ScanEntry& a, const ScanEntry& b);

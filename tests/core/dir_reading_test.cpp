@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "core/folder_walker.h"
+#include "core/name_store.h"
 #include "core/root_scan.h"
+#include "core/walk_records.h"
 #include "platform/clock.h"
 #include "support/fixture_tree.h"
 #include "support/temp_dir.h"
@@ -40,6 +42,8 @@ std::unique_ptr<ScanContext> network_context(ScanProgress& progress, const std::
     context->network_slice = 20ms;
     context->probe_timeout = UNREACHED_WAIT;
     context->base_depth = path_depth(root);
+    context->names = std::make_shared<NameStore>();
+    context->records = std::make_shared<RecordStore>();
     return context;
 }
 
@@ -141,7 +145,7 @@ TEST(NetworkReading, SilentReaderEndsTheFolderWhenCancelledOrTheDiskIsGone) {
             script->released.wait();  // silent until the test is over
             answer.send(listing_of({}));
         };
-        std::vector<ScanEntry> files;
+        std::vector<WalkRecord> files;
         std::vector<PendingFolder> pending;
         std::uint64_t bytes = 0;
         const auto read = read_dir_entries(DirLocation{nullptr, "/net/share"}, "/net/share", context->base_depth + 1,
@@ -166,7 +170,7 @@ TEST(NetworkReading, VanishedReaderMakesTheFolderUnreadable) {
     context->net_reader = [](NetReadRequest, Sender<Result<StdListing>>) {};  // ends without a word
     // Whenever the reader thread gets to run, its end is what the read waits for.
     context->network_slice = UNREACHED_WAIT;
-    std::vector<ScanEntry> files;
+    std::vector<WalkRecord> files;
     std::vector<PendingFolder> pending;
     std::uint64_t bytes = 0;
     const auto read = read_dir_entries(DirLocation{nullptr, "/net/share"}, "/net/share", context->base_depth + 1,
@@ -204,7 +208,7 @@ TEST(NetworkReading, EntryErrorsAreCountedAndEndTheReadOnlyWhenTheDiskIsGone) {
         context->net_reader = [c](NetReadRequest, Sender<Result<StdListing>> answer) {
             answer.send(listing_of({listed_file("kept", 100), listed_error(c.kind)}));
         };
-        std::vector<ScanEntry> files;
+        std::vector<WalkRecord> files;
         std::vector<PendingFolder> pending;
         std::uint64_t bytes = 0;
         const auto read = read_dir_entries(DirLocation{nullptr, "/net/share"}, "/net/share", context->base_depth + 1,
@@ -213,7 +217,7 @@ TEST(NetworkReading, EntryErrorsAreCountedAndEndTheReadOnlyWhenTheDiskIsGone) {
         EXPECT_EQ(progress.unreadable.load(), 1u);
         EXPECT_EQ(script->probes.load(), c.probes);
         ASSERT_EQ(files.size(), 1u);
-        EXPECT_EQ(files[0].name, "kept");
+        EXPECT_EQ(packed_view(files[0].name), "kept");
         EXPECT_EQ(bytes, 100u);
     }
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/name_store.h"
 #include "core/root_scan.h"
 #include "support/fixture_tree.h"
 #include "support/temp_dir.h"
@@ -158,23 +159,31 @@ TEST(FolderWalker, FoldsFilesBeyondTwoHundredIntoOneLump) {
     }
 }
 
-TEST(FolderWalker, KeepLargestFilesMakesTheLumpFromTheFoldedFilesOnly) {
-    std::vector<ScanEntry> files;
+TEST(FolderWalker, FoldSmallerRecordsMakesTheLumpFromTheFoldedFilesOnly) {
+    NameStore names;
+    RecordStore records;
+    NameCursor& cursor = name_cursor(names);
+    std::vector<WalkRecord> files;
     for (std::uint32_t i = 0; i < 203; ++i) {
-        ScanEntry file;
-        file.name = "f" + std::to_string(i);
+        WalkRecord file;
+        file.name = pack_name(names, cursor, "f" + std::to_string(i));
         file.size = 1000 + i;  // f0, f1, f2 are the smallest
         file.mtime = i < 3 ? 100 + i : 999'999;
-        files.push_back(std::move(file));
+        files.push_back(file);
     }
-    keep_largest_files(files);
+    const PackedName lump_name = pack_name(names, cursor, LUMP_NAME);
+    fold_smaller_records(records, files, MAX_FILES_PER_FOLDER, lump_name);
     ASSERT_EQ(files.size(), 201u);
-    const ScanEntry& lump = files.back();
+    const WalkRecord& lump = files.back();
     EXPECT_EQ(lump.kind, NodeKind::Lump);
-    EXPECT_EQ(lump.name, "smaller files");
-    EXPECT_EQ(lump.lump_count, 3u);
+    EXPECT_EQ(packed_view(lump.name), "smaller files");
     EXPECT_EQ(lump.size, 1000u + 1001u + 1002u);
-    EXPECT_EQ(lump.mtime, 102u);
+    EXPECT_EQ(records.runs[lump.mtime].lump_count, 3u);
+    EXPECT_EQ(records.runs[lump.mtime].lump_mtime, 102u);
+    for (std::size_t i = 0; i + 1 < files.size(); ++i) EXPECT_GE(files[i].size, 1003u);
+    // With that many files or fewer nothing changes.
+    fold_smaller_records(records, files, 201, lump_name);
+    EXPECT_EQ(files.size(), 201u);
 }
 
 TEST(FolderWalker, ReadsPathsLongerThanPathMax) {

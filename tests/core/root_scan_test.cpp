@@ -10,6 +10,7 @@
 
 #include "core/folder_walker.h"
 #include "core/name_store.h"
+#include "core/walk_records.h"
 #include "support/fixture_tree.h"
 #include "support/temp_dir.h"
 
@@ -161,9 +162,10 @@ TEST(ScanTarget, CountsOnlyThisRootsUnreadableFolders) {
 // folder, which says nothing about the disk.
 int scan_without_spare_descriptors(const std::filesystem::path& root) {
     // The sanitizer build checks the dynamic type of a shared object the first time it meets
-    // that type, and the check needs a descriptor of its own: meet the scan's name store once
-    // while descriptors are still there.
+    // that type, and the check needs a descriptor of its own: meet the scan's name and record
+    // stores once while descriptors are still there.
     (void)std::make_shared<NameStore>();
+    (void)std::make_shared<RecordStore>();
     rlimit limit{64, 64};
     if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 10;
     while (::open("/dev/null", O_RDONLY | O_CLOEXEC) >= 0) {

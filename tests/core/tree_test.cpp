@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -327,9 +328,45 @@ TEST(BuildTree, NamesKeepTheirExactBytes) {
 namespace qf {
 namespace {
 
-// Levels wider than one slice of the build (their entries are released slice by slice) give
-// node for node what the plain first-in first-out queue of push_tree_node gives.
-TEST(BuildTree, LevelsPlacedInSlicesMatchTheQueueBuild) {
+// Work item of the reference build: a node's child entries, not yet pushed.
+struct PendingChildren {
+    std::vector<ScanEntry> children;
+    std::uint32_t node = NO_NODE;
+};
+
+// Fills `node` from `entry` (its name moved out). Its children, if any, start at
+// `next_child`, and a Locations or Folder node takes the next ordinal; both counters advance.
+void fill_node(TreeNode& node, ScanEntry& entry, std::uint32_t parent, std::uint32_t& next_child,
+               std::uint32_t& ordinal_counter) {
+    const auto child_count = static_cast<std::uint32_t>(entry.children.size());
+    node.kind = entry.kind;
+    node.name = std::move(entry.name);
+    node.size = entry.size;
+    node.files = entry.kind == NodeKind::Lump ? entry.lump_count : entry.kind == NodeKind::File ? 1 : 0;
+    node.parent = parent;
+    node.first_child = child_count > 0 ? next_child : NO_NODE;
+    node.child_count = child_count;
+    node.folder_children = static_cast<std::uint32_t>(std::count_if(
+        entry.children.begin(), entry.children.end(), [](const ScanEntry& c) { return c.kind == NodeKind::Folder; }));
+    node.folder_ordinal = is_container(entry.kind) ? ordinal_counter++ : NO_NODE;
+    node.mtime = entry.mtime;
+    node.category = entry.category;
+    next_child += child_count;
+}
+
+std::optional<PendingChildren> push_tree_node(std::uint32_t& ordinal_counter, std::vector<TreeNode>& nodes,
+                                              ScanEntry&& entry, std::uint32_t parent,
+                                              std::uint32_t& next_child) {
+    const auto index = static_cast<std::uint32_t>(nodes.size());
+    fill_node(nodes.emplace_back(), entry, parent, next_child, ordinal_counter);
+    if (entry.children.empty()) return std::nullopt;
+    return PendingChildren{std::move(entry.children), index};
+}
+
+// A tree made in many waves through the node list's memory, with a folder whose run has a
+// mapping of its own, gives node for node what the plain first-in first-out queue of
+// push_tree_node, one node at a time, gives.
+TEST(BuildTree, NodesMadeInWavesMatchTheQueueBuild) {
     std::mt19937 rng(7);
     std::vector<ScanEntry> top;
     for (int a = 0; a < 120; ++a) {
@@ -343,7 +380,10 @@ TEST(BuildTree, LevelsPlacedInSlicesMatchTheQueueBuild) {
         }
         top.push_back(folder("t" + std::to_string(a), std::move(mids)));
     }
-    const ScanEntry root = folder("/slices", std::move(top));
+    std::vector<ScanEntry> many;
+    for (int f = 0; f < 30'000; ++f) many.push_back(file("n" + std::to_string(f), rng() % 5000, rng() % 9));
+    top.push_back(folder("many files", std::move(many)));
+    const ScanEntry root = folder("/waves", std::move(top));
 
     std::vector<TreeNode> expected;
     std::uint32_t ordinal = 0, next_child = 1;
@@ -359,7 +399,7 @@ TEST(BuildTree, LevelsPlacedInSlicesMatchTheQueueBuild) {
     }
 
     const ScanTree t = build_tree(ScanEntry(root), expected.size());
-    ASSERT_GT(t.nodes.size(), 80'000u);  // more than one slice of 65,536
+    ASSERT_GT(t.nodes.size(), 110'000u);
     ASSERT_EQ(t.nodes.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const TreeNode& a = t.nodes[i];
