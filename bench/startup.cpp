@@ -3,9 +3,12 @@
 // command-line folder. Run under an X server (xvfb-run bench_startup). Each run is a fresh
 // process, timed from just before it is started on the system-wide monotonic clock: to the
 // end of its first frame's interface code, and to the end of the drawn frame in which the
-// rings page first shows (the window closes then). Runs alternate between the scan started
-// before the window is made (as the program does) and started once the application record
-// exists (as it did before); prints every run and the medians of each, beside the goal.
+// rings page first shows (the window closes then). Beside them, the scan's own time (its walk
+// and tree build, as the scanner measured it): the rings cannot show before the scan ends.
+// Runs alternate between the scan started before the window is made (as the program does) and
+// started once the application record exists (as it did before); prints every run and the
+// medians of each, beside the goal. The window's icon comes from the icon files carried as the
+// program carries them.
 #include <imgui.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -71,7 +74,13 @@ int child(const std::string& folder, bool early) {
         outcome.close = app->view.showing_rings;
         return outcome;
     };
-    hooks.closing = [&] { std::printf("%.6f %.6f\n", first_frame, mono_secs()); };
+    hooks.closing = [&] {
+        const double closed = mono_secs();
+        double scan_secs = 0;
+        if (const auto shown = app->view.current_scan; shown && *shown < app->home.scans.size())
+            if (const auto& tree = app->home.scans[*shown].tree) scan_secs = tree->secs;
+        std::printf("%.6f %.6f %.6f\n", first_frame, closed, scan_secs);
+    };
     if (!qf::run_window(options, repaint, hooks)) return 1;
     std::fflush(stdout);
     std::_Exit(0);
@@ -87,7 +96,7 @@ int main(int argc, char** argv) {
     } else {
         std::filesystem::create_directories(folder);
     }
-    std::vector<double> times[2], rings_times[2];
+    std::vector<double> times[2], rings_times[2], scan_times[2];
     const char* modes[2] = {"late", "early"};
     for (int round = 0; round < 14; ++round) {
         const int run = round / 2, mode = round % 2;
@@ -117,17 +126,21 @@ int main(int argc, char** argv) {
         }
         char* rest = nullptr;
         times[mode].push_back(std::strtod(out.c_str(), &rest) - start);
-        rings_times[mode].push_back(std::strtod(rest, nullptr) - start);
-        std::printf("run %d, scan started %s: start to first frame %.0f ms, to the rings %.0f ms\n", run + 1,
-                    modes[mode], times[mode].back() * 1000, rings_times[mode].back() * 1000);
+        rings_times[mode].push_back(std::strtod(rest, &rest) - start);
+        scan_times[mode].push_back(std::strtod(rest, nullptr));
+        std::printf("run %d, scan started %s: start to first frame %.0f ms, to the rings %.0f ms (scan %.0f ms)\n",
+                    run + 1, modes[mode], times[mode].back() * 1000, rings_times[mode].back() * 1000,
+                    scan_times[mode].back() * 1000);
     }
+    const auto median = [](std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2] * 1000;
+    };
     for (int mode = 0; mode < 2; ++mode) {
-        std::sort(times[mode].begin(), times[mode].end());
-        std::sort(rings_times[mode].begin(), rings_times[mode].end());
         std::printf("scan started %s: median start to first frame %.0f ms (goal 500 ms), to the first frame "
-                    "showing the rings of %s %.0f ms (goal 300 ms)\n",
-                    modes[mode], times[mode][times[mode].size() / 2] * 1000, folder.c_str(),
-                    rings_times[mode][rings_times[mode].size() / 2] * 1000);
+                    "showing the rings of %s %.0f ms (goal 300 ms), of the scan itself %.0f ms\n",
+                    modes[mode], median(times[mode]), folder.c_str(), median(rings_times[mode]),
+                    median(scan_times[mode]));
     }
     return 0;
 }
