@@ -117,14 +117,17 @@ bool run_child(Build& build, const std::string& folder, int mode, int run) {
     if (spawned) waitpid(pid, &status, 0);
     posix_spawn_file_actions_destroy(&actions);
     if (out.empty()) return false;
-    // An older build prints no scan time.
     char* rest = nullptr;
     build.times[mode].push_back(std::strtod(out.c_str(), &rest) - start);
     build.rings_times[mode].push_back(std::strtod(rest, &rest) - start);
-    build.scan_times[mode].push_back(std::strtod(rest, nullptr));
-    std::printf("%s, run %d, scan started %s: start to first frame %.0f ms, to the rings %.0f ms (scan %.0f ms)\n",
-                build.name, run + 1, modes[mode], build.times[mode].back() * 1000,
-                build.rings_times[mode].back() * 1000, build.scan_times[mode].back() * 1000);
+    // An older build prints no scan time.
+    char* end = nullptr;
+    const double scan = std::strtod(rest, &end);
+    if (end != rest) build.scan_times[mode].push_back(scan);
+    std::printf("%s, run %d, scan started %s: start to first frame %.0f ms, to the rings %.0f ms", build.name,
+                run + 1, modes[mode], build.times[mode].back() * 1000, build.rings_times[mode].back() * 1000);
+    if (end != rest) std::printf(" (scan %.0f ms)", scan * 1000);
+    std::printf("\n");
     return true;
 }
 
@@ -165,9 +168,11 @@ int main(int argc, char** argv) {
     for (Build& build : builds) {
         for (int mode = 0; mode < 2; ++mode) {
             std::printf("%s, scan started %s: median start to first frame %.0f ms (goal 500 ms), to the first frame "
-                        "showing the rings of %s %.0f ms (goal 300 ms), of the scan itself %.0f ms\n",
+                        "showing the rings of %s %.0f ms (goal 300 ms)",
                         build.name, modes[mode], median(build.times[mode]), folder.c_str(),
-                        median(build.rings_times[mode]), median(build.scan_times[mode]));
+                        median(build.rings_times[mode]));
+            if (!build.scan_times[mode].empty()) std::printf(", of the scan itself %.0f ms", median(build.scan_times[mode]));
+            std::printf("\n");
         }
     }
     return 0;
