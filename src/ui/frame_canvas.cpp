@@ -150,7 +150,7 @@ void paint_frame(FrameCanvas& canvas, SDL_Window* window, ImDrawData& data, cons
     }
     FrameDamage damage = frame_damage(data, canvas.shown, canvas.next);
     std::swap(canvas.shown, canvas.next);
-    const FrameDamage whole{{screen}};
+    const FrameDamage whole = screen.empty() ? FrameDamage{} : FrameDamage{{screen}};
     if (repaint_all || canvas.mode == CanvasMode::Whole) damage = whole;
 
     const ContextCalls& gl = calls();
