@@ -3,9 +3,13 @@
 // command-line folder. Run under an X server (xvfb-run bench_startup). Each run is a fresh
 // process, timed from just before it is started on the system-wide monotonic clock: to the
 // end of its first frame's interface code, and to the end of the drawn frame in which the
-// rings page first shows (the window closes then). Runs alternate between the scan started
-// before the window is made (as the program does) and started once the application record
-// exists (as it did before); prints every run and the medians of each, beside the goal.
+// rings page first shows (the window closes then). Beside them, the scan's own time (its walk
+// and tree build, as the scanner measured it): the rings cannot show before the scan ends.
+// Runs alternate between the scan started before the window is made (as the program does) and
+// started once the application record exists (as it did before); prints every run and the
+// medians of each, beside the goal. With STARTUP_BEFORE naming another build of this program,
+// that build's runs alternate with this one's. The window's icon comes from the icon files
+// carried as the program carries them.
 #include <imgui.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -71,10 +75,60 @@ int child(const std::string& folder, bool early) {
         outcome.close = app->view.showing_rings;
         return outcome;
     };
-    hooks.closing = [&] { std::printf("%.6f %.6f\n", first_frame, mono_secs()); };
+    hooks.closing = [&] {
+        const double closed = mono_secs();
+        double scan_secs = 0;
+        if (const auto shown = app->view.current_scan; shown && *shown < app->home.scans.size())
+            if (const auto& tree = app->home.scans[*shown].tree) scan_secs = tree->secs;
+        std::printf("%.6f %.6f %.6f\n", first_frame, closed, scan_secs);
+    };
     if (!qf::run_window(options, repaint, hooks)) return 1;
     std::fflush(stdout);
     std::_Exit(0);
+}
+
+// One build's child processes and their figures, per mode.
+struct Build {
+    std::string exe;
+    const char* name = "";
+    std::vector<double> times[2], rings_times[2], scan_times[2];
+};
+
+// Runs one child of `build` and records its figures; false when it showed no window.
+bool run_child(Build& build, const std::string& folder, int mode, int run) {
+    const char* modes[2] = {"late", "early"};
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+    char* child_argv[] = {const_cast<char*>(build.exe.c_str()), const_cast<char*>("--child"),
+                          const_cast<char*>(modes[mode]), const_cast<char*>(folder.c_str()), nullptr};
+    const double start = mono_secs();
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, build.exe.c_str(), &actions, nullptr, child_argv, environ) == 0;
+    close(pipe_fds[1]);
+    std::string out;
+    char buf[128];
+    for (ssize_t n; spawned && (n = read(pipe_fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    close(pipe_fds[0]);
+    int status = 0;
+    if (spawned) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    if (out.empty()) return false;
+    char* rest = nullptr;
+    build.times[mode].push_back(std::strtod(out.c_str(), &rest) - start);
+    build.rings_times[mode].push_back(std::strtod(rest, &rest) - start);
+    // An older build prints no scan time.
+    char* end = nullptr;
+    const double scan = std::strtod(rest, &end);
+    if (end != rest) build.scan_times[mode].push_back(scan);
+    std::printf("%s, run %d, scan started %s: start to first frame %.0f ms, to the rings %.0f ms", build.name,
+                run + 1, modes[mode], build.times[mode].back() * 1000, build.rings_times[mode].back() * 1000);
+    if (end != rest) std::printf(" (scan %.0f ms)", scan * 1000);
+    std::printf("\n");
+    return true;
 }
 
 }  // namespace
@@ -87,47 +141,39 @@ int main(int argc, char** argv) {
     } else {
         std::filesystem::create_directories(folder);
     }
-    std::vector<double> times[2], rings_times[2];
-    const char* modes[2] = {"late", "early"};
+    // STARTUP_BEFORE names another build of this benchmark: its runs alternate with this
+    // build's, one after the other, so that a change of the machine's load hits both alike.
+    std::vector<Build> builds;
+    const auto add = [&builds](std::string exe, const char* name) {
+        builds.emplace_back();
+        builds.back().exe = std::move(exe);
+        builds.back().name = name;
+    };
+    if (const char* before = std::getenv("STARTUP_BEFORE"); before && *before) add(before, "before");
+    add("/proc/self/exe", builds.empty() ? "this build" : "after");
+    const std::string folder_text = folder.string();
     for (int round = 0; round < 14; ++round) {
-        const int run = round / 2, mode = round % 2;
-        int pipe_fds[2];
-        if (pipe(pipe_fds) != 0) return 1;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-        posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-        const std::string folder_text = folder.string();
-        char* child_argv[] = {argv[0], const_cast<char*>("--child"), const_cast<char*>(modes[mode]),
-                              const_cast<char*>(folder_text.c_str()), nullptr};
-        const double start = mono_secs();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, child_argv, environ) != 0) return 1;
-        close(pipe_fds[1]);
-        std::string out;
-        char buf[128];
-        for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-        close(pipe_fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&actions);
-        if (out.empty()) {
-            std::fprintf(stderr, "the window did not start (is there an X server?)\n");
-            return 1;
+        for (Build& build : builds) {
+            if (!run_child(build, folder_text, round % 2, round / 2)) {
+                std::fprintf(stderr, "%s: the window did not start (is there an X server?)\n", build.exe.c_str());
+                return 1;
+            }
         }
-        char* rest = nullptr;
-        times[mode].push_back(std::strtod(out.c_str(), &rest) - start);
-        rings_times[mode].push_back(std::strtod(rest, nullptr) - start);
-        std::printf("run %d, scan started %s: start to first frame %.0f ms, to the rings %.0f ms\n", run + 1,
-                    modes[mode], times[mode].back() * 1000, rings_times[mode].back() * 1000);
     }
-    for (int mode = 0; mode < 2; ++mode) {
-        std::sort(times[mode].begin(), times[mode].end());
-        std::sort(rings_times[mode].begin(), rings_times[mode].end());
-        std::printf("scan started %s: median start to first frame %.0f ms (goal 500 ms), to the first frame "
-                    "showing the rings of %s %.0f ms (goal 300 ms)\n",
-                    modes[mode], times[mode][times[mode].size() / 2] * 1000, folder.c_str(),
-                    rings_times[mode][rings_times[mode].size() / 2] * 1000);
+    const auto median = [](std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2] * 1000;
+    };
+    const char* modes[2] = {"late", "early"};
+    for (Build& build : builds) {
+        for (int mode = 0; mode < 2; ++mode) {
+            std::printf("%s, scan started %s: median start to first frame %.0f ms (goal 500 ms), to the first frame "
+                        "showing the rings of %s %.0f ms (goal 300 ms)",
+                        build.name, modes[mode], median(build.times[mode]), folder.c_str(),
+                        median(build.rings_times[mode]));
+            if (!build.scan_times[mode].empty()) std::printf(", of the scan itself %.0f ms", median(build.scan_times[mode]));
+            std::printf("\n");
+        }
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace qf {
 namespace {
@@ -111,6 +112,25 @@ void draw_area(ImDrawData& data, const DrawRecord& drawn, const std::array<float
     ImGui_ImplOpenGL3_RenderDrawData(&data);
 }
 
+// Draws each damaged area on its own; the commands' clip rectangles, which each drawing
+// narrows to its area, are put back between them.
+void draw_areas(ImDrawData& data, const DrawRecord& drawn, const std::array<float, 4>& clear,
+                const FrameDamage& damage, int width, int height) {
+    if (damage.areas.size() == 1) {
+        draw_area(data, drawn, clear, damage.areas.front(), width, height);
+        return;
+    }
+    std::vector<ImVec4> clips;
+    for (int n = 0; n < data.CmdListsCount; ++n)
+        for (const ImDrawCmd& cmd : data.CmdLists[n]->CmdBuffer) clips.push_back(cmd.ClipRect);
+    for (const PixelRect& area : damage.areas) {
+        std::size_t i = 0;
+        for (int n = 0; n < data.CmdListsCount; ++n)
+            for (ImDrawCmd& cmd : data.CmdLists[n]->CmdBuffer) cmd.ClipRect = clips[i++];
+        draw_area(data, drawn, clear, area, width, height);
+    }
+}
+
 }  // namespace
 
 void paint_frame(FrameCanvas& canvas, SDL_Window* window, ImDrawData& data, const std::array<float, 4>& clear,
@@ -128,31 +148,35 @@ void paint_frame(FrameCanvas& canvas, SDL_Window* window, ImDrawData& data, cons
         canvas.height = height;
         repaint_all = true;
     }
-    PixelRect damage = frame_damage(data, canvas.shown, canvas.next);
+    FrameDamage damage = frame_damage(data, canvas.shown, canvas.next);
     std::swap(canvas.shown, canvas.next);
-    if (repaint_all || canvas.mode == CanvasMode::Whole) damage = screen;
+    const FrameDamage whole = screen.empty() ? FrameDamage{} : FrameDamage{{screen}};
+    if (repaint_all || canvas.mode == CanvasMode::Whole) damage = whole;
 
     const ContextCalls& gl = calls();
     switch (canvas.mode) {
-    case CanvasMode::KeptBackBuffer:
+    case CanvasMode::KeptBackBuffer: {
         if (window_changed) {
             // The renderer learns the window's new size only when it swaps; its back buffer
             // may be a new one afterwards. The swap shows the last picture once more.
             if (!first) SDL_GL_SwapWindow(window);
-            damage = screen;
+            damage = whole;
         }
         if (damage.empty()) return;
-        draw_area(data, canvas.shown, clear, damage, width, height);
-        // The copy reads the back buffer as it is: the drawing must be done.
+        draw_areas(data, canvas.shown, clear, damage, width, height);
+        // The copy reads the back buffer as it is: the drawing must be done. One copy of what
+        // holds every area: copying costs little beside drawing, and a frame stays one copy.
         glFinish();
-        gl.copy_sub_buffer(glXGetCurrentDisplay(), glXGetCurrentDrawable(), damage.x0, height - damage.y1,
-                           damage.x1 - damage.x0, damage.y1 - damage.y0);
+        const PixelRect shown = damage.bounds();
+        gl.copy_sub_buffer(glXGetCurrentDisplay(), glXGetCurrentDrawable(), shown.x0, height - shown.y1,
+                           shown.x1 - shown.x0, shown.y1 - shown.y0);
         return;
+    }
     case CanvasMode::Offscreen:
         if (damage.empty() && !window_changed) return;
         if (!damage.empty()) {
             gl.bind(GL_FRAMEBUFFER, canvas.framebuffer);
-            draw_area(data, canvas.shown, clear, damage, width, height);
+            draw_areas(data, canvas.shown, clear, damage, width, height);
         }
         gl.bind(GL_READ_FRAMEBUFFER, canvas.framebuffer);
         gl.bind(GL_DRAW_FRAMEBUFFER, 0);

@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,26 @@ struct Picture {
         return l;
     }
 
+    // One list, "##central", whose drawing `draw` makes.
+    explicit Picture(const std::function<void(ImDrawList&)>& draw) {
+        draw(add("##central", SCREEN_W));
+        finish(false, SCREEN_W);
+    }
+
+    void finish(bool swap, float width) {
+        for (auto& l : lists) {
+            l->_PopUnusedDrawCmd();
+            order.push_back(l.get());
+        }
+        if (swap) std::swap(order.front(), order.back());
+        data.Valid = true;
+        data.CmdLists = order.data();
+        data.CmdListsCount = static_cast<int>(order.size());
+        data.DisplayPos = ImVec2(0, 0);
+        data.DisplaySize = ImVec2(width, SCREEN_H);
+        data.FramebufferScale = ImVec2(1, 1);
+    }
+
     explicit Picture(const Scene& s) {
         ImDrawList& panel = add("##central", s.width);
         panel.AddRectFilled(ImVec2(10, 10), ImVec2(60, 60), s.first_color);
@@ -74,17 +95,7 @@ struct Picture {
             ImDrawList& tip = add("##tooltip", s.width);
             tip.AddRectFilled(ImVec2(*s.tooltip_x, 300), ImVec2(*s.tooltip_x + 80, 340), BLUE);
         }
-        for (auto& l : lists) {
-            l->_PopUnusedDrawCmd();
-            order.push_back(l.get());
-        }
-        if (s.tooltip_first) std::swap(order.front(), order.back());
-        data.Valid = true;
-        data.CmdLists = order.data();
-        data.CmdListsCount = static_cast<int>(order.size());
-        data.DisplayPos = ImVec2(0, 0);
-        data.DisplaySize = ImVec2(s.width, SCREEN_H);
-        data.FramebufferScale = ImVec2(1, 1);
+        finish(s.tooltip_first, s.width);
     }
 };
 
@@ -93,14 +104,21 @@ struct Frames : ::testing::Test {
     Frames() { ImGui::NewFrame(); }
     ~Frames() override { ImGui::Render(); }
 
-    // The damage of drawing `after` where `before` was drawn.
-    static PixelRect damage(const Scene& before, const Scene& after) {
-        DrawRecord first, second;
+    // The damage of drawing `after` where `before` was drawn (after `prior`, when given).
+    template <class Drawing>
+    static FrameDamage damage_of(const Drawing& before, const Drawing& after, const Drawing* prior = nullptr) {
+        DrawRecord zeroth, first, second;
+        if (prior) {
+            Picture p(*prior);
+            frame_damage(p.data, DrawRecord{}, zeroth);
+        }
         Picture a(before);
-        frame_damage(a.data, DrawRecord{}, first);
+        frame_damage(a.data, zeroth, first);
         Picture b(after);
         return frame_damage(b.data, first, second);
     }
+    // All that damage in one rectangle.
+    static PixelRect damage(const Scene& before, const Scene& after) { return damage_of(before, after).bounds(); }
 };
 
 TEST_F(Frames, OnlyWhatChangedIsRepaintedAndEverythingWhenTheOrderOrTheSizeChanged) {
@@ -148,11 +166,86 @@ TEST_F(Frames, OnlyWhatChangedIsRepaintedAndEverythingWhenTheOrderOrTheSizeChang
 TEST_F(Frames, TheFirstFrameAndAFrameAfterAForgottenPictureAreRepaintedWhole) {
     DrawRecord now;
     Picture p{Scene{}};
-    EXPECT_EQ(frame_damage(p.data, DrawRecord{}, now), (PixelRect{0, 0, 800, 600}));
+    EXPECT_EQ(frame_damage(p.data, DrawRecord{}, now).areas, std::vector<PixelRect>{(PixelRect{0, 0, 800, 600})});
     // The record keeps the frame for the next one.
     DrawRecord next;
     Picture again{Scene{}};
     EXPECT_TRUE(frame_damage(again.data, now, next).empty());
+}
+
+// Squares drawn into one command (one clip rectangle, one texture), as a panel's widgets are.
+using Squares = std::vector<std::pair<ImVec4, ImU32>>;  // corners (x0, y0, x1, y1), colour
+
+std::function<void(ImDrawList&)> squares(const Squares& all, float shift = 0) {
+    return [all, shift](ImDrawList& l) {
+        for (const auto& [at, colour] : all)
+            l.AddRectFilled(ImVec2(at.x + shift, at.y), ImVec2(at.z + shift, at.w), colour);
+    };
+}
+
+// The damage of `after` drawn where `before` was, the command having changed in the frame
+// before `before` too (every square a pixel to the left), as an animated one does.
+FrameDamage changing_again(const Squares& before, const Squares& after) {
+    const auto prior = squares(before, -1);
+    return Frames::damage_of(squares(before), squares(after), &prior);
+}
+
+TEST_F(Frames, InsideOneCommandOnlyTheTrianglesThatChangedCameWentOrMovedInOrderAreRepainted) {
+    struct Case {
+        const char* what;
+        Squares before, after;
+        std::vector<PixelRect> expected;
+    };
+    const ImVec4 top(10, 10, 60, 60), middle(300, 280, 340, 300), bottom(700, 500, 760, 560);
+    const ImVec4 over(30, 30, 80, 80);  // overlaps `top`
+    const Case cases[] = {
+        {"nothing changed", {{top, RED}, {bottom, RED}}, {{top, RED}, {bottom, RED}}, {}},
+        {"one of two squares recoloured", {{top, RED}, {bottom, RED}}, {{top, BLUE}, {bottom, RED}}, {{10, 10, 60, 60}}},
+        {"two far apart recoloured, the one between kept",
+         {{top, RED}, {middle, RED}, {bottom, RED}},
+         {{top, BLUE}, {middle, RED}, {bottom, BLUE}},
+         {{10, 10, 60, 60}, {700, 500, 760, 560}}},
+        {"a square comes between others", {{top, RED}, {bottom, RED}}, {{top, RED}, {middle, BLUE}, {bottom, RED}},
+         {{300, 280, 340, 300}}},
+        {"a square goes", {{top, RED}, {middle, BLUE}, {bottom, RED}}, {{top, RED}, {bottom, RED}},
+         {{300, 280, 340, 300}}},
+        // The same two squares, the other one now on top where they overlap: one of them is
+        // matched, the other is not, and its square holds every pixel that changed.
+        {"two overlapping squares drawn in the other order", {{top, RED}, {over, BLUE}, {bottom, RED}},
+         {{over, BLUE}, {top, RED}, {bottom, RED}}, {{10, 10, 60, 60}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(changing_again(c.before, c.after).areas, c.expected) << c.what;
+}
+
+TEST_F(Frames, ACommandsFirstChangeRepaintsItWholeAndOnlyItsNextChangesTriangleByTriangle) {
+    const ImVec4 top(10, 10, 60, 60), bottom(700, 500, 760, 560);
+    const Squares plain{{top, RED}, {bottom, RED}}, recoloured{{top, BLUE}, {bottom, RED}};
+    EXPECT_EQ(damage_of(squares(plain), squares(recoloured)).areas, std::vector<PixelRect>{(PixelRect{10, 10, 760, 560})});
+    EXPECT_EQ(changing_again(plain, recoloured).areas, std::vector<PixelRect>{(PixelRect{10, 10, 60, 60})});
+}
+
+TEST_F(Frames, ACommandOfTooManyTrianglesOrAnotherClipIsRepaintedWhole) {
+    // Two triangles a square: one square more than a command keeps triangle by triangle.
+    Squares many;
+    for (std::uint32_t i = 0; i <= MAX_FINE_TRIANGLES / 2; ++i) {
+        const float x = 100 + static_cast<float>(i % 100) * 4, y = 100 + static_cast<float>(i / 100) * 2;
+        many.push_back({ImVec4(x, y, x + 2, y + 1), RED});
+    }
+    Squares changed = many;
+    changed.front().second = BLUE;
+    const PixelRect all{100, 100, 498, 141};
+    EXPECT_EQ(changing_again(many, changed).areas, std::vector<PixelRect>{all});
+
+    const auto clipped = [](float right) {
+        return std::function<void(ImDrawList&)>([right](ImDrawList& l) {
+            l.PushClipRect(ImVec2(0, 0), ImVec2(right, 600));
+            l.AddRectFilled(ImVec2(10, 10), ImVec2(60, 60), RED);
+            l.AddRectFilled(ImVec2(500, 10), ImVec2(550, 60), RED);
+            l.PopClipRect();
+        });
+    };
+    // The same triangles under a narrower clip rectangle: the command's areas before and after.
+    EXPECT_EQ(damage_of(clipped(800), clipped(700)).bounds(), (PixelRect{10, 10, 550, 60}));
 }
 
 TEST_F(Frames, ASquareBetweenPixelsDamagesEveryPixelItTouches) {
