@@ -21,10 +21,13 @@
 
 namespace qf {
 
-// Where one thread writes its next names.
+// Where one thread writes its next names: the lasting ones, and the short ones a walk's
+// records carry only until the tree holds them inside its nodes (see keep_short_bytes).
 struct NameCursor {
     char* at = nullptr;
     char* end = nullptr;
+    char* short_at = nullptr;
+    char* short_end = nullptr;
 };
 
 inline constexpr std::size_t NAME_PIECE = 16'384;        // what a thread takes at a time
@@ -47,9 +50,11 @@ struct NameStore {
     const std::uint64_t serial;  // unique in the process: a thread's remembered cursor names its store by it
     std::mutex mutex;
     ThreadCursors<NameCursor> cursors;  // guarded by `mutex`
-    std::vector<NameRegion> regions;  // guarded by `mutex`, like the two below
+    std::vector<NameRegion> regions;  // guarded by `mutex`, like the four below
     std::size_t region_used = 0;      // bytes of the last region handed out
-    std::size_t bytes_used = 0;       // bytes handed out over all regions
+    std::size_t bytes_used = 0;       // bytes handed out over all regions (not the short ones)
+    std::vector<NameRegion> short_regions;  // the short names', given back by release_short_names
+    std::size_t short_region_used = 0;
 };
 
 // The calling thread's cursor into `store`; a folder's names are all kept through one.
@@ -58,6 +63,15 @@ NameCursor& name_cursor(NameStore& store);
 // A copy of `text`'s bytes in the cursor's piece (a new piece when it has no room left).
 const char* keep_bytes(NameStore& store, NameCursor& cursor, std::string_view text);
 
+// A copy of `text`'s bytes (at most NodeName::INLINE_MAX of them) kept only until
+// release_short_names: a node keeps a name that short inside itself, so once the tree is built
+// these copies would be memory nothing reads.
+const char* keep_short_bytes(NameStore& store, NameCursor& cursor, std::string_view text);
+
+// Gives back every copy keep_short_bytes made. No thread may be keeping names meanwhile, and
+// nothing may read those copies afterwards.
+void release_short_names(NameStore& store);
+
 // A name with `text`'s bytes: inline when short, else copied into the cursor's piece and
 // borrowed from there.
 NodeName keep_name(NameStore& store, NameCursor& cursor, std::string_view text);
@@ -65,7 +79,7 @@ NodeName keep_name(NameStore& store, NameCursor& cursor, std::string_view text);
 // The same through the calling thread's cursor.
 NodeName keep_name(NameStore& store, std::string_view text);
 
-// Bytes handed out to threads so far (for memory figures).
+// Bytes handed out to threads so far for lasting names (for memory figures).
 std::size_t name_store_bytes(NameStore& store);
 
 }  // namespace qf

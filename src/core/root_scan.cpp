@@ -165,6 +165,7 @@ ScanTree finish_tree(const WalkRecord& root, ScanStores stores, const ScanProgre
     // Every counted entry at most once, and a few the count leaves out (the root, a lump, the
     // space node): the list is never moved to a larger one while it fills.
     ScanTree tree = build_tree(*stores.records, root, counted + 16);
+    release_short_names(*stores.names);
     tree.name_store = std::move(stores.names);
     tree.unreadable = progress.unreadable.load() - unreadable_before;
     tree.secs = seconds_since(start);

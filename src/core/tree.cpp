@@ -370,6 +370,7 @@ ScanTree build_tree(ScanEntry root, std::uint64_t capacity_hint) {
     RecordStore records;
     const WalkRecord top = entry_to_records(records, *names, std::move(root));
     ScanTree tree = build_tree(records, top, capacity_hint);
+    release_short_names(*names);
     tree.name_store = std::move(names);
     return tree;
 }

@@ -58,7 +58,10 @@ PackedName pack_name(NameStore& store, NameCursor& cursor, std::string_view text
         return name;
     }
     if (text.size() > PACKED_NAME_MAX) die("name too long to keep");
-    const auto address = reinterpret_cast<std::uintptr_t>(keep_bytes(store, cursor, text));
+    // A name the node will keep inside itself needs its copy only until the tree is built.
+    const char* kept = text.size() <= NodeName::INLINE_MAX ? keep_short_bytes(store, cursor, text)
+                                                           : keep_bytes(store, cursor, text);
+    const auto address = reinterpret_cast<std::uintptr_t>(kept);
     if ((static_cast<std::uint64_t>(address) >> 48) != 0) die("name kept above the 48-bit address range");
     name.bits = static_cast<std::uint64_t>(address) | (static_cast<std::uint64_t>(0x8000u | text.size()) << 48);
     return name;

@@ -41,7 +41,9 @@ inline std::string_view packed_view(const PackedName& name) {
 }
 
 // `text` as a packed name, its bytes kept in `store` through `cursor` when they do not fit
-// inline. A name longer than PACKED_NAME_MAX ends the program (no file name or root path is).
+// inline; those a node keeps inside itself only until release_short_names, so a packed name
+// is read only while the tree is built from it. A name longer than PACKED_NAME_MAX ends the
+// program (no file name or root path is).
 PackedName pack_name(NameStore& store, NameCursor& cursor, std::string_view text);
 
 struct WalkRecord {

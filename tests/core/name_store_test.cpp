@@ -78,9 +78,33 @@ TEST(NameStore, CopiesOwnTheirBytesMovesBorrow) {
     EXPECT_EQ(copy->view(), name_of(60, 9));
 }
 
+// Short copies read back their bytes while kept, from several pieces; once given back, the
+// next short copy starts a fresh region instead of writing through a cursor into the old one,
+// and the lasting names are untouched.
+TEST(NameStore, ShortCopiesAreGivenBackAndKeepingStartsAfresh) {
+    NameStore store;
+    NameCursor& cursor = name_cursor(store);
+    const NodeName lasting = keep_name(store, cursor, name_of(40, 1));
+    std::vector<std::pair<const char*, std::string>> copies;
+    for (std::size_t i = 0; i < 3 * NAME_PIECE / 10; ++i) {
+        std::string text = name_of(8 + i % 8, i);
+        copies.emplace_back(keep_short_bytes(store, cursor, text), std::move(text));
+    }
+    for (const auto& [at, text] : copies) ASSERT_EQ(std::string_view(at, text.size()), text);
+    EXPECT_EQ(store.short_regions.size(), 1u);
+    release_short_names(store);
+    EXPECT_TRUE(store.short_regions.empty());
+    EXPECT_EQ(cursor.short_at, nullptr);
+    const char* again = keep_short_bytes(store, cursor, "fresh bytes");
+    EXPECT_EQ(std::string_view(again, 11), "fresh bytes");
+    EXPECT_EQ(store.short_regions.size(), 1u);
+    EXPECT_EQ(lasting.view(), name_of(40, 1));
+}
+
 // Scanned files with names of 1 to 255 bytes (in two folders, below the per-folder cap): the
 // tree holds the store its names are in, and every name reads back exactly once the walk's
-// own entries are gone.
+// own entries are gone. The copies of the names short enough for a node to hold itself are
+// given back once the tree is built: none is borrowed, and no region of them is left.
 TEST(NameStore, ScannedTreeKeepsNamesOfEveryLength) {
     test::TempDir dir;
     std::vector<std::string> expected;
@@ -98,9 +122,12 @@ TEST(NameStore, ScannedTreeKeepsNamesOfEveryLength) {
     ASSERT_TRUE(tree->name_store);
     const ScanTree moved = std::move(*tree);
     tree.reset();
+    EXPECT_TRUE(moved.name_store->short_regions.empty());
     std::vector<std::string> names;
-    for (const TreeNode& node : moved.nodes)
+    for (const TreeNode& node : moved.nodes) {
         if (node.kind == NodeKind::File) names.push_back(node.name.str());
+        EXPECT_EQ(node.name.is_borrowed(), node.name.view().size() > NodeName::INLINE_MAX) << node.name.str();
+    }
     std::sort(names.begin(), names.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);
