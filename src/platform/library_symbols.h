@@ -29,3 +29,9 @@ void bind_symbol(void* library, const char* name, F& function, std::string& erro
 // in `library` and the record, holding an `error` text, in `lib`.
 #define QF_FUNCTION_MEMBER(prefix, name) decltype(&prefix##name) name = nullptr;
 #define QF_BIND_FUNCTION(prefix, name) ::qf::bind_symbol(library, #prefix #name, lib.name, lib.error);
+// Opens `soname` and binds every function of LIST(X) in the record `lib`, unless `lib.error`
+// already says why the record cannot be used; `what` begins the error text when it cannot.
+#define QF_BIND_LIBRARY(LIST, soname, what)                                                     \
+    if (void* library = lib.error.empty() ? ::qf::open_library(soname, what, lib.error) : nullptr) { \
+        LIST(QF_BIND_FUNCTION)                                                                  \
+    }

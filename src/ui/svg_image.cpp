@@ -35,12 +35,8 @@ const SvgLibrary& svg_library() {
     static const SvgLibrary loaded = [] {
         SvgLibrary lib;
         constexpr const char* WHAT = "cannot load the vector renderer: ";
-        if (void* library = open_library("librsvg-2.so.2", WHAT, lib.error)) {
-            QF_SVG_FUNCTIONS(QF_BIND_FUNCTION)
-        }
-        if (void* library = lib.error.empty() ? open_library("libcairo.so.2", WHAT, lib.error) : nullptr) {
-            QF_CAIRO_FUNCTIONS(QF_BIND_FUNCTION)
-        }
+        QF_BIND_LIBRARY(QF_SVG_FUNCTIONS, "librsvg-2.so.2", WHAT)
+        QF_BIND_LIBRARY(QF_CAIRO_FUNCTIONS, "libcairo.so.2", WHAT)
         return lib;
     }();
     return loaded;

@@ -27,9 +27,7 @@ struct DigestLibrary {
 const DigestLibrary& digest_library() {
     static const DigestLibrary loaded = [] {
         DigestLibrary lib;
-        if (void* library = open_library("libcrypto.so.3", "SHA-256 is not available: ", lib.error)) {
-            QF_DIGEST_FUNCTIONS(QF_BIND_FUNCTION)
-        }
+        QF_BIND_LIBRARY(QF_DIGEST_FUNCTIONS, "libcrypto.so.3", "SHA-256 is not available: ")
         return lib;
     }();
     return loaded;

@@ -5,9 +5,7 @@ namespace qf {
 const SigningLibrary& signing_library() {
     static const SigningLibrary loaded = [] {
         SigningLibrary lib;
-        if (void* library = open_library("librnp.so.0", "cannot load the signature library: ", lib.error)) {
-            QF_SIGNING_FUNCTIONS(QF_BIND_FUNCTION)
-        }
+        QF_BIND_LIBRARY(QF_SIGNING_FUNCTIONS, "librnp.so.0", "cannot load the signature library: ")
         return lib;
     }();
     return loaded;

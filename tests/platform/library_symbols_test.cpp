@@ -40,5 +40,33 @@ TEST(LibrarySymbols, AMissingLibraryOrNameIsSaidAndBindsNothing) {
     EXPECT_EQ(first, nullptr);
 }
 
+#define QF_TEST_STRING_FUNCTIONS(X) X(str, len) X(str, cmp)
+
+struct StringLibrary {
+    QF_TEST_STRING_FUNCTIONS(QF_FUNCTION_MEMBER)
+    std::string error;
+};
+
+// A record is bound from its list in one step; once one library of a record failed, the next
+// is not opened and the first reason is the one kept.
+TEST(LibrarySymbols, ARecordIsBoundFromItsListAndStopsAtTheFirstFailure) {
+    StringLibrary lib;
+    QF_BIND_LIBRARY(QF_TEST_STRING_FUNCTIONS, "libc.so.6", "no C library: ")
+    ASSERT_EQ(lib.error, "");
+    ASSERT_NE(lib.len, nullptr);
+    EXPECT_EQ(lib.len("seven!!"), 7u);
+    EXPECT_LT(lib.cmp("a", "b"), 0);
+
+    StringLibrary failed;
+    {
+        StringLibrary& lib = failed;
+        QF_BIND_LIBRARY(QF_TEST_STRING_FUNCTIONS, "libquenfarl-no-such-library.so.9", "first: ")
+        QF_BIND_LIBRARY(QF_TEST_STRING_FUNCTIONS, "libc.so.6", "second: ")
+    }
+    EXPECT_EQ(failed.error.rfind("first: ", 0), 0u) << failed.error;
+    EXPECT_EQ(failed.len, nullptr);
+    EXPECT_EQ(failed.cmp, nullptr);
+}
+
 }  // namespace
 }  // namespace qf
