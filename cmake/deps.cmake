@@ -59,11 +59,28 @@ function(quenfarl_layer name)
   target_include_directories(quenfarl_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(quenfarl_${name} PUBLIC ${ARGN} PRIVATE quenfarl_warnings)
   quenfarl_use_pch(quenfarl_${name} quenfarl_pch)
-  # The layers the program's headless modes draw from keep one object per file: the linker takes
-  # whole objects from a library, and a batch that mixes headless and window code would make the
+  quenfarl_unity(quenfarl_${name})
+  # The files the program's headless modes link keep one object each: the linker takes whole
+  # objects from a library, and a batch that mixed one of them with window code would make the
   # program load the window's libraries before it looks at its arguments.
-  if(NOT name IN_LIST QUENFARL_HEADLESS_LAYERS)
-    quenfarl_unity(quenfarl_${name})
-  endif()
+  foreach(source ${QUENFARL_HEADLESS_SOURCES})
+    if(source MATCHES "^${name}/")
+      string(REGEX REPLACE "^${name}/" "" file ${source})
+      if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+        message(FATAL_ERROR "QUENFARL_HEADLESS_SOURCES names ${source}, which does not exist")
+      endif()
+      set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
-set(QUENFARL_HEADLESS_LAYERS app settings core platform)
+# What "--scan" and the carried icon sizes take from the layers, as the linker's map of the
+# program lists it. A file missing here is batched with window code, and the test that the
+# headless modes load none of the window's libraries fails.
+set(QUENFARL_HEADLESS_SOURCES
+  app/carried_icons.cpp app/icon_request.cpp app/scan_mode.cpp app/startup.cpp
+  core/category.cpp core/dir_reading.cpp core/folder_walker.cpp core/name_store.cpp
+  core/path_compare.cpp core/root_scan.cpp core/scan_context.cpp core/tree.cpp core/walk_records.cpp
+  platform/clock.cpp platform/dir_reader.cpp platform/embedded_module.cpp platform/error.cpp
+  platform/mounts.cpp platform/open_file_limit.cpp platform/process_path.cpp platform/read_file.cpp
+  platform/resident_pages.cpp platform/spawn_gate.cpp platform/thread.cpp
+  settings/format.cpp)
