@@ -1,6 +1,5 @@
 #include "core/folder_walker.h"
 
-#include <sys/mman.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "core/dir_reading.h"
 #include "core/name_store.h"
 #include "platform/open_file_limit.h"
+#include "platform/resident_pages.h"
 
 namespace qf {
 namespace {
@@ -281,16 +281,13 @@ void walk_from(WalkFolder* folder, Walk& walk);
 // thread's heap (a free top that small is not given back), where the next folders are cut from.
 void heap_ahead(std::size_t bytes) {
     constexpr std::size_t AHEAD = 32 * 1024;  // under the size the heap hands to separate mappings
-    constexpr std::uintptr_t PAGE = 4096;
     thread_local std::size_t left = 0;
     if (bytes <= left) {
         left -= bytes;
         return;
     }
     if (void* block = std::malloc(AHEAD)) {
-        const auto first = (reinterpret_cast<std::uintptr_t>(block) + PAGE - 1) & ~(PAGE - 1);
-        const auto last = (reinterpret_cast<std::uintptr_t>(block) + AHEAD) & ~(PAGE - 1);
-        if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+        populate_pages(block, AHEAD);
         std::free(block);
     }
     left = bytes < AHEAD ? AHEAD - bytes : 0;

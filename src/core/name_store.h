@@ -18,6 +18,7 @@
 
 #include "core/node_name.h"
 #include "core/thread_cursors.h"
+#include "platform/resident_pages.h"
 
 namespace qf {
 
@@ -33,11 +34,6 @@ struct NameCursor {
 inline constexpr std::size_t NAME_PIECE = 16'384;        // what a thread takes at a time
 inline constexpr std::size_t NAME_REGION = 4u << 20;     // what the store maps at a time
 
-struct NameRegion {
-    char* base = nullptr;
-    std::size_t size = 0;
-};
-
 // The threads' cursors are a short list of its own, not the pool's per-thread storage: that
 // one allocates through the pool's allocator, whose loading and start (a library opened, the
 // system's memory figures read) an empty or small scan would otherwise pay for.
@@ -50,10 +46,10 @@ struct NameStore {
     const std::uint64_t serial;  // unique in the process: a thread's remembered cursor names its store by it
     std::mutex mutex;
     ThreadCursors<NameCursor> cursors;  // guarded by `mutex`
-    std::vector<NameRegion> regions;  // guarded by `mutex`, like the four below
+    std::vector<MappedBlock> regions;  // guarded by `mutex`, like the four below
     std::size_t region_used = 0;      // bytes of the last region handed out
     std::size_t bytes_used = 0;       // bytes handed out over all regions (not the short ones)
-    std::vector<NameRegion> short_regions;  // the short names', given back by release_short_names
+    std::vector<MappedBlock> short_regions;  // the short names', given back by release_short_names
     std::size_t short_region_used = 0;
 };
 

@@ -85,9 +85,9 @@ struct ScanContext {
     ProbeFunction probe;  // empty: probe_folder
     NetReaderBody net_reader;  // empty: scan_net_reader_body
     // Where the walk keeps the names it lists; the tree built from its entries takes it over.
-    // None: every name owns its bytes.
     std::shared_ptr<NameStore> names;
-    // Where the walk keeps its records until the tree is built from them.
+    // Where the walk keeps its records until the tree is built from them. A walk given neither
+    // store makes its own.
     std::shared_ptr<RecordStore> records;
 };
 

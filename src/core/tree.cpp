@@ -11,6 +11,7 @@
 
 #include "core/name_store.h"
 #include "core/walk_records.h"
+#include "platform/resident_pages.h"
 #include "platform/thread.h"
 
 namespace qf {
@@ -173,7 +174,7 @@ void populate_in_parallel(char* begin, char* end) {
     for_items(pieces, 2, 1, [&](std::size_t k) {
         const std::uintptr_t at = first + k * HUGE_PAGE;
         const std::uintptr_t stop = std::min<std::uintptr_t>(last, at + HUGE_PAGE);
-        (void)::madvise(reinterpret_cast<void*>(at), stop - at, MADV_POPULATE_WRITE);
+        populate_pages(reinterpret_cast<void*>(at), stop - at);
     });
 }
 

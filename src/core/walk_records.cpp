@@ -11,7 +11,6 @@ namespace qf {
 namespace {
 
 constexpr std::size_t HUGE_PAGE = 2u << 20;
-constexpr std::size_t PAGE = 4096;
 // A run larger than this gets a mapping of its own, so that a block's tail is never wasted
 // on one folder of many files.
 constexpr std::size_t OWN_MAPPING_MIN = HUGE_PAGE / 4;
@@ -21,17 +20,16 @@ constexpr std::size_t SMALL_BLOCK = 256u << 10;
 constexpr std::size_t HUGE_BLOCKS_AFTER = 2 * HUGE_PAGE;
 
 // `size` bytes of ordinary pages; huge pages only where `huge` and a whole one fits inside.
-RecordBlock map_plain(std::size_t size, bool huge) {
-    size = (size + PAGE - 1) & ~(PAGE - 1);
-    void* base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) die("out of memory for the scan's records");
-    if (huge) (void)::madvise(base, size, MADV_HUGEPAGE);
-    return RecordBlock{static_cast<char*>(base), size};
+MappedBlock map_plain(std::size_t size, bool huge) {
+    const MappedBlock block = map_block(size);
+    if (!block.base) die("out of memory for the scan's records");
+    if (huge) (void)::madvise(block.base, block.size, MADV_HUGEPAGE);
+    return block;
 }
 
 // `size` bytes (a multiple of HUGE_PAGE) starting on a huge page's edge, asked to be backed
 // by huge pages: the first write brings in 2 MiB at once instead of a fault per 4 KiB.
-RecordBlock map_huge(std::size_t size) {
+MappedBlock map_huge(std::size_t size) {
     const std::size_t padded = size + HUGE_PAGE;
     void* raw = ::mmap(nullptr, padded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) die("out of memory for the scan's records");
@@ -41,7 +39,7 @@ RecordBlock map_huge(std::size_t size) {
     const std::uintptr_t tail = start + padded - (aligned + size);
     if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + size), tail);
     (void)::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
-    return RecordBlock{reinterpret_cast<char*>(aligned), size};
+    return MappedBlock{reinterpret_cast<char*>(aligned), size};
 }
 
 }  // namespace
@@ -71,7 +69,7 @@ WalkRecord* take_records(RecordStore& store, std::size_t count) {
     if (count == 0) return nullptr;
     const std::size_t bytes = count * sizeof(WalkRecord);
     if (bytes > OWN_MAPPING_MIN) {
-        const RecordBlock own = map_plain(bytes, true);
+        const MappedBlock own = map_plain(bytes, true);
         std::lock_guard lock(store.mutex);
         store.blocks.push_back(own);
         return reinterpret_cast<WalkRecord*>(own.base);
@@ -79,9 +77,8 @@ WalkRecord* take_records(RecordStore& store, std::size_t count) {
     RecordCursor& cursor = thread_cursor(store.serial, store.mutex, store.cursors);
     if (static_cast<std::size_t>(cursor.end - cursor.at) < bytes) {
         const bool huge = cursor.mapped >= HUGE_BLOCKS_AFTER;
-        const RecordBlock block = huge ? map_huge(HUGE_PAGE) : map_plain(SMALL_BLOCK, false);
-        // Mapped in with one call, which costs far less than a fault per page.
-        if (!huge) (void)::madvise(block.base, block.size, MADV_POPULATE_WRITE);
+        const MappedBlock block = huge ? map_huge(HUGE_PAGE) : map_plain(SMALL_BLOCK, false);
+        if (!huge) populate_pages(block.base, block.size);
         {
             std::lock_guard lock(store.mutex);
             store.blocks.push_back(block);
@@ -105,7 +102,7 @@ AddedRun add_run(RecordStore& store, std::uint32_t count) {
 
 void release_blocks(RecordStore& store) {
     std::lock_guard lock(store.mutex);
-    for (const RecordBlock& block : store.blocks) ::munmap(block.base, block.size);
+    for (const MappedBlock& block : store.blocks) unmap_block(block);
     store.blocks.clear();
     // A thread's cursor would point into a block given back.
     for (auto& [thread, cursor] : store.cursors) *cursor = RecordCursor{};

@@ -14,6 +14,7 @@
 
 #include "core/thread_cursors.h"
 #include "core/tree.h"
+#include "platform/resident_pages.h"
 
 namespace qf {
 
@@ -76,11 +77,6 @@ struct RecordCursor {
     std::size_t mapped = 0;  // bytes of the blocks this thread took so far
 };
 
-struct RecordBlock {
-    char* base = nullptr;
-    std::size_t size = 0;
-};
-
 // The records of one scan. Any thread may add runs at the same time; a run's records stay
 // where they are until the store is released, and so does the run's entry in the table.
 struct RecordStore {
@@ -92,7 +88,7 @@ struct RecordStore {
     const std::uint64_t serial;  // unique in the process, as a NameStore's
     std::mutex mutex;
     ThreadCursors<RecordCursor> cursors;  // guarded by `mutex`
-    std::vector<RecordBlock> blocks;  // guarded by `mutex`
+    std::vector<MappedBlock> blocks;  // guarded by `mutex`
     std::deque<WalkRun> runs;         // appended under `mutex`; entries never move
 };
 

@@ -81,5 +81,26 @@ TEST(ResidentPages, OnlyWholePagesInsideTheRangeAreDropped) {
     ::munmap(mapped, static_cast<std::size_t>(page) * 3);
 }
 
+TEST(ResidentPages, AMappedBlockIsWholePagesAndPopulatingBringsOnlyItsWholePagesIn) {
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const MappedBlock block = map_block(page * 4 - 100);
+    ASSERT_NE(block.base, nullptr);
+    EXPECT_EQ(block.size, page * 4);
+    // Which of the block's pages are resident, as the kernel reports them.
+    const auto resident = [&] {
+        unsigned char pages[4] = {};
+        EXPECT_EQ(::mincore(block.base, block.size, pages), 0);
+        std::string bits;
+        for (unsigned char p : pages) bits += (p & 1) ? '1' : '0';
+        return bits;
+    };
+    EXPECT_EQ(resident(), "0000");
+    // From the middle of the first page to the middle of the fourth: the second and third come in.
+    populate_pages(block.base + page / 2, page * 3);
+    EXPECT_EQ(resident(), "0110");
+    for (std::size_t i = 0; i < block.size; i += page / 2) EXPECT_EQ(block.base[i], 0) << i;
+    unmap_block(block);
+}
+
 }  // namespace
 }  // namespace qf
