@@ -9,7 +9,8 @@
 // started once the application record exists (as it did before); prints every run and the
 // medians of each, beside the goal. With STARTUP_BEFORE naming another build of this program,
 // that build's runs alternate with this one's. The window's icon comes from the icon files
-// carried as the program carries them.
+// carried as the program carries them, and its toolbar icons are drawn as the program draws
+// them, by another copy of this program ("--toolbar-icons").
 #include <imgui.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,10 +27,12 @@
 #include "app/app.h"
 #include "app/app_update.h"
 #include "app/create_app.h"
+#include "app/toolbar_icons_mode.h"
 #include "app/window_start.h"
 #include "core/display_path.h"
 #include "app/window_icon.h"
 #include "home/scan_jobs.h"
+#include "ui/icon_textures.h"
 #include "ui/window.h"
 
 extern char** environ;
@@ -61,6 +64,10 @@ int child(const std::string& folder, bool early) {
     qf::WindowHooks hooks;
     hooks.create = [&](float scale) {
         app = qf::create_app({{folder}, std::nullopt, scale, repaint, std::nullopt, std::move(start.early_scans)});
+        // The toolbar's icons as the program draws them: in another copy of this program.
+        app->ui.icons.upload = qf::upload_gl_texture;
+        app->ui.icons.draw_set = qf::draw_toolbar_icons_elsewhere;
+        app->ui.icons.repaint = repaint;
     };
     hooks.keys = [&]() -> qf::KeyInput& { return app->ui.keys; };
     hooks.before_frame = [&] { return qf::app_prepare_frame(*app); };
@@ -135,6 +142,8 @@ bool run_child(Build& build, const std::string& folder, int mode, int run) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--child") return child(argv[3], std::string(argv[2]) == "early");
+    if (argc >= 2 && std::string(argv[1]) == "--toolbar-icons")
+        return qf::run_toolbar_icons_mode(std::vector<std::string>(argv + 1, argv + argc));
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "quenfarl-bench-empty";
     if (argc == 2) {
         folder = std::filesystem::absolute(argv[1]);
