@@ -21,6 +21,7 @@
 #include "settings/format.h"
 #include "settings/system_language.h"
 #include "settings/text_lookup.h"
+#include "ui/icon_textures.h"
 #include "ui/interface_zoom.h"
 #include "ui/widget_info.h"
 #include "update/install_place.h"
@@ -110,6 +111,7 @@ FrameOutcome app_update(App& app, double now) {
     // the next one: ask for it, or a click delivered in one event batch leaves the old picture.
     if (input_acted(io)) request_repaint(app.ui, 0);
     outcome.repaint_in = app.ui.repaint_in;
+    start_icon_drawing(app.ui.icons);
     count_frame_for_release(app.memory_release);
     return outcome;
 }

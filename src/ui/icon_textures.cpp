@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 
 #include "platform/thread.h"
@@ -73,29 +74,13 @@ void take_drawn_sets(IconTextures& textures) {
     }
 }
 
-// Starts drawing the set of `pixels` on a worker unless one already does; false when no worker
-// can be started.
-bool draw_set_on_worker(IconTextures& textures, std::uint32_t pixels) {
-    if (std::ranges::find(textures.drawing, pixels) != textures.drawing.end()) return true;
-    const bool started = spawn_detached("icons", [draw = textures.draw_set, drawn = textures.drawn,
-                                                  repaint = textures.repaint, pixels] {
-        std::vector<RgbaImage> images = draw(pixels);
-        // Should the other process fail, the worker draws the set in this process after all
-        // (never the window's thread: the renderer's first load reads its libraries from disk):
-        // missing toolbar icons cost more than the renderer's memory.
-        if (images.size() != TOOLBAR_ICON_COUNT) {
-            images.clear();
-            for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i)
-                images.push_back(toolbar_icon_image(static_cast<ToolbarIcon>(i), pixels));
-        }
-        {
-            std::lock_guard lock(drawn->mutex);
-            drawn->sets.emplace_back(pixels, std::move(images));
-        }
-        repaint.request();
-    });
-    if (started) textures.drawing.push_back(pixels);
-    return started;
+// Draws every set of `sizes` in this process, one after the other.
+std::vector<RgbaImage> draw_sets_here(std::span<const std::uint32_t> sizes) {
+    std::vector<RgbaImage> images;
+    for (const std::uint32_t pixels : sizes)
+        for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i)
+            images.push_back(toolbar_icon_image(static_cast<ToolbarIcon>(i), pixels));
+    return images;
 }
 
 }  // namespace
@@ -105,11 +90,44 @@ void* icon_texture(IconTextures& textures, ToolbarIcon icon, std::uint32_t pixel
     if (textures.draw_set) take_drawn_sets(textures);
     for (const IconTextures::Entry& e : textures.entries)
         if (e.icon == icon && e.pixels == pixels) return e.texture;
-    if (textures.draw_set && draw_set_on_worker(textures, pixels)) return nullptr;
+    if (textures.draw_set && !textures.no_worker) {
+        if (std::ranges::find(textures.wanted, pixels) == textures.wanted.end() &&
+            std::ranges::find(textures.drawing, pixels) == textures.drawing.end())
+            textures.wanted.push_back(pixels);
+        return nullptr;
+    }
     const RgbaImage image = toolbar_icon_image(icon, pixels);
     void* texture = image.rgba.empty() ? nullptr : textures.upload(image);
     textures.entries.push_back({icon, pixels, texture});
     return texture;
+}
+
+void start_icon_drawing(IconTextures& textures) {
+    if (textures.wanted.empty() || !textures.draw_set) return;
+    const bool started = spawn_detached("icons", [draw = textures.draw_set, drawn = textures.drawn,
+                                                  repaint = textures.repaint, sizes = textures.wanted] {
+        std::vector<RgbaImage> images = draw(sizes);
+        // Should the other process fail, the worker draws the sets in this process after all
+        // (never the window's thread: the renderer's first load reads its libraries from disk):
+        // missing toolbar icons cost more than the renderer's memory.
+        if (images.size() != sizes.size() * TOOLBAR_ICON_COUNT) images = draw_sets_here(sizes);
+        {
+            std::lock_guard lock(drawn->mutex);
+            for (std::size_t s = 0; s < sizes.size(); ++s) {
+                const auto first = images.begin() + static_cast<std::ptrdiff_t>(s * TOOLBAR_ICON_COUNT);
+                drawn->sets.emplace_back(sizes[s], std::vector<RgbaImage>(std::make_move_iterator(first),
+                                                                          std::make_move_iterator(first + TOOLBAR_ICON_COUNT)));
+            }
+        }
+        repaint.request();
+    });
+    if (started) {
+        textures.drawing.insert(textures.drawing.end(), textures.wanted.begin(), textures.wanted.end());
+    } else {
+        textures.no_worker = true;  // the next frame draws them at once
+        textures.repaint.request();
+    }
+    textures.wanted.clear();
 }
 
 void* upload_gl_texture(const RgbaImage& image) {

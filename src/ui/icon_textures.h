@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -24,9 +25,10 @@ inline constexpr std::size_t TOOLBAR_ICON_COUNT = 8;
 // Makes a texture from straight-alpha RGBA pixels; returns its id (null on failure).
 using TextureUpload = void* (*)(const RgbaImage& image);
 
-// Draws every icon at `pixels` x `pixels`, in the order of ToolbarIcon, with straight alpha; an
-// empty list when that failed. Runs on a worker.
-using IconSetDrawing = std::vector<RgbaImage> (*)(std::uint32_t pixels);
+// Draws every icon at each of `sizes` (pixels x pixels): the sets one after the other in the
+// order of `sizes`, each in the order of ToolbarIcon, with straight alpha; an empty list when
+// that failed. Runs on a worker.
+using IconSetDrawing = std::vector<RgbaImage> (*)(std::span<const std::uint32_t> sizes);
 
 // Icon sets drawn on workers, waiting for the window's thread to make textures of them.
 struct DrawnIconSets {
@@ -36,12 +38,15 @@ struct DrawnIconSets {
 
 struct IconTextures {
     TextureUpload upload = nullptr;
-    // Set: a missing size is drawn by this on a worker, every icon at once, and shows from the
-    // frame after it arrives (the repaint handle wakes the window). Null: drawn at once here.
+    // Set: the sizes a frame misses are drawn by this on one worker once the frame is made
+    // (start_icon_drawing), every icon of each size, and show from the frame after they arrive
+    // (the repaint handle wakes the window). Null: drawn at once here.
     IconSetDrawing draw_set = nullptr;
     RepaintHandle repaint;
     std::shared_ptr<DrawnIconSets> drawn = std::make_shared<DrawnIconSets>();
+    std::vector<std::uint32_t> wanted;   // sizes this frame missed, for the next worker
     std::vector<std::uint32_t> drawing;  // sizes whose set a worker is drawing
+    bool no_worker = false;              // no worker could be started: sets are drawn at once
     struct Entry {
         ToolbarIcon icon;
         std::uint32_t pixels;
@@ -53,6 +58,11 @@ struct IconTextures {
 // The texture of `icon` drawn at `pixels` x `pixels`; null without a renderer, and while a
 // worker draws it.
 void* icon_texture(IconTextures& textures, ToolbarIcon icon, std::uint32_t pixels);
+
+// Once a frame is made: one worker draws every size that frame missed. A window shows its
+// toolbar at several sizes; their sets are drawn together, by one other process, not by one
+// process each while the window starts.
+void start_icon_drawing(IconTextures& textures);
 
 // The drawing of `icon` at `pixels` x `pixels`, with straight alpha.
 RgbaImage toolbar_icon_image(ToolbarIcon icon, std::uint32_t pixels);

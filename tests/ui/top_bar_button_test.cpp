@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <span>
 
 #include "ui/icon_textures.h"
 #include "ui/theme.h"
@@ -88,14 +90,15 @@ TEST(ToolbarIcons, AreDrawnWhiteAtTheAskedSizeAndMadeOncePerSize) {
 }
 
 // Icon sets drawn by a stand-in for the separate process: the window gets a texture from the
-// frame after the set arrives, one set per size however many icons ask for it meanwhile.
+// frame after the set arrives; every size a frame missed is drawn by one call, and no size is
+// asked for twice however many icons want it meanwhile.
 TEST(IconTextures, SetsDrawnOnAWorkerArriveInALaterFrame) {
     static std::mutex mutex;
     static std::condition_variable woken;
     static int wakes = 0;
-    static std::vector<std::uint32_t> drawn_sizes;
+    static std::vector<std::vector<std::uint32_t>> calls;
     static std::vector<std::uint32_t> uploaded;
-    drawn_sizes.clear();
+    calls.clear();
     uploaded.clear();
     wakes = 0;
     IconTextures textures;
@@ -103,15 +106,17 @@ TEST(IconTextures, SetsDrawnOnAWorkerArriveInALaterFrame) {
         uploaded.push_back(image.width);
         return reinterpret_cast<void*>(static_cast<std::uintptr_t>(uploaded.size()));
     };
-    textures.draw_set = [](std::uint32_t pixels) {
+    textures.draw_set = [](std::span<const std::uint32_t> sizes) {
         {
             std::lock_guard lock(mutex);
-            drawn_sizes.push_back(pixels);
+            calls.emplace_back(sizes.begin(), sizes.end());
         }
-        std::vector<RgbaImage> set;
-        if (pixels == 13) return set;  // the drawing failed
-        for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i) set.push_back(toolbar_icon_image(static_cast<ToolbarIcon>(i), pixels));
-        return set;
+        std::vector<RgbaImage> sets;
+        if (std::ranges::find(sizes, 13u) != sizes.end()) return sets;  // the drawing failed
+        for (const std::uint32_t pixels : sizes)
+            for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i)
+                sets.push_back(toolbar_icon_image(static_cast<ToolbarIcon>(i), pixels));
+        return sets;
     };
     textures.repaint.connect([] {
         std::lock_guard lock(mutex);
@@ -122,30 +127,46 @@ TEST(IconTextures, SetsDrawnOnAWorkerArriveInALaterFrame) {
         std::unique_lock lock(mutex);
         return woken.wait_for(lock, std::chrono::seconds(10), [&] { return wakes >= count; });
     };
+    const auto calls_now = [] {
+        std::lock_guard lock(mutex);
+        return calls;
+    };
 
+    // A frame asks for two sizes; nothing is drawn until the frame is made.
     EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 18), nullptr) << "not drawn yet";
-    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Gear, 18), nullptr) << "the same set is being drawn";
+    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Gear, 18), nullptr) << "the same set is wanted";
+    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Logo, 26), nullptr);
+    EXPECT_TRUE(calls_now().empty());
+    start_icon_drawing(textures);
+    // The next frame, while the worker draws, asks for them again: not a second drawing.
+    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 18) == nullptr, uploaded.empty());
+    start_icon_drawing(textures);
     ASSERT_TRUE(wait_for_wakes(1));
     void* up = icon_texture(textures, ToolbarIcon::Up, 18);
     void* gear = icon_texture(textures, ToolbarIcon::Gear, 18);
+    void* logo = icon_texture(textures, ToolbarIcon::Logo, 26);
     EXPECT_NE(up, nullptr);
     EXPECT_NE(gear, nullptr);
     EXPECT_NE(up, gear);
-    EXPECT_EQ(uploaded, std::vector<std::uint32_t>(TOOLBAR_ICON_COUNT, 18)) << "every icon of the set at once";
+    EXPECT_NE(logo, nullptr);
+    std::vector<std::uint32_t> both(TOOLBAR_ICON_COUNT, 18);
+    both.insert(both.end(), TOOLBAR_ICON_COUNT, 26);
+    EXPECT_EQ(uploaded, both) << "every icon of both sets at once";
     EXPECT_EQ(icon_texture(textures, ToolbarIcon::Sun, 18), icon_texture(textures, ToolbarIcon::Sun, 18));
+    start_icon_drawing(textures);
+    EXPECT_EQ(calls_now(), (std::vector<std::vector<std::uint32_t>>{{18, 26}})) << "one drawing for the frame";
 
     EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 13), nullptr);
+    start_icon_drawing(textures);
     ASSERT_TRUE(wait_for_wakes(2));
-    // A set the worker failed to draw is drawn here instead, once.
+    // A set the other process failed to draw is drawn by the worker in this process instead, once.
     void* up13 = icon_texture(textures, ToolbarIcon::Up, 13);
     EXPECT_NE(up13, nullptr) << "a failed set is drawn in this process";
     EXPECT_NE(icon_texture(textures, ToolbarIcon::Moon, 13), nullptr);
     EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 13), up13);
-    {
-        std::lock_guard lock(mutex);
-        EXPECT_EQ(drawn_sizes, (std::vector<std::uint32_t>{18, 13})) << "never asked twice";
-    }
-    EXPECT_EQ(uploaded.size(), 2 * TOOLBAR_ICON_COUNT);
+    start_icon_drawing(textures);
+    EXPECT_EQ(calls_now(), (std::vector<std::vector<std::uint32_t>>{{18, 26}, {13}})) << "never asked twice";
+    EXPECT_EQ(uploaded.size(), 3 * TOOLBAR_ICON_COUNT);
     textures.repaint.disconnect();
 }
 
