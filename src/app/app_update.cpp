@@ -84,6 +84,8 @@ bool app_prepare_frame(App& app) {
 
 FrameOutcome app_update(App& app, double now) {
     app.ui.repaint_in.reset();
+    // Icons the last frame missed: drawn now that that frame is on screen.
+    start_icon_drawing(app.ui.icons);
     clear_widget_info();
     FrameOutcome outcome;
     ImGuiIO& io = ImGui::GetIO();
@@ -111,7 +113,6 @@ FrameOutcome app_update(App& app, double now) {
     // the next one: ask for it, or a click delivered in one event batch leaves the old picture.
     if (input_acted(io)) request_repaint(app.ui, 0);
     outcome.repaint_in = app.ui.repaint_in;
-    start_icon_drawing(app.ui.icons);
     count_frame_for_release(app.memory_release);
     return outcome;
 }

@@ -94,6 +94,7 @@ void* icon_texture(IconTextures& textures, ToolbarIcon icon, std::uint32_t pixel
         if (std::ranges::find(textures.wanted, pixels) == textures.wanted.end() &&
             std::ranges::find(textures.drawing, pixels) == textures.drawing.end())
             textures.wanted.push_back(pixels);
+        textures.repaint.request();
         return nullptr;
     }
     const RgbaImage image = toolbar_icon_image(icon, pixels);

@@ -38,9 +38,9 @@ struct DrawnIconSets {
 
 struct IconTextures {
     TextureUpload upload = nullptr;
-    // Set: the sizes a frame misses are drawn by this on one worker once the frame is made
-    // (start_icon_drawing), every icon of each size, and show from the frame after they arrive
-    // (the repaint handle wakes the window). Null: drawn at once here.
+    // Set: the sizes a frame misses are drawn by this on one worker, started with the next
+    // frame (start_icon_drawing), every icon of each size, and show from the frame after they
+    // arrive (the repaint handle asks for both frames). Null: drawn at once here.
     IconSetDrawing draw_set = nullptr;
     RepaintHandle repaint;
     std::shared_ptr<DrawnIconSets> drawn = std::make_shared<DrawnIconSets>();
@@ -59,9 +59,10 @@ struct IconTextures {
 // worker draws it.
 void* icon_texture(IconTextures& textures, ToolbarIcon icon, std::uint32_t pixels);
 
-// Once a frame is made: one worker draws every size that frame missed. A window shows its
-// toolbar at several sizes; their sets are drawn together, by one other process, not by one
-// process each while the window starts.
+// At the start of a frame: one worker draws every size the frames before missed. A window
+// shows its toolbar at several sizes; their sets are drawn together, by one other process, and
+// only once the frame that missed them is on screen: the window's first picture is not slowed
+// by a second program starting beside it.
 void start_icon_drawing(IconTextures& textures);
 
 // The drawing of `icon` at `pixels` x `pixels`, with straight alpha.

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <span>
+#include <thread>
 
 #include "ui/icon_textures.h"
 #include "ui/theme.h"
@@ -89,12 +89,11 @@ TEST(ToolbarIcons, AreDrawnWhiteAtTheAskedSizeAndMadeOncePerSize) {
     EXPECT_EQ(uploaded, (std::vector<std::uint32_t>{18, 27}));
 }
 
-// Icon sets drawn by a stand-in for the separate process: the window gets a texture from the
-// frame after the set arrives; every size a frame missed is drawn by one call, and no size is
-// asked for twice however many icons want it meanwhile.
+// Icon sets drawn by a stand-in for the separate process: the window gets a texture from a
+// frame after the set arrives; every size a frame missed is drawn by one call, started with the
+// next frame, and no size is asked for twice however many icons want it meanwhile.
 TEST(IconTextures, SetsDrawnOnAWorkerArriveInALaterFrame) {
     static std::mutex mutex;
-    static std::condition_variable woken;
     static int wakes = 0;
     static std::vector<std::vector<std::uint32_t>> calls;
     static std::vector<std::uint32_t> uploaded;
@@ -121,28 +120,33 @@ TEST(IconTextures, SetsDrawnOnAWorkerArriveInALaterFrame) {
     textures.repaint.connect([] {
         std::lock_guard lock(mutex);
         ++wakes;
-        woken.notify_all();
     });
-    const auto wait_for_wakes = [](int count) {
-        std::unique_lock lock(mutex);
-        return woken.wait_for(lock, std::chrono::seconds(10), [&] { return wakes >= count; });
+    const auto wakes_now = [] {
+        std::lock_guard lock(mutex);
+        return wakes;
     };
     const auto calls_now = [] {
         std::lock_guard lock(mutex);
         return calls;
     };
+    // Frames, each starting the drawing of what the last one missed, until the icon shows.
+    const auto frames_until_shown = [&textures](ToolbarIcon icon, std::uint32_t pixels) -> void* {
+        for (int frame = 0; frame < 1000; ++frame) {
+            start_icon_drawing(textures);
+            if (void* texture = icon_texture(textures, icon, pixels)) return texture;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return nullptr;
+    };
 
-    // A frame asks for two sizes; nothing is drawn until the frame is made.
+    // A frame asks for two sizes: nothing is drawn while it is made, but the window is asked
+    // for the next frame, which starts their drawing.
     EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 18), nullptr) << "not drawn yet";
     EXPECT_EQ(icon_texture(textures, ToolbarIcon::Gear, 18), nullptr) << "the same set is wanted";
     EXPECT_EQ(icon_texture(textures, ToolbarIcon::Logo, 26), nullptr);
     EXPECT_TRUE(calls_now().empty());
-    start_icon_drawing(textures);
-    // The next frame, while the worker draws, asks for them again: not a second drawing.
-    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 18) == nullptr, uploaded.empty());
-    start_icon_drawing(textures);
-    ASSERT_TRUE(wait_for_wakes(1));
-    void* up = icon_texture(textures, ToolbarIcon::Up, 18);
+    EXPECT_GE(wakes_now(), 1) << "a frame that missed icons asks for the next one";
+    void* up = frames_until_shown(ToolbarIcon::Up, 18);
     void* gear = icon_texture(textures, ToolbarIcon::Gear, 18);
     void* logo = icon_texture(textures, ToolbarIcon::Logo, 26);
     EXPECT_NE(up, nullptr);
@@ -156,11 +160,9 @@ TEST(IconTextures, SetsDrawnOnAWorkerArriveInALaterFrame) {
     start_icon_drawing(textures);
     EXPECT_EQ(calls_now(), (std::vector<std::vector<std::uint32_t>>{{18, 26}})) << "one drawing for the frame";
 
-    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 13), nullptr);
-    start_icon_drawing(textures);
-    ASSERT_TRUE(wait_for_wakes(2));
     // A set the other process failed to draw is drawn by the worker in this process instead, once.
-    void* up13 = icon_texture(textures, ToolbarIcon::Up, 13);
+    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 13), nullptr);
+    void* up13 = frames_until_shown(ToolbarIcon::Up, 13);
     EXPECT_NE(up13, nullptr) << "a failed set is drawn in this process";
     EXPECT_NE(icon_texture(textures, ToolbarIcon::Moon, 13), nullptr);
     EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 13), up13);

@@ -159,8 +159,12 @@ std::vector<pid_t> processes_running(const fs::path& exe) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         struct stat got {};
-        if (::stat((entry.path() / "exe").c_str(), &got) == 0 && got.st_ino == want.st_ino && got.st_dev == want.st_dev)
-            found.push_back(std::stoi(name));
+        if (::stat((entry.path() / "exe").c_str(), &got) != 0 || got.st_ino != want.st_ino || got.st_dev != want.st_dev)
+            continue;
+        // The window's short-lived helper that draws the toolbar icons runs the same file; it
+        // is not another copy of the program.
+        if (read_all(entry.path() / "cmdline").find(std::string("\0--toolbar-icons\0", 17)) != std::string::npos) continue;
+        found.push_back(std::stoi(name));
     }
     return found;
 }
