@@ -123,6 +123,10 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The interface is flat, drawn in order: no depth or stencil buffer (SDL asks for depth by
+    // default, and a software renderer gives it 24 bits and stencil, 4.7 MB at the first size).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     // Never larger than the desktop leaves free: at 144 dpi the scaled size outgrows a laptop's
     // screen and the top bar would open off it.
