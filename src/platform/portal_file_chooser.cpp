@@ -7,11 +7,46 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/ascii.h"
+#include "platform/library_symbols.h"
 
 namespace qf {
 namespace {
+
+// The session bus's library is opened on the first folder dialog, not named by the program: a
+// window that never asks for the portal never holds it (and the libraries it brings, about 2 MB
+// resident) nor pays for loading it at its start.
+#define QF_GIO_FUNCTIONS(X) \
+    X(g_, clear_error) X(g_, dbus_connection_call_sync) X(g_, dbus_connection_close_sync) \
+    X(g_, dbus_connection_get_unique_name) X(g_, dbus_connection_is_closed) \
+    X(g_, dbus_connection_new_for_address_sync) X(g_, dbus_connection_signal_subscribe) \
+    X(g_, dbus_connection_signal_unsubscribe) X(g_, free) X(g_, main_context_iteration) \
+    X(g_, main_context_new) X(g_, main_context_pop_thread_default) \
+    X(g_, main_context_push_thread_default) X(g_, main_context_unref) X(g_, object_unref) \
+    X(g_, source_attach) X(g_, source_destroy) X(g_, source_set_callback) X(g_, source_unref) \
+    X(g_, timeout_source_new) X(g_, variant_builder_add) X(g_, variant_builder_init) X(g_, variant_get) \
+    X(g_, variant_get_strv) X(g_, variant_is_of_type) X(g_, variant_lookup_value) X(g_, variant_new) \
+    X(g_, variant_new_boolean) X(g_, variant_new_string) X(g_, variant_unref)
+
+struct GioLibrary {
+    QF_GIO_FUNCTIONS(QF_FUNCTION_MEMBER)
+    std::string error;  // why the library could not be loaded; empty once it is
+};
+
+const GioLibrary& gio_library() {
+    static const GioLibrary loaded = [] {
+        GioLibrary lib;
+        QF_BIND_LIBRARY(QF_GIO_FUNCTIONS, "libgio-2.0.so.0", "cannot load the session bus library: ")
+        return lib;
+    }();
+    return loaded;
+}
+
+// A type from its text, as G_VARIANT_TYPE has it once checks are off (its checked form is a
+// function of the library).
+const GVariantType* variant_type(const char* text) { return reinterpret_cast<const GVariantType*>(text); }
 
 constexpr const char* PORTAL_NAME = "org.freedesktop.portal.Desktop";
 constexpr const char* PORTAL_PATH = "/org/freedesktop/portal/desktop";
@@ -29,27 +64,29 @@ struct Waiting {
 
 void on_response(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
                  gpointer data) {
+    const GioLibrary& glib = gio_library();
     auto& waiting = *static_cast<Waiting*>(data);
-    if (waiting.answered || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
+    if (waiting.answered || !glib.variant_is_of_type(parameters, variant_type("(ua{sv})"))) return;
     waiting.answered = true;
     GVariant* results = nullptr;
-    g_variant_get(parameters, "(u@a{sv})", &waiting.response, &results);
-    if (GVariant* uris = g_variant_lookup_value(results, "uris", G_VARIANT_TYPE_STRING_ARRAY)) {
+    glib.variant_get(parameters, "(u@a{sv})", &waiting.response, &results);
+    if (GVariant* uris = glib.variant_lookup_value(results, "uris", G_VARIANT_TYPE_STRING_ARRAY)) {
         gsize count = 0;
-        const gchar** items = g_variant_get_strv(uris, &count);
+        const gchar** items = glib.variant_get_strv(uris, &count);
         for (gsize i = 0; i < count; ++i) waiting.uris.emplace_back(items[i]);
-        g_free(items);
-        g_variant_unref(uris);
+        glib.free(items);
+        glib.variant_unref(uris);
     }
-    g_variant_unref(results);
+    glib.variant_unref(results);
 }
 
 void on_owner_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
                       gpointer data) {
+    const GioLibrary& glib = gio_library();
     const gchar* name = nullptr;
     const gchar* old_owner = nullptr;
     const gchar* new_owner = nullptr;
-    g_variant_get(parameters, "(&s&s&s)", &name, &old_owner, &new_owner);
+    glib.variant_get(parameters, "(&s&s&s)", &name, &old_owner, &new_owner);
     if (new_owner[0] == '\0') static_cast<Waiting*>(data)->gone = true;
 }
 
@@ -58,7 +95,8 @@ gboolean wake(gpointer) { return G_SOURCE_CONTINUE; }
 // The request object the portal makes for our call: its path is fixed by our connection's
 // unique name and the token we hand in, so the answer can be listened for before asking.
 std::string request_path(GDBusConnection* bus, const std::string& token) {
-    std::string sender = g_dbus_connection_get_unique_name(bus);
+    const GioLibrary& glib = gio_library();
+    std::string sender = glib.dbus_connection_get_unique_name(bus);
     if (!sender.empty() && sender.front() == ':') sender.erase(0, 1);
     for (char& c : sender)
         if (c == '.') c = '_';
@@ -74,21 +112,23 @@ struct Connection {
     GMainContext* context = nullptr;
     GDBusConnection* bus = nullptr;
     ~Connection() {
+        const GioLibrary& glib = gio_library();
         if (bus) {
-            g_dbus_connection_close_sync(bus, nullptr, nullptr);
-            g_object_unref(bus);
+            glib.dbus_connection_close_sync(bus, nullptr, nullptr);
+            glib.object_unref(bus);
         }
         if (context) {
-            while (g_main_context_iteration(context, FALSE)) {
+            while (glib.main_context_iteration(context, FALSE)) {
             }
-            g_main_context_pop_thread_default(context);
-            g_main_context_unref(context);
+            glib.main_context_pop_thread_default(context);
+            glib.main_context_unref(context);
         }
     }
 };
 
 guint subscribe_response(GDBusConnection* bus, const std::string& path, Waiting& waiting) {
-    return g_dbus_connection_signal_subscribe(bus, PORTAL_NAME, REQUEST_INTERFACE, "Response", path.c_str(), nullptr,
+    const GioLibrary& glib = gio_library();
+    return glib.dbus_connection_signal_subscribe(bus, PORTAL_NAME, REQUEST_INTERFACE, "Response", path.c_str(), nullptr,
                                               G_DBUS_SIGNAL_FLAGS_NONE, on_response, &waiting, nullptr);
 }
 
@@ -108,19 +148,22 @@ std::optional<std::vector<std::string>> portal_choose_folders(const std::string&
                                                                const std::string& title) {
     const auto address = session_bus_address();
     if (!address) return std::nullopt;
+    // Without the library there is no portal to ask: another dialog is tried.
+    const GioLibrary& glib = gio_library();
+    if (!glib.error.empty()) return std::nullopt;
     Connection connection;
     // Signals of our subscriptions are dispatched in this thread's own context, which the
     // wait below runs.
-    connection.context = g_main_context_new();
-    g_main_context_push_thread_default(connection.context);
+    connection.context = glib.main_context_new();
+    glib.main_context_push_thread_default(connection.context);
     GError* error = nullptr;
-    connection.bus = g_dbus_connection_new_for_address_sync(
+    connection.bus = glib.dbus_connection_new_for_address_sync(
         address->c_str(),
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error);
     if (!connection.bus) {
-        g_clear_error(&error);
+        glib.clear_error(&error);
         return std::nullopt;
     }
     GDBusConnection* bus = connection.bus;
@@ -128,48 +171,48 @@ std::optional<std::vector<std::string>> portal_choose_folders(const std::string&
     Waiting waiting;
     const std::string token = fresh_token();
     const std::string expected = request_path(bus, token);
-    const guint watch = g_dbus_connection_signal_subscribe(bus, "org.freedesktop.DBus", "org.freedesktop.DBus",
+    const guint watch = glib.dbus_connection_signal_subscribe(bus, "org.freedesktop.DBus", "org.freedesktop.DBus",
                                                            "NameOwnerChanged", "/org/freedesktop/DBus", PORTAL_NAME,
                                                            G_DBUS_SIGNAL_FLAGS_NONE, on_owner_changed, &waiting, nullptr);
     guint response = subscribe_response(bus, expected, waiting);
 
     GVariantBuilder options;
-    g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
-    g_variant_builder_add(&options, "{sv}", "directory", g_variant_new_boolean(TRUE));
-    g_variant_builder_add(&options, "{sv}", "multiple", g_variant_new_boolean(TRUE));
-    g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(TRUE));
-    GVariant* reply = g_dbus_connection_call_sync(
+    glib.variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+    glib.variant_builder_add(&options, "{sv}", "handle_token", glib.variant_new_string(token.c_str()));
+    glib.variant_builder_add(&options, "{sv}", "directory", glib.variant_new_boolean(TRUE));
+    glib.variant_builder_add(&options, "{sv}", "multiple", glib.variant_new_boolean(TRUE));
+    glib.variant_builder_add(&options, "{sv}", "modal", glib.variant_new_boolean(TRUE));
+    GVariant* reply = glib.dbus_connection_call_sync(
         bus, PORTAL_NAME, PORTAL_PATH, CHOOSER_INTERFACE, "OpenFile",
-        g_variant_new("(ssa{sv})", parent_window.c_str(), title.c_str(), &options), G_VARIANT_TYPE("(o)"),
+        glib.variant_new("(ssa{sv})", parent_window.c_str(), title.c_str(), &options), variant_type("(o)"),
         G_DBUS_CALL_FLAGS_NONE, CALL_TIMEOUT_MS, nullptr, &error);
     const auto unsubscribe = [&] {
-        g_dbus_connection_signal_unsubscribe(bus, response);
-        g_dbus_connection_signal_unsubscribe(bus, watch);
+        glib.dbus_connection_signal_unsubscribe(bus, response);
+        glib.dbus_connection_signal_unsubscribe(bus, watch);
     };
     if (!reply) {
         // No portal, or one without a file chooser: another dialog is tried.
-        g_clear_error(&error);
+        glib.clear_error(&error);
         unsubscribe();
         return std::nullopt;
     }
     const gchar* handle = nullptr;
-    g_variant_get(reply, "(&o)", &handle);
+    glib.variant_get(reply, "(&o)", &handle);
     if (expected != handle) {
         // A portal older than handle tokens names its own request object.
-        g_dbus_connection_signal_unsubscribe(bus, response);
+        glib.dbus_connection_signal_unsubscribe(bus, response);
         response = subscribe_response(bus, handle, waiting);
     }
-    g_variant_unref(reply);
+    glib.variant_unref(reply);
 
     // The user may take as long as they like; a portal that leaves the bus ends the wait.
-    GSource* tick = g_timeout_source_new(500);
-    g_source_set_callback(tick, wake, nullptr, nullptr);
-    g_source_attach(tick, connection.context);
-    while (!waiting.answered && !waiting.gone && !g_dbus_connection_is_closed(bus))
-        g_main_context_iteration(connection.context, TRUE);
-    g_source_destroy(tick);
-    g_source_unref(tick);
+    GSource* tick = glib.timeout_source_new(500);
+    glib.source_set_callback(tick, wake, nullptr, nullptr);
+    glib.source_attach(tick, connection.context);
+    while (!waiting.answered && !waiting.gone && !glib.dbus_connection_is_closed(bus))
+        glib.main_context_iteration(connection.context, TRUE);
+    glib.source_destroy(tick);
+    glib.source_unref(tick);
     unsubscribe();
     if (!waiting.answered) return std::nullopt;
     // 0: chosen; 1: cancelled; 2: ended another way. Only a choice carries folders.
