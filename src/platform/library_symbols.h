@@ -35,3 +35,15 @@ void bind_symbol(void* library, const char* name, F& function, std::string& erro
     if (void* library = lib.error.empty() ? ::qf::open_library(soname, what, lib.error) : nullptr) { \
         LIST(QF_BIND_FUNCTION)                                                                  \
     }
+
+// Defines `const Record& function()`: the record of LIST's functions in `soname`, opened and
+// bound on the first call (by whichever thread makes it) and kept for the process's life.
+#define QF_LIBRARY_RECORD(Record, function, LIST, soname, what) \
+    const Record& function() {                                  \
+        static const Record loaded = [] {                       \
+            Record lib;                                         \
+            QF_BIND_LIBRARY(LIST, soname, what)                 \
+            return lib;                                         \
+        }();                                                    \
+        return loaded;                                          \
+    }

@@ -35,14 +35,7 @@ struct GioLibrary {
     std::string error;  // why the library could not be loaded; empty once it is
 };
 
-const GioLibrary& gio_library() {
-    static const GioLibrary loaded = [] {
-        GioLibrary lib;
-        QF_BIND_LIBRARY(QF_GIO_FUNCTIONS, "libgio-2.0.so.0", "cannot load the session bus library: ")
-        return lib;
-    }();
-    return loaded;
-}
+QF_LIBRARY_RECORD(GioLibrary, gio_library, QF_GIO_FUNCTIONS, "libgio-2.0.so.0", "cannot load the session bus library: ")
 
 // A type from its text, as G_VARIANT_TYPE has it once checks are off (its checked form is a
 // function of the library).

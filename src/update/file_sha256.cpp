@@ -24,14 +24,7 @@ struct DigestLibrary {
     std::string error;  // why the library could not be used; empty once every function is bound
 };
 
-const DigestLibrary& digest_library() {
-    static const DigestLibrary loaded = [] {
-        DigestLibrary lib;
-        QF_BIND_LIBRARY(QF_DIGEST_FUNCTIONS, "libcrypto.so.3", "SHA-256 is not available: ")
-        return lib;
-    }();
-    return loaded;
-}
+QF_LIBRARY_RECORD(DigestLibrary, digest_library, QF_DIGEST_FUNCTIONS, "libcrypto.so.3", "SHA-256 is not available: ")
 
 }  // namespace
 

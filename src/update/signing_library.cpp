@@ -2,13 +2,6 @@
 
 namespace qf {
 
-const SigningLibrary& signing_library() {
-    static const SigningLibrary loaded = [] {
-        SigningLibrary lib;
-        QF_BIND_LIBRARY(QF_SIGNING_FUNCTIONS, "librnp.so.0", "cannot load the signature library: ")
-        return lib;
-    }();
-    return loaded;
-}
+QF_LIBRARY_RECORD(SigningLibrary, signing_library, QF_SIGNING_FUNCTIONS, "librnp.so.0", "cannot load the signature library: ")
 
 }  // namespace qf
