@@ -12,6 +12,7 @@
 #include <chrono>
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -150,22 +151,31 @@ int text_left_of(const Screen& s, const Box& b) {
     return n;
 }
 
-// The processes whose program file is `exe` (the same file, not merely the same name).
+// The processes whose program file is `exe` (the same file, not merely the same name), leaving
+// out those a process of it started: the window's short-lived helper that draws the toolbar
+// icons runs the same file (and between its start and its exec is a copy of its parent), but it
+// is not another copy of the program.
 std::vector<pid_t> processes_running(const fs::path& exe) {
     struct stat want {};
     if (::stat(exe.c_str(), &want) != 0) return {};
-    std::vector<pid_t> found;
+    std::vector<std::pair<pid_t, pid_t>> matching;  // process, its parent
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         struct stat got {};
         if (::stat((entry.path() / "exe").c_str(), &got) != 0 || got.st_ino != want.st_ino || got.st_dev != want.st_dev)
             continue;
-        // The window's short-lived helper that draws the toolbar icons runs the same file; it
-        // is not another copy of the program.
-        if (read_all(entry.path() / "cmdline").find(std::string("\0--toolbar-icons\0", 17)) != std::string::npos) continue;
-        found.push_back(std::stoi(name));
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses, the last ")" ends it.
+        const std::string stat_line = read_all(entry.path() / "stat");
+        const std::size_t close = stat_line.rfind(')');
+        pid_t parent = 0;
+        if (close != std::string::npos) std::sscanf(stat_line.c_str() + close + 1, " %*c %d", &parent);
+        matching.emplace_back(std::stoi(name), parent);
     }
+    std::vector<pid_t> found;
+    for (const auto& [pid, parent] : matching)
+        if (std::ranges::none_of(matching, [parent](const auto& other) { return other.first == parent; }))
+            found.push_back(pid);
     return found;
 }
 
