@@ -92,9 +92,10 @@ void* icon_texture(IconTextures& textures, ToolbarIcon icon, std::uint32_t pixel
         if (e.icon == icon && e.pixels == pixels) return e.texture;
     if (textures.draw_set && !textures.no_worker) {
         if (std::ranges::find(textures.wanted, pixels) == textures.wanted.end() &&
-            std::ranges::find(textures.drawing, pixels) == textures.drawing.end())
+            std::ranges::find(textures.drawing, pixels) == textures.drawing.end()) {
             textures.wanted.push_back(pixels);
-        textures.repaint.request();
+            textures.repaint.request();  // the next frame starts the drawing
+        }
         return nullptr;
     }
     const RgbaImage image = toolbar_icon_image(icon, pixels);

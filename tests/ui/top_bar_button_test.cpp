@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <span>
 #include <thread>
@@ -97,6 +98,9 @@ TEST(IconTextures, SetsDrawnOnAWorkerArriveInALaterFrame) {
     static int wakes = 0;
     static std::vector<std::vector<std::uint32_t>> calls;
     static std::vector<std::uint32_t> uploaded;
+    static std::condition_variable released;
+    static bool drawing_may_end = false;
+    drawing_may_end = false;
     calls.clear();
     uploaded.clear();
     wakes = 0;
@@ -107,8 +111,10 @@ TEST(IconTextures, SetsDrawnOnAWorkerArriveInALaterFrame) {
     };
     textures.draw_set = [](std::span<const std::uint32_t> sizes) {
         {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             calls.emplace_back(sizes.begin(), sizes.end());
+            // The drawing takes as long as the test says.
+            released.wait(lock, [] { return drawing_may_end; });
         }
         std::vector<RgbaImage> sets;
         if (std::ranges::find(sizes, 13u) != sizes.end()) return sets;  // the drawing failed
@@ -146,6 +152,22 @@ TEST(IconTextures, SetsDrawnOnAWorkerArriveInALaterFrame) {
     EXPECT_EQ(icon_texture(textures, ToolbarIcon::Logo, 26), nullptr);
     EXPECT_TRUE(calls_now().empty());
     EXPECT_GE(wakes_now(), 1) << "a frame that missed icons asks for the next one";
+    // Frames while the worker draws: nothing asks for more frames (the worker's answer will).
+    start_icon_drawing(textures);
+    for (int i = 0; i < 1000 && calls_now().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(calls_now().size(), 1u);
+    const int wakes_while_drawing = wakes_now();
+    for (int frame = 0; frame < 3; ++frame) {
+        start_icon_drawing(textures);
+        EXPECT_EQ(icon_texture(textures, ToolbarIcon::Up, 18), nullptr);
+        EXPECT_EQ(icon_texture(textures, ToolbarIcon::Logo, 26), nullptr);
+    }
+    EXPECT_EQ(wakes_now(), wakes_while_drawing) << "no frames are asked for while the icons are drawn";
+    {
+        std::lock_guard lock(mutex);
+        drawing_may_end = true;
+    }
+    released.notify_all();
     void* up = frames_until_shown(ToolbarIcon::Up, 18);
     void* gear = icon_texture(textures, ToolbarIcon::Gear, 18);
     void* logo = icon_texture(textures, ToolbarIcon::Logo, 26);
