@@ -5,7 +5,9 @@
 # a name no other file of its folder uses (or the file a namespace of its own). Configure with
 # -DQUENFARL_UNITY_BATCH=1 to compile every file alone, e.g. to check that each includes what it
 # uses.
-set(QUENFARL_UNITY_BATCH 6 CACHE STRING "Files of a library or test program compiled together (1: each alone)")
+# Sixteen: a clean build here took 121 s in batches of six and 88 s in batches of sixteen (28 gave
+# 79 s), while a change to one file recompiles its whole batch, which larger batches make slower.
+set(QUENFARL_UNITY_BATCH 16 CACHE STRING "Files of a library or test program compiled together (1: each alone)")
 
 # quenfarl_unity(TARGET): TARGET's files in batches. Files that include X11's headers (also through
 # GLX, SDL's window-system header or the tests' drag source) stay alone: its macros (None, Status,
