@@ -33,13 +33,12 @@ std::vector<std::uint32_t> requested_sizes(const std::vector<std::string>& args)
 int run_toolbar_icons_mode(const std::vector<std::string>& args) {
     const std::vector<std::uint32_t> sizes = requested_sizes(args);
     if (sizes.empty()) return 1;
+    const std::vector<RgbaImage> images = toolbar_icon_sets(sizes);
     std::vector<std::uint8_t> out;
-    for (const std::uint32_t pixels : sizes) {
-        for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i) {
-            const RgbaImage image = toolbar_icon_image(static_cast<ToolbarIcon>(i), pixels);
-            if (image.width != pixels || image.height != pixels) return 1;
-            out.insert(out.end(), image.rgba.begin(), image.rgba.end());
-        }
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const std::uint32_t pixels = sizes[i / TOOLBAR_ICON_COUNT];
+        if (images[i].width != pixels || images[i].height != pixels) return 1;
+        out.insert(out.end(), images[i].rgba.begin(), images[i].rgba.end());
     }
     return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <span>
 
 #include "platform/thread.h"
@@ -55,32 +54,33 @@ RgbaImage toolbar_icon_image(ToolbarIcon icon, std::uint32_t pixels) {
     return std::move(*image);
 }
 
-namespace {
-
-// Makes the textures of the sets the workers have finished.
-void take_drawn_sets(IconTextures& textures) {
-    std::vector<std::pair<std::uint32_t, std::vector<RgbaImage>>> sets;
-    {
-        std::lock_guard lock(textures.drawn->mutex);
-        sets.swap(textures.drawn->sets);
-    }
-    for (auto& [pixels, images] : sets) {
-        std::erase(textures.drawing, pixels);
-        for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i) {
-            const bool drawn = i < images.size() && !images[i].rgba.empty();
-            textures.entries.push_back(
-                {static_cast<ToolbarIcon>(i), pixels, drawn ? textures.upload(images[i]) : nullptr});
-        }
-    }
-}
-
-// Draws every set of `sizes` in this process, one after the other.
-std::vector<RgbaImage> draw_sets_here(std::span<const std::uint32_t> sizes) {
+std::vector<RgbaImage> toolbar_icon_sets(std::span<const std::uint32_t> sizes) {
     std::vector<RgbaImage> images;
     for (const std::uint32_t pixels : sizes)
         for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i)
             images.push_back(toolbar_icon_image(static_cast<ToolbarIcon>(i), pixels));
     return images;
+}
+
+namespace {
+
+// Makes the textures of the sets the workers have finished.
+void take_drawn_sets(IconTextures& textures) {
+    decltype(textures.drawn->sets) sets;
+    {
+        std::lock_guard lock(textures.drawn->mutex);
+        sets.swap(textures.drawn->sets);
+    }
+    for (auto& [sizes, images] : sets) {
+        for (std::size_t s = 0; s < sizes.size(); ++s) {
+            std::erase(textures.drawing, sizes[s]);
+            for (std::size_t i = 0; i < TOOLBAR_ICON_COUNT; ++i) {
+                const RgbaImage& image = images[s * TOOLBAR_ICON_COUNT + i];
+                textures.entries.push_back(
+                    {static_cast<ToolbarIcon>(i), sizes[s], image.rgba.empty() ? nullptr : textures.upload(image)});
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -112,14 +112,10 @@ void start_icon_drawing(IconTextures& textures) {
         // Should the other process fail, the worker draws the sets in this process after all
         // (never the window's thread: the renderer's first load reads its libraries from disk):
         // missing toolbar icons cost more than the renderer's memory.
-        if (images.size() != sizes.size() * TOOLBAR_ICON_COUNT) images = draw_sets_here(sizes);
+        if (images.size() != sizes.size() * TOOLBAR_ICON_COUNT) images = toolbar_icon_sets(sizes);
         {
             std::lock_guard lock(drawn->mutex);
-            for (std::size_t s = 0; s < sizes.size(); ++s) {
-                const auto first = images.begin() + static_cast<std::ptrdiff_t>(s * TOOLBAR_ICON_COUNT);
-                drawn->sets.emplace_back(sizes[s], std::vector<RgbaImage>(std::make_move_iterator(first),
-                                                                          std::make_move_iterator(first + TOOLBAR_ICON_COUNT)));
-            }
+            drawn->sets.emplace_back(sizes, std::move(images));
         }
         repaint.request();
     });

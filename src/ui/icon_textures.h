@@ -30,10 +30,11 @@ using TextureUpload = void* (*)(const RgbaImage& image);
 // that failed. Runs on a worker.
 using IconSetDrawing = std::vector<RgbaImage> (*)(std::span<const std::uint32_t> sizes);
 
-// Icon sets drawn on workers, waiting for the window's thread to make textures of them.
+// Icon sets drawn on workers, waiting for the window's thread to make textures of them: each
+// drawing's sizes and its images, laid out as IconSetDrawing gives them.
 struct DrawnIconSets {
     std::mutex mutex;
-    std::vector<std::pair<std::uint32_t, std::vector<RgbaImage>>> sets;
+    std::vector<std::pair<std::vector<std::uint32_t>, std::vector<RgbaImage>>> sets;
 };
 
 struct IconTextures {
@@ -67,6 +68,9 @@ void start_icon_drawing(IconTextures& textures);
 
 // The drawing of `icon` at `pixels` x `pixels`, with straight alpha.
 RgbaImage toolbar_icon_image(ToolbarIcon icon, std::uint32_t pixels);
+
+// Every icon at each of `sizes`, drawn in this process, laid out as IconSetDrawing gives them.
+std::vector<RgbaImage> toolbar_icon_sets(std::span<const std::uint32_t> sizes);
 
 // The window's uploader: an OpenGL texture with linear filtering. Needs the window's
 // context current.
