@@ -8,6 +8,7 @@
 #include "app/cleanup_actions.h"
 #include "app/dropped_folders.h"
 #include "app/duplicate_results.h"
+#include "app/font_rebuild.h"
 #include "app/modal_layers.h"
 #include "app/notice.h"
 #include "app/page_shortcuts.h"
@@ -69,17 +70,13 @@ bool app_prepare_frame(App& app) {
         app.ui.theme = theme_colors(theme, app.system_theme.light.value_or(false));
     }
     if (theme_changed || zoom_changed) make_style(ImGui::GetStyle(), app.ui.theme, app.ui.pixels_per_point);
-    const bool scripts_changed = app.script_bits.seen != app.script_bits.applied;
-    const bool glyphs_changed = app.ui.name_glyphs.size() != app.ui.baked_name_glyphs;
-    if (!zoom_changed && !scripts_changed && !glyphs_changed) return false;
-    app.script_bits.applied = app.script_bits.seen;
-    app.ui.baked_name_glyphs = app.ui.name_glyphs.size();
-    const std::vector<char32_t> extra(app.ui.name_glyphs.begin(), app.ui.name_glyphs.end());
-    ImGuiIO& io = ImGui::GetIO();
-    build_fonts(*io.Fonts, app.ui.fonts, app.ui.pixels_per_point, app.script_bits.applied, extra);
-    io.FontDefault = app.ui.fonts.body;
-    schedule_memory_release(app.memory_release);
-    return true;
+    if (zoom_changed) {
+        rebuild_fonts_now(app);
+        return true;
+    }
+    const bool taken = take_rebuilt_fonts(app);
+    start_font_rebuild(app);
+    return taken;
 }
 
 FrameOutcome app_update(App& app, double now) {

@@ -270,6 +270,36 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
     return built;
 }
 
+void swap_font_atlases(ImFontAtlas& a, ImFontAtlas& b) {
+    // Every member of Dear ImGui 1.86's atlas, one by one: a member added by another version
+    // changes the size, and the build stops here instead of leaving it unswapped.
+    static_assert(sizeof(ImFontAtlas) == 1168, "the atlas's members changed: swap them all");
+    using std::swap;
+    swap(a.Flags, b.Flags);
+    swap(a.TexID, b.TexID);
+    swap(a.TexDesiredWidth, b.TexDesiredWidth);
+    swap(a.TexGlyphPadding, b.TexGlyphPadding);
+    swap(a.Locked, b.Locked);
+    swap(a.TexReady, b.TexReady);
+    swap(a.TexPixelsUseColors, b.TexPixelsUseColors);
+    swap(a.TexPixelsAlpha8, b.TexPixelsAlpha8);
+    swap(a.TexPixelsRGBA32, b.TexPixelsRGBA32);
+    swap(a.TexWidth, b.TexWidth);
+    swap(a.TexHeight, b.TexHeight);
+    swap(a.TexUvScale, b.TexUvScale);
+    swap(a.TexUvWhitePixel, b.TexUvWhitePixel);
+    a.Fonts.swap(b.Fonts);
+    a.CustomRects.swap(b.CustomRects);
+    a.ConfigData.swap(b.ConfigData);
+    swap(a.TexUvLines, b.TexUvLines);
+    swap(a.FontBuilderIO, b.FontBuilderIO);
+    swap(a.FontBuilderFlags, b.FontBuilderFlags);
+    swap(a.PackIdMouseCursors, b.PackIdMouseCursors);
+    swap(a.PackIdLines, b.PackIdLines);
+    for (ImFont* font : a.Fonts) font->ContainerAtlas = &a;
+    for (ImFont* font : b.Fonts) font->ContainerAtlas = &b;
+}
+
 void release_font_input(ImFontAtlas& atlas) {
     // The files are mappings of ours: ImGui must not free them, and keeps no copy of them.
     for (ImFontConfig& config : atlas.ConfigData) config.FontDataOwnedByAtlas = false;

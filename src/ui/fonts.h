@@ -71,6 +71,11 @@ std::vector<char32_t> interface_code_points();
 bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std::uint8_t script_bits,
                  const std::vector<char32_t>& extra);
 
+// Exchanges the fonts, glyphs and pixels of two atlases, each font then belonging to the atlas
+// that holds it. An atlas built on a worker takes the place of the one the context draws with
+// between two frames, while the context keeps its own atlas object.
+void swap_font_atlases(ImFontAtlas& a, ImFontAtlas& b);
+
 // Drops what the atlas kept to build its fonts (the face list and font data it owns) once its
 // pixels exist; our mapped files are left alone. The fonts and their glyphs stay usable.
 void release_font_input(ImFontAtlas& atlas);

@@ -1,0 +1,109 @@
+// The glyphs of scanned names are baked on a worker and taken between frames; frames of the
+// application on a headless context over a real scan.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/app_frame.h"
+#include "support/temp_dir.h"
+
+namespace qf {
+namespace {
+
+using test::app_frame;
+using test::frames_until;
+using test::headless_app;
+using test::HeadlessFrame;
+using test::TempDir;
+
+// A kanji no interface text uses: only a name can bring it into the atlas.
+constexpr ImWchar NAME_ONLY = 0x6F23;
+
+bool has_glyph(const ImFont* font, ImWchar c) { return font && font->FindGlyphNoFallback(c) != nullptr; }
+
+// Every font the application draws with sits in the atlas the context draws from.
+void expect_fonts_in_context_atlas(const App& app) {
+    const ImFontAtlas* shown = ImGui::GetIO().Fonts;
+    for (const ImFont* font : {app.ui.fonts.small, app.ui.fonts.body, app.ui.fonts.button, app.ui.fonts.arc_label,
+                               app.ui.fonts.wordmark}) {
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->ContainerAtlas, shown);
+        EXPECT_TRUE(shown->Fonts.contains(const_cast<ImFont*>(font)));
+    }
+    EXPECT_EQ(ImGui::GetIO().FontDefault, app.ui.fonts.body);
+}
+
+struct ScannedName {
+    TempDir dir;
+    HeadlessFrame frame;
+    std::unique_ptr<App> app;
+
+    ScannedName() {
+        dir.write_file("\xE6\xBC\xA3.txt", "x");  // U+6F23
+        app = headless_app({dir.path.string()});
+        EXPECT_FALSE(has_glyph(app->ui.fonts.body, NAME_ONLY));
+        // The frame that receives the scan notes the name's glyph; the next one starts the build.
+        EXPECT_TRUE(frames_until(*app, [&] { return app->home.background_scans.empty() && !app->home.scan_job; }));
+        app_frame(*app, 10.0);
+    }
+};
+
+TEST(FontRebuild, ANamesGlyphIsBakedOnAWorkerAndTakenBetweenFrames) {
+    ScannedName s;
+    App& app = *s.app;
+    ASSERT_TRUE(app.ui.name_glyphs.contains(NAME_ONLY));
+    // The frame went on with the fonts it had: the build runs elsewhere.
+    ASSERT_TRUE(app.font_rebuild.pending);
+    EXPECT_FALSE(has_glyph(app.ui.fonts.body, NAME_ONLY));
+    const ImFontAtlas* context_atlas = ImGui::GetIO().Fonts;
+
+    ASSERT_TRUE(frames_until(app, [&] { return !app.font_rebuild.pending; }));
+    EXPECT_EQ(ImGui::GetIO().Fonts, context_atlas) << "the context keeps its atlas object";
+    for (const ImFont* font : {app.ui.fonts.body, app.ui.fonts.small, app.ui.fonts.arc_label})
+        EXPECT_TRUE(has_glyph(font, NAME_ONLY));
+    EXPECT_FALSE(has_glyph(app.ui.fonts.button, NAME_ONLY)) << "buttons draw only the interface's texts";
+    expect_fonts_in_context_atlas(app);
+    // The glyph is drawn from the new atlas's pixels.
+    const ImFontGlyph* glyph = app.ui.fonts.body->FindGlyphNoFallback(NAME_ONLY);
+    EXPECT_GT(glyph->X1, glyph->X0);
+    EXPECT_GT(glyph->V1, glyph->V0);
+    EXPECT_GT(context_atlas->TexWidth, 0);
+
+    // Nothing new in the names: no other build starts, and frames draw on.
+    app_frame(app, 100.0);
+    EXPECT_FALSE(app.font_rebuild.pending);
+    ImGui::NewFrame();
+    ImGui::Begin("text");
+    ImGui::PushFont(app.ui.fonts.body);
+    ImGui::TextUnformatted("\xE6\xBC\xA3.txt");
+    ImGui::PopFont();
+    ImGui::End();
+    ImGui::Render();
+}
+
+TEST(FontRebuild, AScaleChangeWhileAWorkerBuildsKeepsTheNewScalesFonts) {
+    ScannedName s;
+    App& app = *s.app;
+    ASSERT_TRUE(app.font_rebuild.pending);
+    const float body_before = app.ui.fonts.body->FontSize;
+    app.settings.ui_scale = UiScale::Larger;
+    // The scale builds its fonts at once, with the name's glyph, and abandons the worker's.
+    app_frame(app, 50.0);
+    EXPECT_FALSE(app.font_rebuild.pending);
+    const float body_after = app.ui.fonts.body->FontSize;
+    EXPECT_GT(body_after, body_before);
+    EXPECT_TRUE(has_glyph(app.ui.fonts.body, NAME_ONLY));
+    // Frames after the abandoned build has had time to end keep the new scale's fonts.
+    for (int i = 0; i < 30; ++i) {
+        app_frame(app, 50.0 + i / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(app.ui.fonts.body->FontSize, body_after);
+    expect_fonts_in_context_atlas(app);
+}
+
+}  // namespace
+}  // namespace qf
