@@ -75,8 +75,8 @@ bool app_prepare_frame(App& app) {
         return true;
     }
     const bool taken = take_rebuilt_fonts(app);
-    start_font_rebuild(app);
-    return taken;
+    const bool built_here = start_font_rebuild(app);
+    return taken || built_here;
 }
 
 FrameOutcome app_update(App& app, double now) {

@@ -39,11 +39,11 @@ void rebuild_fonts_now(App& app) {
     schedule_memory_release(app.memory_release);
 }
 
-void start_font_rebuild(App& app) {
-    if (app.font_rebuild.pending) return;
+bool start_font_rebuild(App& app) {
+    if (app.font_rebuild.pending) return false;
     const bool scripts_changed = app.script_bits.seen != app.script_bits.applied;
     const bool glyphs_changed = app.ui.name_glyphs.size() != app.ui.baked_name_glyphs;
-    if (!scripts_changed && !glyphs_changed) return;
+    if (!scripts_changed && !glyphs_changed) return false;
     auto build = std::make_shared<RebuiltFonts>();
     // The files mapped so far are mapped once: the new set starts with them (they are never
     // unmapped, so the set the window drops leaves them to this one).
@@ -61,10 +61,11 @@ void start_font_rebuild(App& app) {
         });
     if (!started) {
         rebuild_fonts_now(app);
-        return;
+        return true;
     }
     mark_applied(app);
     app.font_rebuild.pending = std::move(receiver);
+    return false;
 }
 
 bool take_rebuilt_fonts(App& app) {

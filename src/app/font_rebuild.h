@@ -24,8 +24,9 @@ struct FontRebuild {
 void rebuild_fonts_now(App& app);
 
 // Starts a worker's build when the names brought scripts or glyphs the fonts lack and no build
-// runs; without a worker the fonts are built here.
-void start_font_rebuild(App& app);
+// runs. Without a worker the fonts are built here: true then (the renderer's font texture is
+// made again).
+bool start_font_rebuild(App& app);
 
 // Takes a finished build into the context's atlas; true when it did (the renderer's font
 // texture is then made again).

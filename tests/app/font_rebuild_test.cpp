@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/app_frame.h"
+#include "support/failing_spawns.h"
 #include "support/temp_dir.h"
 
 namespace qf {
@@ -47,7 +48,6 @@ struct ScannedName {
         EXPECT_FALSE(has_glyph(app->ui.fonts.body, NAME_ONLY));
         // The frame that receives the scan notes the name's glyph; the next one starts the build.
         EXPECT_TRUE(frames_until(*app, [&] { return app->home.background_scans.empty() && !app->home.scan_job; }));
-        app_frame(*app, 10.0);
     }
 };
 
@@ -55,6 +55,7 @@ TEST(FontRebuild, ANamesGlyphIsBakedOnAWorkerAndTakenBetweenFrames) {
     ScannedName s;
     App& app = *s.app;
     ASSERT_TRUE(app.ui.name_glyphs.contains(NAME_ONLY));
+    EXPECT_FALSE(app_prepare_frame(app)) << "no new fonts for this frame";
     // The frame went on with the fonts it had: the build runs elsewhere.
     ASSERT_TRUE(app.font_rebuild.pending);
     EXPECT_FALSE(has_glyph(app.ui.fonts.body, NAME_ONLY));
@@ -87,6 +88,7 @@ TEST(FontRebuild, ANamesGlyphIsBakedOnAWorkerAndTakenBetweenFrames) {
 TEST(FontRebuild, AScaleChangeWhileAWorkerBuildsKeepsTheNewScalesFonts) {
     ScannedName s;
     App& app = *s.app;
+    app_frame(app, 10.0);
     ASSERT_TRUE(app.font_rebuild.pending);
     const float body_before = app.ui.fonts.body->FontSize;
     app.settings.ui_scale = UiScale::Larger;
@@ -102,6 +104,18 @@ TEST(FontRebuild, AScaleChangeWhileAWorkerBuildsKeepsTheNewScalesFonts) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(app.ui.fonts.body->FontSize, body_after);
+    expect_fonts_in_context_atlas(app);
+}
+
+TEST(FontRebuild, WithoutAWorkerTheGlyphsAreBakedAtOnceAndTheTextureMadeAgain) {
+    ScannedName s;
+    App& app = *s.app;
+    test::fail_thread_spawns(true);
+    const bool new_fonts = app_prepare_frame(app);
+    test::fail_thread_spawns(false);
+    EXPECT_TRUE(new_fonts) << "the window must upload the new atlas";
+    EXPECT_FALSE(app.font_rebuild.pending);
+    EXPECT_TRUE(has_glyph(app.ui.fonts.body, NAME_ONLY));
     expect_fonts_in_context_atlas(app);
 }
 
