@@ -7,7 +7,9 @@
 // and tree build, as the scanner measured it): the rings cannot show before the scan ends.
 // Runs alternate between the scan started before the window is made (as the program does) and
 // started once the application record exists (as it did before); prints every run and the
-// medians of each, beside the goal. With STARTUP_BEFORE naming another build of this program,
+// medians of each, beside the goal. A third kind of run (the scan started early) keeps the window
+// open while the rings grow in and prints the longest time between two frames in their first
+// 0.8 s after the frame that first shows them: what the user sees as a stall of the animation. With STARTUP_BEFORE naming another build of this program,
 // that build's runs alternate with this one's. The window's icon comes from the icon files
 // carried as the program carries them, and its toolbar icons are drawn as the program draws
 // them, by another copy of this program ("--toolbar-icons").
@@ -45,8 +47,12 @@ double mono_secs() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-// The window as the program opens it, closed after its first frame.
-int child(const std::string& folder, bool early) {
+// How long the "settle" runs watch the rings grow in (the grow-in takes 0.9 s).
+constexpr double GROW_IN_WATCHED_SECS = 0.8;
+
+// The window as the program opens it, closed at the frame that first shows the rings, or
+// (`settle`) once they have grown in for a while.
+int child(const std::string& folder, bool early, bool settle) {
     qf::RepaintHandle repaint;
     qf::WindowStart start = qf::begin_window_start({folder}, repaint, early);
     qf::WindowOptions options;
@@ -70,16 +76,25 @@ int child(const std::string& folder, bool early) {
         app->ui.icons.repaint = repaint;
     };
     hooks.keys = [&]() -> qf::KeyInput& { return app->ui.keys; };
-    hooks.before_frame = [&] { return qf::app_prepare_frame(*app); };
     // The first frame shows the scan starting; the folder's (empty) rings follow once the
     // scanner's message wakes the window.
-    double first_frame = 0;
+    double first_frame = 0, rings_shown = 0, frame_started = 0, longest_gap = 0;
+    hooks.before_frame = [&] {
+        const double now = mono_secs();
+        // From the frame after the one that first shows the rings: that one may also be the
+        // window's first frame, whose drawing is the start's cost (measured above).
+        if (rings_shown > 0 && frame_started > rings_shown && frame_started - rings_shown < GROW_IN_WATCHED_SECS)
+            longest_gap = std::max(longest_gap, now - frame_started);
+        frame_started = now;
+        return qf::app_prepare_frame(*app);
+    };
     int frames = 0;
     hooks.frame = [&] {
         if (++frames == 2) qf::end_window_start(start);
         qf::FrameOutcome outcome = qf::app_update(*app, ImGui::GetTime());
         if (first_frame == 0) first_frame = mono_secs();
-        outcome.close = app->view.showing_rings;
+        if (rings_shown == 0 && app->view.showing_rings) rings_shown = frame_started;
+        outcome.close = app->view.showing_rings && (!settle || frame_started - rings_shown >= GROW_IN_WATCHED_SECS);
         return outcome;
     };
     hooks.closing = [&] {
@@ -87,7 +102,7 @@ int child(const std::string& folder, bool early) {
         double scan_secs = 0;
         if (const auto shown = app->view.current_scan; shown && *shown < app->home.scans.size())
             if (const auto& tree = app->home.scans[*shown].tree) scan_secs = tree->secs;
-        std::printf("%.6f %.6f %.6f\n", first_frame, closed, scan_secs);
+        std::printf("%.6f %.6f %.6f %.6f\n", first_frame, closed, scan_secs, longest_gap);
     };
     if (!qf::run_window(options, repaint, hooks)) return 1;
     std::fflush(stdout);
@@ -99,11 +114,14 @@ struct Build {
     std::string exe;
     const char* name = "";
     std::vector<double> times[2], rings_times[2], scan_times[2];
+    std::vector<double> longest_gaps;  // the settle runs'
 };
+
+constexpr int LATE = 0, EARLY = 1, SETTLE = 2;
 
 // Runs one child of `build` and records its figures; false when it showed no window.
 bool run_child(Build& build, const std::string& folder, int mode, int run) {
-    const char* modes[2] = {"late", "early"};
+    const char* modes[3] = {"late", "early", "settle"};
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -125,6 +143,16 @@ bool run_child(Build& build, const std::string& folder, int mode, int run) {
     posix_spawn_file_actions_destroy(&actions);
     if (out.empty()) return false;
     char* rest = nullptr;
+    if (mode == SETTLE) {
+        for (int skipped = 0; skipped < 3; ++skipped) (void)std::strtod(skipped == 0 ? out.c_str() : rest, &rest);
+        char* end = nullptr;
+        const double gap = std::strtod(rest, &end);
+        if (end == rest) return true;  // an older build closes at the rings
+        build.longest_gaps.push_back(gap);
+        std::printf("%s, run %d: longest time between two frames while the rings grow in %.0f ms\n", build.name,
+                    run + 1, gap * 1000);
+        return true;
+    }
     build.times[mode].push_back(std::strtod(out.c_str(), &rest) - start);
     build.rings_times[mode].push_back(std::strtod(rest, &rest) - start);
     // An older build prints no scan time.
@@ -141,7 +169,8 @@ bool run_child(Build& build, const std::string& folder, int mode, int run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--child") return child(argv[3], std::string(argv[2]) == "early");
+    if (argc == 4 && std::string(argv[1]) == "--child")
+        return child(argv[3], std::string(argv[2]) != "late", std::string(argv[2]) == "settle");
     if (argc >= 2 && std::string(argv[1]) == "--toolbar-icons")
         return qf::run_toolbar_icons_mode(std::vector<std::string>(argv + 1, argv + argc));
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "quenfarl-bench-empty";
@@ -161,9 +190,9 @@ int main(int argc, char** argv) {
     if (const char* before = std::getenv("STARTUP_BEFORE"); before && *before) add(before, "before");
     add("/proc/self/exe", builds.empty() ? "this build" : "after");
     const std::string folder_text = folder.string();
-    for (int round = 0; round < 14; ++round) {
+    for (int round = 0; round < 21; ++round) {
         for (Build& build : builds) {
-            if (!run_child(build, folder_text, round % 2, round / 2)) {
+            if (!run_child(build, folder_text, round % 3, round / 3)) {
                 std::fprintf(stderr, "%s: the window did not start (is there an X server?)\n", build.exe.c_str());
                 return 1;
             }
@@ -183,6 +212,9 @@ int main(int argc, char** argv) {
             if (!build.scan_times[mode].empty()) std::printf(", of the scan itself %.0f ms", median(build.scan_times[mode]));
             std::printf("\n");
         }
+        if (!build.longest_gaps.empty())
+            std::printf("%s: median of the longest time between two frames while the rings grow in %.0f ms\n",
+                        build.name, median(build.longest_gaps));
     }
     return 0;
 }
