@@ -56,8 +56,8 @@ bool app_prepare_frame(App& app) {
 
     const float native_ppp = app.ui.display_scale > 0 ? app.ui.display_scale : 1.0f;
     // Dear ImGui 1.86 has no style option for high-density screens: the flag has no use here.
-    const bool zoom_changed = update_zoom(app.applied_zoom, app.settings.ui_scale, native_ppp).has_value();
-    if (zoom_changed) app.ui.pixels_per_point = app.applied_zoom.ppp * app.applied_zoom.zoom;
+    (void)update_zoom(app.applied_zoom, app.settings.ui_scale, native_ppp);
+    const float wanted_ppp = app.applied_zoom.ppp * app.applied_zoom.zoom;
     // "System" waits for the desktop's answer on a worker; until then the look stays.
     poll_system_theme(app.system_theme);
     const Theme theme = app.settings.theme;
@@ -69,14 +69,20 @@ bool app_prepare_frame(App& app) {
         app.applied_theme = theme;
         app.ui.theme = theme_colors(theme, app.system_theme.light.value_or(false));
     }
-    if (theme_changed || zoom_changed) make_style(ImGui::GetStyle(), app.ui.theme, app.ui.pixels_per_point);
-    if (zoom_changed) {
-        rebuild_fonts_now(app);
-        return true;
+    // A new scale takes effect with the fonts baked for it: until they are ready the interface
+    // stays as it is, sizes and text alike.
+    const float shown_ppp = app.ui.pixels_per_point;
+    const bool first = app.ui.fonts.body == nullptr;
+    bool new_fonts = first;
+    if (first) {
+        rebuild_fonts_now(app, wanted_ppp);
+    } else {
+        new_fonts = take_rebuilt_fonts(app, wanted_ppp);
+        new_fonts = start_font_rebuild(app, wanted_ppp) || new_fonts;
     }
-    const bool taken = take_rebuilt_fonts(app);
-    const bool built_here = start_font_rebuild(app);
-    return taken || built_here;
+    if (first || theme_changed || app.ui.pixels_per_point != shown_ppp)
+        make_style(ImGui::GetStyle(), app.ui.theme, app.ui.pixels_per_point);
+    return new_fonts;
 }
 
 FrameOutcome app_update(App& app, double now) {

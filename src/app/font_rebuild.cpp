@@ -28,27 +28,35 @@ void mark_applied(App& app) {
     app.ui.baked_name_glyphs = app.ui.name_glyphs.size();
 }
 
-}  // namespace
-
-void rebuild_fonts_now(App& app) {
-    app.font_rebuild.pending.reset();
-    mark_applied(app);
-    ImGuiIO& io = ImGui::GetIO();
-    build_fonts(*io.Fonts, app.ui.fonts, app.ui.pixels_per_point, app.script_bits.applied, wanted_glyphs(app));
-    io.FontDefault = app.ui.fonts.body;
+// The scale the interface is drawn at is the one its fonts were baked for.
+void fonts_installed(App& app) {
+    ImGui::GetIO().FontDefault = app.ui.fonts.body;
+    app.ui.pixels_per_point = app.ui.fonts.pixels_per_point;
     schedule_memory_release(app.memory_release);
 }
 
-bool start_font_rebuild(App& app) {
-    if (app.font_rebuild.pending) return false;
+}  // namespace
+
+void rebuild_fonts_now(App& app, float pixels_per_point) {
+    app.font_rebuild.pending.reset();
+    mark_applied(app);
+    build_fonts(*ImGui::GetIO().Fonts, app.ui.fonts, pixels_per_point, app.script_bits.applied, wanted_glyphs(app));
+    fonts_installed(app);
+}
+
+bool start_font_rebuild(App& app, float pixels_per_point) {
+    FontRebuild& rebuild = app.font_rebuild;
+    if (rebuild.pending && rebuild.pixels_per_point == pixels_per_point) return false;
+    const bool scale_changed = app.ui.fonts.pixels_per_point != pixels_per_point;
     const bool scripts_changed = app.script_bits.seen != app.script_bits.applied;
     const bool glyphs_changed = app.ui.name_glyphs.size() != app.ui.baked_name_glyphs;
-    if (!scripts_changed && !glyphs_changed) return false;
+    // A build for another scale carries glyphs the shown fonts may lack: one is needed anyway.
+    if (!rebuild.pending && !scale_changed && !scripts_changed && !glyphs_changed) return false;
+    rebuild.pending.reset();
     auto build = std::make_shared<RebuiltFonts>();
     // The files mapped so far are mapped once: the new set starts with them (they are never
     // unmapped, so the set the window drops leaves them to this one).
     build->fonts.mapped = app.ui.fonts.mapped;
-    const float pixels_per_point = app.ui.pixels_per_point;
     const std::uint8_t scripts = app.script_bits.seen;
     std::vector<char32_t> glyphs = wanted_glyphs(app);
     auto [sender, receiver] = make_channel<std::shared_ptr<RebuiltFonts>>();
@@ -60,31 +68,31 @@ bool start_font_rebuild(App& app) {
             if (sender.send(std::move(build))) repaint.request();
         });
     if (!started) {
-        rebuild_fonts_now(app);
+        rebuild_fonts_now(app, pixels_per_point);
         return true;
     }
     mark_applied(app);
-    app.font_rebuild.pending = std::move(receiver);
+    rebuild.pending = std::move(receiver);
+    rebuild.pixels_per_point = pixels_per_point;
     return false;
 }
 
-bool take_rebuilt_fonts(App& app) {
-    if (!app.font_rebuild.pending) return false;
-    auto message = app.font_rebuild.pending->try_recv();
+bool take_rebuilt_fonts(App& app, float pixels_per_point) {
+    FontRebuild& rebuild = app.font_rebuild;
+    if (!rebuild.pending) return false;
+    auto message = rebuild.pending->try_recv();
     if (!message) {
         // A worker that ended without its atlas leaves the fonts as they are.
-        if (message.error() == RecvError::Disconnected) app.font_rebuild.pending.reset();
+        if (message.error() == RecvError::Disconnected) rebuild.pending.reset();
         return false;
     }
-    app.font_rebuild.pending.reset();
+    rebuild.pending.reset();
     RebuiltFonts& built = **message;
-    // Built for another scale than the one shown now: a scale change builds its own at once.
-    if (built.fonts.pixels_per_point != app.ui.pixels_per_point) return false;
-    ImGuiIO& io = ImGui::GetIO();
-    swap_font_atlases(*io.Fonts, built.atlas);
+    // Built for a scale no longer wanted: the next build is for the one that is.
+    if (built.fonts.pixels_per_point != pixels_per_point) return false;
+    swap_font_atlases(*ImGui::GetIO().Fonts, built.atlas);
     std::swap(app.ui.fonts, built.fonts);
-    io.FontDefault = app.ui.fonts.body;
-    schedule_memory_release(app.memory_release);
+    fonts_installed(app);
     return true;
 }
 

@@ -2,7 +2,9 @@
 #include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "core/display_path.h"
 #include "app/notice.h"
@@ -292,7 +294,13 @@ TEST(AppFrames, TheInterfaceZoomFollowsTheSettingAndTheScreen) {
     EXPECT_FLOAT_EQ(app->ui.pixels_per_point, 1.15f);
     EXPECT_FALSE(app_prepare_frame(*app)) << "nothing changed, nothing rebuilt";
     app->settings.ui_scale = UiScale::Larger;
-    EXPECT_TRUE(app_prepare_frame(*app));
+    // The new scale shows once its fonts, baked on a worker, are ready.
+    bool rebuilt = false;
+    for (int i = 0; i < 500 && !rebuilt; ++i) {
+        rebuilt = app_prepare_frame(*app);
+        if (!rebuilt) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(rebuilt);
     EXPECT_FLOAT_EQ(app->ui.pixels_per_point, 1.3f);
     EXPECT_FLOAT_EQ(app->ui.fonts.body->FontSize, 18.0f);  // round(13.5 x 1.3)
     app->settings.theme = Theme::Light;

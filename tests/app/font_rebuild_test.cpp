@@ -5,10 +5,12 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "app/app_frame.h"
 #include "support/failing_spawns.h"
+#include "ui/theme.h"
 #include "support/temp_dir.h"
 
 namespace qf {
@@ -24,6 +26,13 @@ using test::TempDir;
 constexpr ImWchar NAME_ONLY = 0x6F23;
 
 bool has_glyph(const ImFont* font, ImWchar c) { return font && font->FindGlyphNoFallback(c) != nullptr; }
+
+// The style's scroll bar width at a scale.
+float scrollbar_at(float pixels_per_point) {
+    ImGuiStyle style;
+    make_style(style, dark_theme(), pixels_per_point);
+    return style.ScrollbarSize;
+}
 
 // Every font the application draws with sits in the atlas the context draws from.
 void expect_fonts_in_context_atlas(const App& app) {
@@ -85,26 +94,47 @@ TEST(FontRebuild, ANamesGlyphIsBakedOnAWorkerAndTakenBetweenFrames) {
     ImGui::Render();
 }
 
-TEST(FontRebuild, AScaleChangeWhileAWorkerBuildsKeepsTheNewScalesFonts) {
+// The scale the interface is drawn at, its style's sizes and its fonts' sizes agree.
+void expect_one_scale(const App& app) {
+    const float ppp = app.ui.pixels_per_point;
+    EXPECT_EQ(app.ui.fonts.pixels_per_point, ppp);
+    EXPECT_EQ(app.ui.fonts.body->FontSize, std::round(13.5f * ppp));
+    EXPECT_EQ(ImGui::GetStyle().ScrollbarSize, scrollbar_at(ppp));
+}
+
+TEST(FontRebuild, ANewScaleShowsAllAtOnceWhenItsFontsAreReady) {
     ScannedName s;
     App& app = *s.app;
     app_frame(app, 10.0);
-    ASSERT_TRUE(app.font_rebuild.pending);
-    const float body_before = app.ui.fonts.body->FontSize;
+    ASSERT_TRUE(app.font_rebuild.pending) << "the name's glyph is being baked";
+    const float ppp_before = app.ui.pixels_per_point;
+    expect_one_scale(app);
+    // A new scale while the name's build runs: that build is abandoned for one at the new scale,
+    // and the frames go on at the old scale meanwhile.
     app.settings.ui_scale = UiScale::Larger;
-    // The scale builds its fonts at once, with the name's glyph, and abandons the worker's.
-    app_frame(app, 50.0);
+    app_frame(app, 11.0);
+    ASSERT_TRUE(app.font_rebuild.pending);
+    EXPECT_NE(app.font_rebuild.pixels_per_point, ppp_before);
+    EXPECT_EQ(app.ui.pixels_per_point, ppp_before);
+    expect_one_scale(app);
+    double now = 11.0;
+    ASSERT_TRUE(frames_until(app, [&] {
+        expect_one_scale(app);
+        return app.ui.pixels_per_point != ppp_before;
+    }));
+    EXPECT_GT(app.ui.pixels_per_point, ppp_before);
+    EXPECT_TRUE(has_glyph(app.ui.fonts.body, NAME_ONLY)) << "the new scale's fonts carry the name's glyph";
     EXPECT_FALSE(app.font_rebuild.pending);
-    const float body_after = app.ui.fonts.body->FontSize;
-    EXPECT_GT(body_after, body_before);
-    EXPECT_TRUE(has_glyph(app.ui.fonts.body, NAME_ONLY));
-    // Frames after the abandoned build has had time to end keep the new scale's fonts.
-    for (int i = 0; i < 30; ++i) {
-        app_frame(app, 50.0 + i / 60.0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(app.ui.fonts.body->FontSize, body_after);
     expect_fonts_in_context_atlas(app);
+    // Back to the first scale: the same again, and nothing built twice.
+    app.settings.ui_scale = UiScale::Auto;
+    ASSERT_TRUE(frames_until(app, [&] {
+        expect_one_scale(app);
+        return app.ui.pixels_per_point == ppp_before;
+    }));
+    for (int i = 0; i < 3; ++i) app_frame(app, now += 1.0);
+    EXPECT_FALSE(app.font_rebuild.pending);
+    EXPECT_TRUE(has_glyph(app.ui.fonts.body, NAME_ONLY));
 }
 
 TEST(FontRebuild, WithoutAWorkerTheGlyphsAreBakedAtOnceAndTheTextureMadeAgain) {
