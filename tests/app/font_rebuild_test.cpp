@@ -1,5 +1,5 @@
-// The glyphs of scanned names are baked on a worker and taken between frames; frames of the
-// application on a headless context over a real scan.
+// The fonts for a scanned name's glyphs and for a new scale are baked on a worker and taken
+// between frames; frames of the application on a headless context over a real scan.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -10,8 +10,8 @@
 
 #include "app/app_frame.h"
 #include "support/failing_spawns.h"
-#include "ui/theme.h"
 #include "support/temp_dir.h"
+#include "ui/theme.h"
 
 namespace qf {
 namespace {
