@@ -71,7 +71,7 @@ struct App {
     SystemThemeQuery system_theme;    // the desktop's light or dark, asked when `theme` becomes System
     ModalStack modals;                // the modal layers shown this frame
     ScriptBits script_bits;
-    FontRebuild font_rebuild;  // the fonts for newly met names, baked on a worker
+    FontRebuild font_rebuild;  // fonts being baked on a worker (new names' glyphs, a new scale)
     std::optional<RescanView> rescan_view;  // the view of a scan being read again as a whole
     RepaintHandle repaint;  // handed to every worker; wakes the window
     MemoryRelease memory_release;
