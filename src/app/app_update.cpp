@@ -73,12 +73,12 @@ bool app_prepare_frame(App& app) {
     // stays as it is, sizes and text alike.
     const float shown_ppp = app.ui.pixels_per_point;
     const bool first = app.ui.fonts.body == nullptr;
-    bool new_fonts = first;
+    bool new_fonts = true;
     if (first) {
         rebuild_fonts_now(app, wanted_ppp);
     } else {
-        new_fonts = take_rebuilt_fonts(app, wanted_ppp);
-        new_fonts = start_font_rebuild(app, wanted_ppp) || new_fonts;
+        const bool taken = take_rebuilt_fonts(app, wanted_ppp);
+        new_fonts = start_font_rebuild(app, wanted_ppp) || taken;
     }
     if (first || theme_changed || app.ui.pixels_per_point != shown_ppp)
         make_style(ImGui::GetStyle(), app.ui.theme, app.ui.pixels_per_point);

@@ -38,7 +38,6 @@ void fonts_installed(App& app) {
 }  // namespace
 
 void rebuild_fonts_now(App& app, float pixels_per_point) {
-    app.font_rebuild.pending.reset();
     mark_applied(app);
     build_fonts(*ImGui::GetIO().Fonts, app.ui.fonts, pixels_per_point, app.script_bits.applied, wanted_glyphs(app));
     fonts_installed(app);

@@ -22,8 +22,7 @@ struct FontRebuild {
 };
 
 // Builds the fonts at `pixels_per_point` here and now, for what the names have shown so far:
-// the first build, before there is anything to draw with. A build running on a worker is
-// abandoned.
+// the first build, before there is anything to draw with, or when no worker can start.
 void rebuild_fonts_now(App& app, float pixels_per_point);
 
 // Starts a worker's build when the fonts are not at `pixels_per_point` or lack what the names
