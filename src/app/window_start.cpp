@@ -1,11 +1,9 @@
 #include "app/window_start.h"
 
-#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -22,8 +20,7 @@ namespace {
 // driver's loading had begun, they would start only after it, 100 to 300 ms later, and the scan
 // would run on one thread until then.
 void start_worker_threads() {
-    const auto limit = tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism);
-    const int slots = std::min(tbb::this_task_arena::max_concurrency(), static_cast<int>(limit));
+    const int slots = tbb::this_task_arena::max_concurrency();
     std::atomic<int> running{0};
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
     tbb::parallel_for(
@@ -42,22 +39,18 @@ WindowStart begin_window_start(const std::vector<std::string>& args, const Repai
     WindowStart start;
     // First, while this is the only thread: it changes the environment.
     start.bus_marked = mark_session_bus_absent();
-    // The scan keeps most processors (it waits on the system more than it computes); the two
-    // left are the window's thread's and the display server's.
-    const unsigned processors = std::thread::hardware_concurrency();
-    const std::size_t workers = processors > 4 ? processors - 2 : 2;
-    start.worker_limit =
-        std::make_shared<tbb::global_control>(tbb::global_control::max_allowed_parallelism, workers);
     if (!scan_folders) return start;
     std::vector<ScanTarget> targets = collect_scan_targets(existing_dir_args(args));
     if (targets.empty()) return start;
+    // The scan has every processor while the window starts: holding two back for the window
+    // made a large folder's chart come later and a small one's no sooner, as the window's start
+    // waits on the library loader and the display server more than on a processor.
     start_worker_threads();
     start.early_scans = start_early_scans(targets, repaint);
     return start;
 }
 
 void end_window_start(WindowStart& start) {
-    start.worker_limit.reset();
     if (std::exchange(start.bus_marked, false)) clear_session_bus_mark();
 }
 

@@ -1,8 +1,7 @@
 // What the window mode starts before its window exists, so that the window's start and the
-// scan of the command line's folders overlap without the scan slowing the window.
+// scan of the command line's folders overlap.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,23 +11,20 @@ namespace qf {
 
 struct WindowStart {
     std::vector<EarlyScan> early_scans;
-    // While held, the parallel work (the scan's) leaves two processors to the window's start
-    // (its own thread and the display server).
-    std::shared_ptr<void> worker_limit;
     // The session bus address set until the window has started (mark_session_bus_absent).
     bool bus_marked = false;
 };
 
-// Spares SDL's start a futile search for a session bus (mark_session_bus_absent), limits the
-// parallel workers and starts a scanner for each folder among `args` unless `scan_folders` is
-// false. The parallel workers' threads have all started on return: the window's start then
-// loads the GL driver (preload_gl_driver), which holds the system's library loader for its
-// whole length, and no thread can start meanwhile.
+// Spares SDL's start a futile search for a session bus (mark_session_bus_absent) and starts a
+// scanner for each folder among `args` unless `scan_folders` is false. The parallel workers'
+// threads have all started on return: the window's start then loads the GL driver
+// (preload_gl_driver), which holds the system's library loader for its whole length, and no
+// thread can start meanwhile.
 WindowStart begin_window_start(const std::vector<std::string>& args, const RepaintHandle& repaint,
                                bool scan_folders = true);
 
-// Gives the parallel work every processor again and the environment its own session bus
-// address: called once the first frame has been drawn.
+// Gives the environment its own session bus address again: called once the first frame has
+// been drawn.
 void end_window_start(WindowStart& start);
 
 }  // namespace qf
