@@ -43,7 +43,7 @@ struct Toast {
 
 struct ScriptBits {
     std::uint8_t seen = 0;     // scripts met in scanned names
-    std::uint8_t applied = 0;  // scripts whose fonts are installed
+    std::uint8_t applied = 0;  // scripts whose fonts are installed or being baked on a worker
 };
 
 struct App {

@@ -21,9 +21,9 @@ struct UiState {
     FontSet fonts;
     ThemeColors theme = dark_theme();
     float display_scale = 1.0f;            // the screen's pixels per point, before the zoom
-    float pixels_per_point = 1.0f;         // display scale times the interface zoom
+    float pixels_per_point = 1.0f;         // the scale drawn at: the fonts' (display scale times zoom)
     std::set<char32_t> name_glyphs;        // non-ASCII characters met in scanned names
-    std::size_t baked_name_glyphs = 0;     // how many of them the atlas holds (the set only grows)
+    std::size_t baked_name_glyphs = 0;     // how many the atlas holds or a font build under way bakes
     std::optional<double> repaint_in;      // earliest repaint asked for during this frame
     float side_panel_points = 0;           // the side panel's width in points; 0 until known
 };
