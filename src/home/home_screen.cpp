@@ -654,7 +654,7 @@ std::string scanned_size_line(const ScanTree& tree) {
     const TreeNode& root = tree.nodes.at(0);
     return tr_current("home.scanned") + DOT +
            tr_plural("home.size_in_files", root.files, {{"size", format_size(root.size)}}) + DOT +
-           one_decimal(tree.secs) + "s";
+           format_one_decimal(tree.secs) + "s";
 }
 
 std::string card_size_line(const ScanMatch& match) {
