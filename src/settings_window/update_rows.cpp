@@ -2,10 +2,10 @@
 
 #include <imgui.h>
 
+#include "settings/program_version.h"
 #include "settings/text_lookup.h"
 #include "settings_window/settings_controls.h"
 #include "ui/theme.h"
-#include "update/update_config.h"
 
 namespace qf {
 namespace {

@@ -6,10 +6,9 @@
 #include <filesystem>
 #include <string>
 
-namespace qf {
+#include "settings/program_version.h"
 
-// The running program's own version; every offer is compared with it.
-inline constexpr const char* CURRENT_VERSION = "0.5.5";
+namespace qf {
 
 // The automatic check runs again only when the last answered one is at least this old.
 inline constexpr std::uint64_t UPDATE_CHECK_PERIOD = 86'400;
