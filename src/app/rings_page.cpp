@@ -11,6 +11,7 @@
 #include "app/rings_view.h"
 #include "app/shell_panels.h"
 #include "app/side_panel_slot.h"
+#include "core/queue_coverage.h"
 #include "app/scan_requests.h"
 #include "home/folder_rescan.h"
 #include "panels/filter_bar.h"
@@ -28,6 +29,10 @@ void draw_rings_page(App& app, const PanelRect& central, double now) {
         if (requests.rescan_node) request_rescan(app, *requests.rescan_node, now);
         if (requests.queue_node) queue_node_for_cleanup(app, *requests.queue_node);
     }
+    // The queue's tints as the queue stands now: an item queued after the last frame's panels
+    // (a drop, a check's answer) is tinted in the side panel too, not only in the chart.
+    if (const auto shown = app.view.current_scan; shown && *shown < app.home.scans.size())
+        refresh_queue_coverage(app.view.queue_coverage, app.home.scans[*shown]);
     // The side panel comes before the central area, which takes what it leaves.
     PanelRect area = central;
     const float left = draw_side_panel(app, central.y, now);

@@ -135,7 +135,12 @@ void rings_view(App& app, const PanelRect& area, double now) {
     const RaiseFrame raise = step_raise_anims(view.raise_anims, view.chart_selection, now, settings.anim_secs);
     const float intro = intro_progress(now, view.view_reset_time);
     if (animated.running || raise.moving || intro < INTRO_DONE) request_repaint(app.ui, 0);
-    settle_layout_root(view, intro, animated.running);
+    // The zoom's end lays the chart out from the focus alone: drawn in this frame, and one more
+    // frame asked for, as nothing else may come to show the settled picture.
+    if (settle_layout_root(view, intro, animated.running)) {
+        if (tree) refresh_layout_cache(view, scans, settings);
+        request_repaint(app.ui, 0);
+    }
 
     if (!tree || !view.layout_cache.segments) return;
     const ScanRecord& record = scans[*view.current_scan];

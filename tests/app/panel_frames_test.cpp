@@ -165,6 +165,46 @@ TEST_F(PanelFrames, SearchResultsDrawTheUnderscoresOfTheirNames) {
     EXPECT_EQ(underscores, 1);
 }
 
+// A click on a search result zooms to it; the frame in which the zoom ends lays the chart out
+// from the new focus and draws it, and asks for one more frame: no frame shows an empty disc
+// waiting for the pointer to move.
+TEST_F(PanelFrames, AClickOnASearchResultEndsOnTheSettledChartAndAsksForAFrame) {
+    for (const float anim : {0.0f, 0.3f}) {
+        SCOPED_TRACE(anim);
+        app->settings.anim_secs = anim;
+        navigate_to(app->view, app->home.scans, app->settings, 0, now, false);
+        step(1.0);
+        press(SDL_SCANCODE_F, CTRL);
+        type("report");
+        step(0.2);
+        step();
+        ASSERT_EQ(list_rows().front(), "report.pdf");
+        ImGuiWindow* results = nullptr;
+        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+            if (std::string_view(window->Name).find("##search_results") != std::string_view::npos) results = window;
+        ASSERT_NE(results, nullptr);
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(results->Pos.x + results->Size.x / 2, results->Pos.y + 8);
+        step();
+        const std::uint32_t docs = node({"docs"});
+        int settled_frames = 0;
+        for (int i = 0; i < 20; ++i) {
+            io.MouseDown[0] = i == 0;  // pressed for a frame, then let go
+            const std::uint32_t root_before = app->view.layout_root;
+            const FrameOutcome outcome = app_frame(*app, now += 0.05);
+            ASSERT_TRUE(app->view.layout_cache.segments) << "frame " << i << " drew no chart";
+            if (app->view.layout_root != root_before && app->view.layout_root == app->view.focus) {
+                ++settled_frames;
+                EXPECT_EQ(app->view.layout_cache.layout_focus, app->view.focus) << "drawn from the new focus";
+                EXPECT_EQ(outcome.repaint_in, std::optional<double>(0.0)) << "the frame after it is asked for";
+            }
+        }
+        EXPECT_EQ(app->view.focus, docs);
+        EXPECT_EQ(settled_frames, 1);
+        press(SDL_SCANCODE_ESCAPE, NONE);
+    }
+}
+
 TEST_F(PanelFrames, CategoryAgeAndSizeFiltersChangeTheSizesAndTheShowingLine) {
     const std::uint64_t whole = app->view.filtered_sizes[0];
     EXPECT_EQ(whole, 26u * 4096);

@@ -136,11 +136,11 @@ TEST(RingsView, AClickOnAFolderZoomsToItOverAnimSecsAndAsksForFramesOnlyWhileItM
     EXPECT_EQ(moving.repaint_in, 0.0) << "the zoom runs without input";
     EXPECT_NE(animate_view(app.view.view_transition, start + 0.3, true).pose, target);
     const FrameOutcome settled = app_frame(app, start + 0.56);
-    EXPECT_FALSE(settled.repaint_in) << "nothing moves any more";
     EXPECT_EQ(animate_view(app.view.view_transition, start + 0.56, true).pose, target);
     EXPECT_EQ(app.view.layout_root, big) << "the layout returns to the focus once the zoom is over";
-    app_frame(app, start + 0.6);
-    EXPECT_EQ(app.view.layout_cache.layout_focus, big);
+    EXPECT_EQ(app.view.layout_cache.layout_focus, big) << "and is drawn so in the same frame";
+    EXPECT_EQ(settled.repaint_in, 0.0) << "with one more frame to show it";
+    EXPECT_FALSE(app_frame(app, start + 0.6).repaint_in) << "nothing moves any more";
 
     // Assistive technology hears the focus and its size.
     std::vector<WidgetInfo> info;
