@@ -29,14 +29,19 @@ std::uint32_t child_named(const ScanRecord& r, std::uint32_t parent, const std::
     return 0;
 }
 
-TEST(ScanPreview, RemovedItemsCountOnceAndOnlyBelowTheirNode) {
+// /root: a/ (x.bin 300, y.bin 100) and b.bin 200.
+ScanRecord a_with_x_and_y_and_b() {
     std::vector<ScanEntry> inner;
     inner.push_back(category_of("x.bin", 300, 0));
     inner.push_back(category_of("y.bin", 100, 0));
     std::vector<ScanEntry> top;
     top.push_back(make_folder_entry("a", std::move(inner)));
     top.push_back(category_of("b.bin", 200, 0));
-    ScanRecord r = record_of(std::move(top));
+    return record_of(std::move(top));
+}
+
+TEST(ScanPreview, RemovedItemsCountOnceAndOnlyBelowTheirNode) {
+    ScanRecord r = a_with_x_and_y_and_b();
     const std::uint32_t a = child_named(r, 0, "a");
     const std::uint32_t x = child_named(r, a, "x.bin");
     r.removed[x] = 1;
@@ -54,13 +59,7 @@ TEST(ScanPreview, RemovedItemsCountOnceAndOnlyBelowTheirNode) {
 // it, as the rings page sizes it; a queued item that is gone counts nothing; a change of marks
 // (with its generation) is seen, the same queue and marks come from the cache.
 TEST(ScanPreview, QueuedBytesLeaveOutWhatWasMovedToTheTrash) {
-    std::vector<ScanEntry> inner;
-    inner.push_back(category_of("x.bin", 300, 0));
-    inner.push_back(category_of("y.bin", 100, 0));
-    std::vector<ScanEntry> top;
-    top.push_back(make_folder_entry("a", std::move(inner)));
-    top.push_back(category_of("b.bin", 200, 0));
-    ScanRecord r = record_of(std::move(top));
+    ScanRecord r = a_with_x_and_y_and_b();
     const std::uint32_t a = child_named(r, 0, "a");
     const std::uint32_t b = child_named(r, 0, "b.bin");
     const std::uint32_t x = child_named(r, a, "x.bin");
