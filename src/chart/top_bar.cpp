@@ -58,7 +58,7 @@ void top_bar_buttons(ChartContext& c, float right_x, ChartEffects& fx) {
     const float ppp = c.ui.pixels_per_point;
     const float side = TOP_BAR_BUTTON_POINTS * ppp;
     const float gap = ImGui::GetStyle().ItemSpacing.x;
-    const Color32 tint = current_theme().text;
+    const Color32 tint = c.ui.theme.text;
     const float y = ImGui::GetCursorScreenPos().y;
     float x = right_x;
 
@@ -95,7 +95,7 @@ void top_bar_buttons(ChartContext& c, float right_x, ChartEffects& fx) {
     ImGui::SetNextWindowPos(ImVec2(response.max_x, response.max_y + 4 * ppp), ImGuiCond_Always, ImVec2(1, 0));
     if (ImGui::BeginPopup(PALETTE_POPUP)) {
         Palette chosen = c.settings.palette;
-        if (palette_popup(chosen, c.ui.fonts.button, ppp)) {
+        if (palette_popup(chosen, c.ui.fonts.button, c.ui.theme, ppp)) {
             fx.palette = chosen;
             ImGui::CloseCurrentPopup();
         }
