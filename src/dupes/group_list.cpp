@@ -68,7 +68,7 @@ void header_row(const DupesState& state, std::size_t g, std::size_t present, con
     item.color = at_factor(look.theme.text_weak, 0.7f);
     item.selected = open;
     item.queued = group_facts(state, g).all_extras_queued;
-    const WidgetResponse r = mark_box(item, look.ppp);
+    const WidgetResponse r = mark_box(item, look.theme, look.ppp);
     if (r.hovered) {
         const std::string tip = tr_args(current_language(), "dupes.group_tip",
                                         {{"n", std::to_string(present)},

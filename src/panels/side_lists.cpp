@@ -145,7 +145,7 @@ void contents_section(const ListSource& src, std::uint32_t focus, std::span<cons
                 item.color = static_cast<std::size_t>(i) < colors.size() ? colors[static_cast<std::size_t>(i)]
                                                                         : src.theme.text_weak;
                 ImGui::PushID(i);
-                const WidgetResponse r = mark_box(item, ppp);
+                const WidgetResponse r = mark_box(item, src.theme, ppp);
                 if (target) offer_drag(src, *target);
                 ImGui::PopID();
                 report(actions, target, r, item.is_folder);
@@ -203,7 +203,7 @@ void largest_files_section(const ListSource& src, std::uint32_t focus, std::span
             item.queued = is_marked(src, file);
             item.color = branch_color(nodes, focus, file, entries, colors, files_color, src.theme.text_weak);
             ImGui::PushID(static_cast<int>(i));
-            const WidgetResponse r = mark_box(item, ppp);
+            const WidgetResponse r = mark_box(item, src.theme, ppp);
             offer_drag(src, file);
             ImGui::PopID();
             if (r.hovered) {
