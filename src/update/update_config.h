@@ -17,7 +17,7 @@ inline constexpr std::uint64_t UPDATE_CHECK_PERIOD = 86'400;
 inline constexpr std::uint64_t MAX_SMALL_FILE_BYTES = 1 << 20;
 
 struct UpdateConfig {
-    std::string manifest_url;
+    std::string manifest_url;  // empty: this build has no update address and never checks
     std::string download_page_url;
     std::string release_public_key;       // ASCII-armoured OpenPGP public key
     std::string release_key_fingerprint;  // 40 lower-case hexadecimal digits
