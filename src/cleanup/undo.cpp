@@ -16,6 +16,7 @@ std::string put_back_error_text(const Error& error) {
     if (error.kind == ErrorKind::NotFound && error.errno_value == 0)
         return tr_args(current_language(), "trash.err_not_found", {{"trash", trash_display_name()}});
     if (error.errno_value == EEXIST) return tr(current_language(), "trash.err_exists");
+    if (error.errno_value == ELOOP) return tr_args(current_language(), "trash.err_link", {{"path", error.text}});
     return error.text;
 }
 
