@@ -101,12 +101,13 @@ CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>&
         effects.notice = std::move(*outcome.refused);
         return effects;
     }
-    const std::size_t moved_count = outcome.moved.size();
-    if (moved_count > job.taken) {
+    if (outcome.moved.size() > job.taken) {
         std::vector<MovedItem> rest(std::make_move_iterator(outcome.moved.begin() + static_cast<std::ptrdiff_t>(job.taken)),
                                     std::make_move_iterator(outcome.moved.end()));
         take_moved(state, scans, current_scan, total_sizes, job, std::move(rest), effects);
     }
+    // What stays in the Trash: items put back while the move ran are not counted.
+    const std::size_t moved_count = outcome.moved.size() - std::min(job.put_back, outcome.moved.size());
     const std::string trash = trash_display_name();
     const auto index = scan_index_by_id(scans, job.scan_id);
     if (!index) {

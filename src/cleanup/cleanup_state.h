@@ -96,6 +96,7 @@ struct CleanupJob {
     bool undo_open = false;                   // the top undo entry is this move's, and grows with it
     std::vector<std::uint32_t> found_nodes;   // taken items placed in the tree (current indices)
     std::uint64_t found_size = 0;             // their sizes, as far as the shown scan's table knew them
+    std::size_t put_back = 0;                 // taken items an undo put back while the move ran
 };
 
 // What one put-back did.

@@ -53,8 +53,15 @@ CleanupEffects undo_last(CleanupState& state, std::vector<ScanRecord>& scans, co
         effects.notice = tr_args(current_language(), "trash.wait", {{"trash", trash_display_name()}});
         return effects;
     }
-    // The move's next items open an entry of their own.
-    if (state.cleanup_job) state.cleanup_job->undo_open = false;
+    if (state.cleanup_job) {
+        // The move's next items open an entry of their own, and its notice counts only what
+        // stays in the Trash.
+        CleanupJob& job = *state.cleanup_job;
+        job.undo_open = false;
+        job.put_back += std::get<UndoMoved>(state.undo_stack.back()).items.size();
+        job.found_nodes.clear();
+        job.found_size = 0;
+    }
     if (state.undo_stack.empty()) {
         effects.notice = tr(current_language(), "undo.nothing");
         return effects;

@@ -462,12 +462,14 @@ TEST(CleanupRoundTrip, AMoveHeldUpByOneItemPutsBackWhatItMovedAndNamesTheItemItW
     EXPECT_EQ(undo_last(f.state, f.scans, {}).notice, "Wait until the move to the Trash has finished.");
     EXPECT_EQ(f.state.undo_stack.size(), queue_edits);
 
-    // The held item moves: it has an undo entry of its own, and the notice counts the move.
+    // The held item moves: it has an undo entry of its own, and the notice counts what stays
+    // in the Trash.
     let_go.now();
     std::vector<CleanupEffects> seen;
     poll_until_idle(f, seen);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_TRUE(seen[0].notice->starts_with("Moved 3 items")) << *seen[0].notice;
+    EXPECT_EQ(seen[0].notice, "Moved 1 item (" + format_size(sum_sizes(f, {"c.txt"})) +
+                                  ") to the Trash. Empty the Trash to free the space.");
     EXPECT_FALSE(exists_no_follow(f.root / "c.txt"));
     ASSERT_TRUE(moved_entry());
     ASSERT_EQ(moved_entry()->items.size(), 1u);
