@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "support/fixture_tree.h"
+#include "virtual_screen.h"
 
 namespace qf::test {
 
@@ -16,25 +17,9 @@ struct RealInput {
     void xdo(const std::string& args) const { run_command("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null"); }
     static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     void move(int px, int py) const { xdo("mousemove " + std::to_string(px) + " " + std::to_string(py)); }
-    void click(int px, int py) const {
-        move(px, py);
-        pause(120);
-        xdo("mousedown 1");
-        pause(90);
-        xdo("mouseup 1");
-        pause(150);
-    }
+    void click(int px, int py) const { press_and_release(display, px, py); }
     // `name` pressed while `modifier` is held ("z" with "ctrl").
-    void key(const std::string& name, const std::string& modifier) const {
-        xdo("keydown " + modifier);
-        pause(40);
-        xdo("keydown " + name);
-        pause(60);
-        xdo("keyup " + name);
-        pause(40);
-        xdo("keyup " + modifier);
-        pause(60);
-    }
+    void key(const std::string& name, const std::string& modifier) const { hold_key(display, name, modifier); }
     // Press on (fx, fy), move there in small steps with the button held, rest, release.
     void drag(int fx, int fy, int tx, int ty) const {
         move(fx, fy);
