@@ -175,6 +175,53 @@ TEST_F(QueueCheckFrames, TheMenusOwnAnswerQueuesAtOnceAndACheckThatDiesDropsItsI
     EXPECT_TRUE(app->cleanup.queue_edits.empty());
 }
 
+// A check that never answers (an item on a mount that stopped answering) is given up after a
+// few seconds: its item is refused with the reason, and the edits behind it (Clear, another
+// item, undo) go on in order.
+TEST_F(QueueCheckFrames, ACheckThatNeverAnswersIsGivenUpAndTheEditsBehindItGoOn) {
+    MonoTime clock = mono_now();
+    set_mono_clock_for_tests([&] { return clock; });
+    struct ClockBack {
+        ~ClockBack() { set_mono_clock_for_tests({}); }
+    } clock_back;
+    queue_node_for_cleanup(*app, node("a"));
+    held->answer(0, {std::nullopt});
+    step();
+    ASSERT_EQ(queue(), (std::vector<std::uint32_t>{node("a")}));
+
+    app->view.chart_selection = node("b");
+    press(SDL_SCANCODE_DELETE);
+    ASSERT_EQ(held->asked.size(), 2u);
+    apply_cleanup_effects(*app, request_queue_edit(app->cleanup, app->home.scans, app->view.current_scan,
+                                                   QueueEditKind::Clear, app->repaint));
+    app->view.chart_selection = node("c");
+    press(SDL_SCANCODE_DELETE);
+    clock += QUEUE_CHECK_LIMIT - std::chrono::milliseconds(1);
+    step();
+    EXPECT_EQ(queue(), (std::vector<std::uint32_t>{node("a")})) << "everything still waits";
+    EXPECT_TRUE(shows("Checking before queueing\u2026"));
+
+    // The limit: b is refused, saying why; the Clear empties the queue; c gets its own check.
+    clock += std::chrono::milliseconds(1);
+    step();
+    EXPECT_EQ(toast(), "b isn't queued: its drive didn't answer in time.");
+    EXPECT_TRUE(queue().empty());
+    ASSERT_EQ(held->asked.size(), 3u);
+    EXPECT_EQ(held->asked[2], (std::vector<std::filesystem::path>{"/data/c"}));
+    held->answer(1, {std::nullopt});  // the late answer about b changes nothing
+    held->answer(2, {std::nullopt});
+    step();
+    EXPECT_EQ(queue(), (std::vector<std::uint32_t>{node("c")}));
+    step();
+    EXPECT_FALSE(shows("Checking before queueing\u2026"));
+
+    // Undo takes c back out, then brings back what the Clear emptied.
+    press(SDL_SCANCODE_Z);
+    EXPECT_TRUE(queue().empty());
+    press(SDL_SCANCODE_Z);
+    EXPECT_EQ(queue(), (std::vector<std::uint32_t>{node("a")}));
+}
+
 // A row dropped on the cleanup panel is queued late in the frame, after the side panel drew
 // its rows; the frame asked for next tints the row in the side panel as well as in the chart,
 // and so does the frame that takes a check's answer. Nothing waits for the pointer to move.
