@@ -1,12 +1,21 @@
 // The cleanup confirmation with a long queue: one frame of the dialog (rows refreshed from
 // their cache, the visible rows drawn) over a queue of 5,000 files of a 500,000-node tree,
-// and the rows' one computation when the queue changes. Prints CPU time per frame.
+// and the rows' one computation when the queue changes. Then the dialog's frames as the
+// window runs them (state held, rows refreshed, dialog drawn, answer applied) with 5,000,
+// 10,000 and 20,000 queued items that the Trash check answers all risky: the frame that takes
+// the answers, the frame that removes a row together with the frame after it, and a frame in
+// which nothing changes. Prints CPU time per frame; the goal for each is 4 ms at 20,000.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "cleanup/cleanup_job.h"
 #include "cleanup/cleanup_state.h"
 #include "cleanup/confirm_dialog.h"
 #include "cleanup/confirm_rows.h"
@@ -79,6 +88,148 @@ void BM_ConfirmRowsBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_ConfirmRowsBuild)->Unit(benchmark::kMillisecond);
 
+// The generated tree with `count` of its files queued, spread over the whole tree, in a
+// headless context of its own.
+struct RiskyQueue {
+    ImGuiContext* context = headless_context();
+    std::vector<qf::ScanRecord> scans;
+    std::vector<std::uint64_t> sizes;
+    qf::CleanupState cleanup;
+    std::optional<qf::Sender<qf::RiskCheckAnswer>> answers;  // the stand-in check's sending end
+    std::size_t asked = 0;
+    qf::RiskCheckStarter starter;
+    const qf::CleanupLook look{1.0f, nullptr, qf::dark_theme(), "Trash", "Ctrl+"};
+    const qf::CleanupStart start{};
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+
+    explicit RiskyQueue(std::size_t count) {
+        const Queue& base = queue();
+        qf::ScanRecord scan;
+        scan.target = base.scan.target;
+        scan.tree = base.scan.tree;
+        scan.scan_id = 7;
+        sizes = base.sizes;
+        const auto& tree = scan.tree->nodes;
+        std::size_t files = 0;
+        for (const auto& node : tree) files += node.kind == qf::NodeKind::File ? 1 : 0;
+        const std::size_t step = files / count;
+        std::size_t seen = 0;
+        for (std::uint32_t i = 0; i < tree.size() && scan.cleanup_queue.size() < count; ++i) {
+            if (tree[i].kind == qf::NodeKind::File && seen++ % step == 0) scan.cleanup_queue.push_back(i);
+        }
+        scans.push_back(std::move(scan));
+        // The check answers only when the benchmark sends its answers.
+        starter = [this](std::vector<std::filesystem::path> paths) {
+            auto [sender, receiver] = qf::make_channel<qf::RiskCheckAnswer>();
+            answers = sender;
+            asked = paths.size();
+            return std::move(receiver);
+        };
+    }
+    RiskyQueue(const RiskyQueue&) = delete;
+    RiskyQueue& operator=(const RiskyQueue&) = delete;
+    ~RiskyQueue() { ImGui::DestroyContext(context); }
+
+    // One frame of the open dialog as the window runs it; `remove` stands for a click on that
+    // row's remove button.
+    void frame(std::optional<std::uint64_t> remove = std::nullopt) {
+        ImGui::NewFrame();
+        qf::ConfirmState* shown =
+            qf::hold_confirm_state(cleanup, scans, 0, starter, now, std::chrono::hours(1));
+        if (!shown) {
+            ImGui::Render();
+            return;
+        }
+        qf::refresh_confirm_rows(shown->rows, scans[0].cleanup_queue, scans[0], sizes);
+        ImGui::Begin("dialog", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+        qf::ConfirmFrame out = qf::show_cleanup_confirm(*shown, look);
+        ImGui::End();
+        ImGui::Render();
+        if (remove) out.answer.remove_index = remove;
+        benchmark::DoNotOptimize(qf::apply_confirm_answer(cleanup, scans, 0, out.answer, false, start));
+    }
+
+    // The dialog opened afresh and its check asked, with no answer yet.
+    void open() {
+        qf::forget_confirm_state(cleanup);
+        cleanup.confirm_open = true;
+        frame();
+    }
+
+    // Every asked item answered risky, waiting in the channel.
+    void answer_all_risky() {
+        for (std::size_t i = 0; i < asked; ++i) {
+            qf::RiskCheckAnswer answer;
+            answer.index = i;
+            answer.reason = "on a network drive that has no usable Trash";
+            answers->send(std::move(answer));
+        }
+    }
+
+    // The dialog open with every answer taken in.
+    void open_answered() {
+        open();
+        answer_all_risky();
+        frame();
+    }
+};
+
+void report(benchmark::State& state, const RiskyQueue& q) {
+    state.counters["queued"] = static_cast<double>(q.scans[0].cleanup_queue.size());
+    state.counters["risky"] =
+        q.cleanup.confirm_state ? static_cast<double>(q.cleanup.confirm_state->risky.size()) : 0.0;
+}
+
+// The frame in which every item's answer arrives, all risky.
+void BM_RiskAnswerFrame(benchmark::State& state, std::size_t count) {
+    RiskyQueue q(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        q.open();
+        q.answer_all_risky();
+        state.ResumeTiming();
+        q.frame();
+    }
+    report(state, q);
+}
+
+// A click on one row's remove button, and the frame after it that shows the shorter list.
+void BM_RemoveRowFrame(benchmark::State& state, std::size_t count) {
+    RiskyQueue q(count);
+    q.open_answered();
+    std::uint64_t turn = 0;
+    for (auto _ : state) {
+        const std::size_t left = q.scans[0].cleanup_queue.size();
+        q.frame((turn++ * 7919) % left);
+        q.frame();
+    }
+    report(state, q);
+}
+
+// A frame of the open dialog in which nothing changes.
+void BM_SteadyFrame(benchmark::State& state, std::size_t count) {
+    RiskyQueue q(count);
+    q.open_answered();
+    for (auto _ : state) q.frame();
+    report(state, q);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    for (const std::size_t count : {5000, 10000, 20000}) {
+        const std::string tail = "/" + std::to_string(count) + "_risky";
+        benchmark::RegisterBenchmark(("BM_RiskAnswerFrame" + tail).c_str(), BM_RiskAnswerFrame, count)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(8);
+        benchmark::RegisterBenchmark(("BM_RemoveRowFrame" + tail).c_str(), BM_RemoveRowFrame, count)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(20);
+        benchmark::RegisterBenchmark(("BM_SteadyFrame" + tail).c_str(), BM_SteadyFrame, count)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
