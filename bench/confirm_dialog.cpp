@@ -19,6 +19,7 @@
 #include "cleanup/cleanup_state.h"
 #include "cleanup/confirm_dialog.h"
 #include "cleanup/confirm_rows.h"
+#include "cleanup/queue_changes.h"
 #include "core/scan_record.h"
 #include "core/tree.h"
 #include "synthetic_tree.h"
@@ -38,7 +39,7 @@ Queue& queue() {
         auto* q = new Queue;
         std::uint64_t nodes = 0;
         q->scan.target.root = "/bench/root";
-        qf::ScanEntry root = qf::make_folder_entry("root", bench::synthetic_folders(nodes, 50));
+        qf::ScanEntry root = qf::make_folder_entry("/bench/root", bench::synthetic_folders(nodes, 50));
         nodes += 1;
         q->scan.tree = std::make_shared<qf::ScanTree>(qf::build_tree(std::move(root), nodes));
         q->scan.scan_id = 1;
@@ -47,7 +48,7 @@ Queue& queue() {
         for (const auto& node : tree) q->sizes.push_back(node.size);
         std::uint32_t files = 0;
         for (std::uint32_t i = 0; i < tree.size() && q->scan.cleanup_queue.size() < 5000; ++i) {
-            if (tree[i].kind == qf::NodeKind::File && files++ % 50 == 0) q->scan.cleanup_queue.push_back(i);
+            if (tree[i].kind == qf::NodeKind::File && files++ % 50 == 0) qf::queue_append(q->scan, i);
         }
         return q;
     }();
@@ -59,7 +60,7 @@ void BM_ConfirmFrame(benchmark::State& state) {
     Queue& q = queue();
     ImGuiContext* context = headless_context();
     qf::ConfirmState confirm;
-    confirm.queue_snapshot = q.scan.cleanup_queue;
+    confirm.queue_snapshot = q.scan.cleanup_queue.ids();
     confirm.scan_id = q.scan.scan_id;
     // A few risky items, as a slow network share would give.
     for (std::size_t i = 0; i < q.scan.cleanup_queue.size(); i += 500)
@@ -67,7 +68,7 @@ void BM_ConfirmFrame(benchmark::State& state) {
     const qf::CleanupLook look{1.0f, nullptr, qf::dark_theme(), "Trash", "Ctrl+"};
     for (auto _ : state) {
         ImGui::NewFrame();
-        qf::refresh_confirm_rows(confirm.rows, q.scan.cleanup_queue, q.scan, q.sizes);
+        qf::refresh_confirm_rows(confirm.rows, q.scan, q.sizes);
         ImGui::Begin("dialog", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
         benchmark::DoNotOptimize(qf::show_cleanup_confirm(confirm, look));
         ImGui::End();
@@ -83,7 +84,7 @@ BENCHMARK(BM_ConfirmFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime
 void BM_ConfirmRowsBuild(benchmark::State& state) {
     Queue& q = queue();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(qf::build_confirm_rows(q.scan.cleanup_queue, q.scan, q.sizes, std::nullopt));
+        benchmark::DoNotOptimize(qf::build_confirm_rows(q.scan, q.sizes, std::nullopt));
     }
 }
 BENCHMARK(BM_ConfirmRowsBuild)->Unit(benchmark::kMillisecond);
@@ -115,7 +116,7 @@ struct RiskyQueue {
         const std::size_t step = files / count;
         std::size_t seen = 0;
         for (std::uint32_t i = 0; i < tree.size() && scan.cleanup_queue.size() < count; ++i) {
-            if (tree[i].kind == qf::NodeKind::File && seen++ % step == 0) scan.cleanup_queue.push_back(i);
+            if (tree[i].kind == qf::NodeKind::File && seen++ % step == 0) qf::queue_append(scan, i);
         }
         scans.push_back(std::move(scan));
         // The check answers only when the benchmark sends its answers.
@@ -140,7 +141,7 @@ struct RiskyQueue {
             ImGui::Render();
             return;
         }
-        qf::refresh_confirm_rows(shown->rows, scans[0].cleanup_queue, scans[0], sizes);
+        qf::refresh_confirm_rows(shown->rows, scans[0], sizes);
         ImGui::Begin("dialog", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
         qf::ConfirmFrame out = qf::show_cleanup_confirm(*shown, look);
         ImGui::End();
@@ -206,6 +207,13 @@ void BM_RemoveRowFrame(benchmark::State& state, std::size_t count) {
     report(state, q);
 }
 
+// The frame that opens the dialog on the queue: its rows made, its Trash check asked.
+void BM_OpenFrame(benchmark::State& state, std::size_t count) {
+    RiskyQueue q(count);
+    for (auto _ : state) q.open();
+    report(state, q);
+}
+
 // A frame of the open dialog in which nothing changes.
 void BM_SteadyFrame(benchmark::State& state, std::size_t count) {
     RiskyQueue q(count);
@@ -225,6 +233,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_RemoveRowFrame" + tail).c_str(), BM_RemoveRowFrame, count)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(20);
+        benchmark::RegisterBenchmark(("BM_OpenFrame" + tail).c_str(), BM_OpenFrame, count)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(8);
         benchmark::RegisterBenchmark(("BM_SteadyFrame" + tail).c_str(), BM_SteadyFrame, count)
             ->Unit(benchmark::kMillisecond);
     }

@@ -17,7 +17,7 @@ std::optional<ConfirmFrame> draw_confirm_layer(App& app) {
     ConfirmState* state = hold_confirm_state(app.cleanup, app.home.scans, shown, default_trash_setup(), app.repaint);
     if (!state) return std::nullopt;
     const ScanRecord& scan = app.home.scans[*shown];
-    refresh_confirm_rows(state->rows, scan.cleanup_queue, scan, total_sizes(app.view));
+    refresh_confirm_rows(state->rows, scan, total_sizes(app.view));
     // The answers of the risk check arrive on their own; look again soon while it runs.
     if (state->check) request_repaint(app.ui, 0.1);
     CleanupLook look{app.ui.pixels_per_point, &app.ui.fonts, app.ui.theme, trash_display_name(), ctrl_key_text()};

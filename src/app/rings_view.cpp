@@ -256,7 +256,7 @@ void rings_view(App& app, const PanelRect& area, double now) {
     const bool node_dragged = payload && ImGui::GetDragDropPayload()->IsDataType(NODE_DRAG_PAYLOAD);
     const CleanupLook look{app.ui.pixels_per_point, &fonts, app.ui.theme, trash_display_name(), ctrl_key_text()};
     const CleanupPanelRequests panel = cleanup_panel(
-        cleanup_panel_facts(app.cleanup, scans, *view.current_scan, total_sizes(view), node_dragged), look, rect.x1, rect.y1);
+        cleanup_panel_facts(app.cleanup, scans, *view.current_scan, node_dragged), look, rect.x1, rect.y1);
     carry_out_panel_requests(app, panel);
 
     dispatch(app, actions, now);

@@ -6,6 +6,7 @@
 #include "cleanup/cleanup_queue.h"
 #include "cleanup/confirm_risk.h"
 #include "cleanup/protection.h"
+#include "cleanup/queue_changes.h"
 #include "cleanup/scan_by_id.h"
 #include "cleanup/trash_risk.h"
 #include "cleanup/trash_worker.h"
@@ -113,7 +114,7 @@ CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>&
     const auto contains = [](const std::vector<std::uint32_t>& list, std::uint32_t node) {
         return std::find(list.begin(), list.end(), node) != list.end();
     };
-    std::erase_if(scan.cleanup_queue, [&](std::uint32_t node) {
+    queue_erase_if(scan, [&](std::uint32_t node) {
         return !contains(failed_now, node) && contains(found_nodes, node);
     });
     // A risky item never leaves its place: it is reported as one that stayed.
@@ -192,22 +193,20 @@ ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanReco
         // The dialog was opened for a scan that is no longer the shown one.
         return drop();
     }
-    const auto only_removed = [&](const std::vector<std::uint32_t>& before) {
-        // The queue is what it was less some rows, in the same order.
-        std::size_t at = 0;
-        for (const std::uint32_t node : before) {
-            if (at < scan.cleanup_queue.size() && scan.cleanup_queue[at] == node) ++at;
+    const CleanupQueue& queue = scan.cleanup_queue;
+    if (state.confirm_state && state.confirm_state->queue_revision != queue.revision()) {
+        // Rows taken out of the queue only leave the state; any other change asks afresh.
+        if (const auto gone = rows_removed(state.confirm_state->queue_snapshot, queue)) {
+            drop_removed_rows(*state.confirm_state, *gone, queue);
+            if (!gone->empty()) state.confirm_state->acknowledged = false;
+        } else {
+            state.confirm_state.reset();
         }
-        return at == scan.cleanup_queue.size();
-    };
-    if (state.confirm_state && state.confirm_state->queue_snapshot != scan.cleanup_queue &&
-        only_removed(state.confirm_state->queue_snapshot)) {
-        drop_removed_rows(*state.confirm_state, scan.cleanup_queue);
-        state.confirm_state->acknowledged = false;
     }
-    if (!state.confirm_state || state.confirm_state->queue_snapshot != scan.cleanup_queue) {
+    if (!state.confirm_state) {
         state.confirm_state = ConfirmState{};
-        state.confirm_state->queue_snapshot = scan.cleanup_queue;
+        state.confirm_state->queue_snapshot = queue.ids();
+        state.confirm_state->queue_revision = queue.revision();
         state.confirm_state->scan_id = scan.scan_id;
         state.confirm_state->check = start_risk_check(scan.cleanup_queue, scan, starter, now);
     }
@@ -230,9 +229,13 @@ CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>
     if (!state.confirm_state || !current_scan || *current_scan >= scans.size() ||
         scans[*current_scan].scan_id != state.confirm_state->scan_id)
         return effects;
+    // What the move needs of the dialog, taken only when it may start (not in every frame).
     std::vector<std::uint32_t> risky_nodes;
-    for (const auto& item : state.confirm_state->risky) risky_nodes.push_back(item.node);
-    std::vector<ConfirmedItem> confirmed = state.confirm_state->confirmed;
+    std::vector<ConfirmedItem> confirmed;
+    if (answer.confirmed) {
+        for (const auto& item : state.confirm_state->risky) risky_nodes.push_back(item.node);
+        confirmed = state.confirm_state->confirmed;
+    }
     if (answer.remove_index) unqueue_at(state, scans, current_scan, *answer.remove_index);
     if (scans[*current_scan].cleanup_queue.empty() || closed) {
         state.confirm_open = false;

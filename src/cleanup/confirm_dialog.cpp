@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cleanup/confirm_risk.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
 #include "ui/screen_text.h"
@@ -119,13 +120,6 @@ void note_frame(const Ctx& c, Color32 fill, Color32 border, Body body) {
 }
 
 Color32 accent_of(const ThemeColors& theme) { return theme.dark ? rgb(82, 138, 244) : rgb(42, 92, 198); }
-
-const RiskyItem* risk_of(const ConfirmState& state, std::uint32_t node) {
-    for (const auto& item : state.risky) {
-        if (item.node == node) return &item;
-    }
-    return nullptr;
-}
 
 }  // namespace
 

@@ -41,11 +41,12 @@ bool in_cloud_folder(const std::filesystem::path& path, const std::optional<std:
     return is_cloud_folder_name(first);
 }
 
-ConfirmRows build_confirm_rows(std::span<const std::uint32_t> queue, const ScanRecord& scan,
-                               SizeView total_sizes,
+ConfirmRows build_confirm_rows(const ScanRecord& scan, SizeView total_sizes,
                                const std::optional<std::filesystem::path>& home) {
+    const CleanupQueue& queue = scan.cleanup_queue;
     ConfirmRows out;
-    out.queue.assign(queue.begin(), queue.end());
+    out.built = true;
+    out.queue_revision = queue.revision();
     out.generation = scan.generation;
     out.sizes_count = total_sizes.size();
     const auto& nodes = scan.tree->nodes;
@@ -76,12 +77,24 @@ ConfirmRows build_confirm_rows(std::span<const std::uint32_t> queue, const ScanR
     return out;
 }
 
-void refresh_confirm_rows(ConfirmRows& rows, std::span<const std::uint32_t> queue, const ScanRecord& scan,
-                          SizeView total_sizes) {
-    if (rows.generation == scan.generation && rows.sizes_count == total_sizes.size() &&
-        std::equal(rows.queue.begin(), rows.queue.end(), queue.begin(), queue.end()))
+void refresh_confirm_rows(ConfirmRows& rows, const ScanRecord& scan, SizeView total_sizes) {
+    if (rows.built && rows.queue_revision == scan.cleanup_queue.revision() && rows.generation == scan.generation &&
+        rows.sizes_count == total_sizes.size())
         return;
-    rows = build_confirm_rows(queue, scan, total_sizes, home_dir());
+    rows = build_confirm_rows(scan, total_sizes, home_dir());
+}
+
+void drop_confirm_rows(ConfirmRows& rows, std::span<const std::uint32_t> gone, std::uint64_t queue_revision) {
+    rows.queue_revision = queue_revision;
+    if (gone.empty()) return;
+    std::erase_if(rows.rows, [&](const ConfirmRow& row) {
+        if (!std::binary_search(gone.begin(), gone.end(), row.node)) return false;
+        rows.files -= row.files;
+        rows.size -= row.size;
+        return true;
+    });
+    rows.any_caution = std::any_of(rows.rows.begin(), rows.rows.end(), [](const ConfirmRow& row) { return row.caution; });
+    rows.any_cloud = std::any_of(rows.rows.begin(), rows.rows.end(), [](const ConfirmRow& row) { return row.cloud; });
 }
 
 }  // namespace qf

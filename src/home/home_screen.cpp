@@ -610,8 +610,7 @@ std::vector<CleanupCardRow> cleanup_rows(const HomeState& home) {
         row.name = root_display_name(home.disks, scan.target);
         row.scan_index = i;
         row.count = scan.cleanup_queue.size();
-        for (const std::uint32_t node : scan.cleanup_queue)
-            if (node < scan.tree->nodes.size()) row.bytes += scan.tree->nodes[node].size;
+        row.bytes = scan.cleanup_queue.bytes();
         rows.push_back(std::move(row));
     }
     return rows;

@@ -6,6 +6,7 @@
 
 #include "cleanup/confirm_risk.h"
 #include "cleanup/confirm_rows.h"
+#include "cleanup/queue_changes.h"
 #include "cleanup_fixture.h"
 #include "settings/format.h"
 #include "ui/widget_frame.h"
@@ -23,11 +24,11 @@ struct DialogFrames {
     std::vector<std::uint64_t> sizes;
 
     explicit DialogFrames(std::vector<std::string> names) {
-        for (const auto& name : names) f.scans[0].cleanup_queue.push_back(f.node(name));
+        for (const auto& name : names) queue_append(f.scans[0], f.node(name));
         sizes = f.sizes();
-        state.queue_snapshot = f.scans[0].cleanup_queue;
+        state.queue_snapshot = f.scans[0].cleanup_queue.ids();
         state.scan_id = f.scans[0].scan_id;
-        refresh_confirm_rows(state.rows, state.queue_snapshot, f.scans[0], sizes);
+        refresh_confirm_rows(state.rows, f.scans[0], sizes);
     }
     ConfirmFrame frame() {
         ConfirmFrame out;
