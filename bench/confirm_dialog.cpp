@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cleanup/cleanup_job.h"
@@ -30,7 +31,6 @@ namespace {
 
 struct Queue {
     qf::ScanRecord scan;
-    std::vector<std::uint64_t> sizes;
 };
 
 // Every 50th file of the generated tree, 5,000 in all, queued.
@@ -44,8 +44,6 @@ Queue& queue() {
         q->scan.tree = std::make_shared<qf::ScanTree>(qf::build_tree(std::move(root), nodes));
         q->scan.scan_id = 1;
         const auto& tree = q->scan.tree->nodes;
-        q->sizes.reserve(tree.size());
-        for (const auto& node : tree) q->sizes.push_back(node.size);
         std::uint32_t files = 0;
         for (std::uint32_t i = 0; i < tree.size() && q->scan.cleanup_queue.size() < 5000; ++i) {
             if (tree[i].kind == qf::NodeKind::File && files++ % 50 == 0) qf::queue_append(q->scan, i);
@@ -66,9 +64,9 @@ void BM_ConfirmFrame(benchmark::State& state) {
     for (std::size_t i = 0; i < q.scan.cleanup_queue.size(); i += 500)
         confirm.risky.push_back({q.scan.cleanup_queue[i], "on a network drive that has no usable Trash"});
     const qf::CleanupLook look{1.0f, nullptr, qf::dark_theme(), "Trash", "Ctrl+"};
+    confirm.rows = qf::list_confirm_rows(q.scan, std::nullopt).rows;
     for (auto _ : state) {
         ImGui::NewFrame();
-        qf::refresh_confirm_rows(confirm.rows, q.scan, q.sizes);
         ImGui::Begin("dialog", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
         benchmark::DoNotOptimize(qf::show_cleanup_confirm(confirm, look));
         ImGui::End();
@@ -84,7 +82,7 @@ BENCHMARK(BM_ConfirmFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime
 void BM_ConfirmRowsBuild(benchmark::State& state) {
     Queue& q = queue();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(qf::build_confirm_rows(q.scan, q.sizes, std::nullopt));
+        benchmark::DoNotOptimize(qf::list_confirm_rows(q.scan, std::nullopt));
     }
 }
 BENCHMARK(BM_ConfirmRowsBuild)->Unit(benchmark::kMillisecond);
@@ -94,7 +92,6 @@ BENCHMARK(BM_ConfirmRowsBuild)->Unit(benchmark::kMillisecond);
 struct RiskyQueue {
     ImGuiContext* context = headless_context();
     std::vector<qf::ScanRecord> scans;
-    std::vector<std::uint64_t> sizes;
     qf::CleanupState cleanup;
     std::optional<qf::Sender<qf::RiskCheckAnswer>> answers;  // the stand-in check's sending end
     std::size_t asked = 0;
@@ -109,7 +106,6 @@ struct RiskyQueue {
         scan.target = base.scan.target;
         scan.tree = base.scan.tree;
         scan.scan_id = 7;
-        sizes = base.sizes;
         const auto& tree = scan.tree->nodes;
         std::size_t files = 0;
         for (const auto& node : tree) files += node.kind == qf::NodeKind::File ? 1 : 0;
@@ -141,7 +137,6 @@ struct RiskyQueue {
             ImGui::Render();
             return;
         }
-        qf::refresh_confirm_rows(shown->rows, scans[0], sizes);
         ImGui::Begin("dialog", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
         qf::ConfirmFrame out = qf::show_cleanup_confirm(*shown, look);
         ImGui::End();
@@ -150,11 +145,20 @@ struct RiskyQueue {
         benchmark::DoNotOptimize(qf::apply_confirm_answer(cleanup, scans, 0, out.answer, false, start));
     }
 
-    // The dialog opened afresh and its check asked, with no answer yet.
+    // The dialog opened afresh: its first frame.
     void open() {
         qf::forget_confirm_state(cleanup);
         cleanup.confirm_open = true;
         frame();
+    }
+
+    // Frames until the rows are made and the check asked, with no answer yet.
+    void open_listed() {
+        open();
+        while (!cleanup.confirm_state || !cleanup.confirm_state->check) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            frame();
+        }
     }
 
     // Every asked item answered risky, waiting in the channel.
@@ -169,7 +173,7 @@ struct RiskyQueue {
 
     // The dialog open with every answer taken in.
     void open_answered() {
-        open();
+        open_listed();
         answer_all_risky();
         frame();
     }
@@ -186,7 +190,7 @@ void BM_RiskAnswerFrame(benchmark::State& state, std::size_t count) {
     RiskyQueue q(count);
     for (auto _ : state) {
         state.PauseTiming();
-        q.open();
+        q.open_listed();
         q.answer_all_risky();
         state.ResumeTiming();
         q.frame();
@@ -207,10 +211,26 @@ void BM_RemoveRowFrame(benchmark::State& state, std::size_t count) {
     report(state, q);
 }
 
-// The frame that opens the dialog on the queue: its rows made, its Trash check asked.
+// The frame that opens the dialog on the queue (a long queue's rows are made on a worker).
 void BM_OpenFrame(benchmark::State& state, std::size_t count) {
     RiskyQueue q(count);
     for (auto _ : state) q.open();
+    report(state, q);
+}
+
+// The frame in which a long queue's rows arrive from the worker and the Trash check is asked.
+void BM_RowsArriveFrame(benchmark::State& state, std::size_t count) {
+    RiskyQueue q(count);
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        q.open();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the worker is done by now
+        state.ResumeTiming();
+        q.frame();
+        listed += q.cleanup.confirm_state && q.cleanup.confirm_state->check ? 1 : 0;
+    }
+    state.counters["listed"] = static_cast<double>(listed) / static_cast<double>(state.iterations());
     report(state, q);
 }
 
@@ -234,6 +254,9 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(20);
         benchmark::RegisterBenchmark(("BM_OpenFrame" + tail).c_str(), BM_OpenFrame, count)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(8);
+        benchmark::RegisterBenchmark(("BM_RowsArriveFrame" + tail).c_str(), BM_RowsArriveFrame, count)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(8);
         benchmark::RegisterBenchmark(("BM_SteadyFrame" + tail).c_str(), BM_SteadyFrame, count)

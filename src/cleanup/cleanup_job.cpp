@@ -5,6 +5,7 @@
 
 #include "cleanup/cleanup_queue.h"
 #include "cleanup/confirm_risk.h"
+#include "cleanup/confirm_rows.h"
 #include "cleanup/protection.h"
 #include "cleanup/queue_changes.h"
 #include "cleanup/scan_by_id.h"
@@ -195,8 +196,11 @@ ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanReco
     }
     const CleanupQueue& queue = scan.cleanup_queue;
     if (state.confirm_state && state.confirm_state->queue_revision != queue.revision()) {
-        // Rows taken out of the queue only leave the state; any other change asks afresh.
-        if (const auto gone = rows_removed(state.confirm_state->queue_snapshot, queue)) {
+        // Rows taken out of the queue only leave the state; any other change, or one while the
+        // rows are still being made, asks afresh.
+        const auto gone = state.confirm_state->listing ? std::nullopt
+                                                       : rows_removed(state.confirm_state->queue_snapshot, queue);
+        if (gone) {
             drop_removed_rows(*state.confirm_state, *gone, queue);
             if (!gone->empty()) state.confirm_state->acknowledged = false;
         } else {
@@ -208,10 +212,27 @@ ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanReco
         state.confirm_state->queue_snapshot = queue.ids();
         state.confirm_state->queue_revision = queue.revision();
         state.confirm_state->scan_id = scan.scan_id;
-        state.confirm_state->check = start_risk_check(scan.cleanup_queue, scan, starter, now);
+        if (queue.size() <= ROWS_IN_FRAME) {
+            ConfirmListing listing = list_confirm_rows(scan, home_dir());
+            state.confirm_state->rows = std::move(listing.rows);
+            state.confirm_state->check = start_risk_check(listing, starter, now);
+        } else {
+            state.confirm_state->listing = start_confirm_listing(scan, home_dir());
+        }
     }
-    (void)poll_risk_check(*state.confirm_state, now, limit);
-    return &*state.confirm_state;
+    ConfirmState& shown = *state.confirm_state;
+    if (shown.listing) {
+        auto listing = shown.listing->try_recv();
+        if (!listing && listing.error() == RecvError::Disconnected) listing = list_confirm_rows(scan, home_dir());
+        if (listing) {
+            // The check's limit counts from here: the rows were being made until now.
+            shown.listing.reset();
+            shown.rows = std::move(listing->rows);
+            shown.check = start_risk_check(*listing, starter, now);
+        }
+    }
+    (void)poll_risk_check(shown, now, limit);
+    return &shown;
 }
 
 ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
@@ -243,8 +264,9 @@ CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>
     }
     // The button waits for the risk check and for the acknowledgement of risky items; an
     // answer that did not wait starts nothing.
-    const bool may_start = !state.confirm_state || (!state.confirm_state->check &&
-                                                     (state.confirm_state->risky.empty() || state.confirm_state->acknowledged));
+    const bool may_start =
+        !state.confirm_state || (!state.confirm_state->listing && !state.confirm_state->check &&
+                                 (state.confirm_state->risky.empty() || state.confirm_state->acknowledged));
     if (answer.confirmed && may_start) {
         state.confirm_open = false;
         state.confirm_state.reset();

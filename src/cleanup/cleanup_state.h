@@ -48,13 +48,19 @@ struct ConfirmRow {
 struct ConfirmRows {
     bool built = false;
     std::uint64_t queue_revision = 0;  // the revision of the queue these rows were made for
-    std::uint64_t generation = 0;
-    std::size_t sizes_count = 0;       // entries of the size table they were summed from
     std::vector<ConfirmRow> rows;
     std::uint64_t files = 0;
     std::uint64_t size = 0;
     bool any_caution = false;
     bool any_cloud = false;
+};
+
+// The rows of a queue, and what the Trash check is to be asked about them: the items with a
+// path, in queue order. Made once per queue, on a worker for a long one.
+struct ConfirmListing {
+    ConfirmRows rows;
+    std::vector<std::uint32_t> asked;
+    std::vector<std::filesystem::path> paths;
 };
 
 // A queued item as the risk check saw it before the user confirmed: the move takes it only
@@ -84,6 +90,7 @@ struct ConfirmState {
     std::uint64_t scan_id = 0;
     bool acknowledged = false;
     std::shared_ptr<RiskCheck> check;           // present until every asked item has an answer
+    std::optional<Receiver<ConfirmListing>> listing;  // the rows being made on a worker; no check yet
     ConfirmRows rows;
     ModalFocus focus;                           // the keyboard's place among the controls
 };

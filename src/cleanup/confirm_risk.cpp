@@ -62,16 +62,11 @@ const RiskyItem* risk_of(ConfirmState& state, std::uint32_t node) {
 }
 
 
-std::shared_ptr<RiskCheck> start_risk_check(std::span<const std::uint32_t> queue, const ScanRecord& scan,
-                                            const RiskCheckStarter& starter, std::chrono::steady_clock::time_point now) {
+std::shared_ptr<RiskCheck> start_risk_check(ConfirmListing& listing, const RiskCheckStarter& starter,
+                                            std::chrono::steady_clock::time_point now) {
     auto out = std::make_shared<RiskCheck>();
-    std::vector<std::filesystem::path> paths;
-    for (const std::uint32_t node : queue) {
-        if (auto path = node_path(scan.tree->nodes, node)) {
-            out->nodes.push_back(node);
-            paths.push_back(std::move(*path));
-        }
-    }
+    out->nodes = std::move(listing.asked);
+    std::vector<std::filesystem::path> paths = std::move(listing.paths);
     out->answered.assign(out->nodes.size(), 0);
     out->waiting = out->nodes.size();
     out->started = now;

@@ -33,9 +33,10 @@ struct RiskCheck {
 // stand-in in tests).
 using RiskCheckStarter = std::function<Receiver<RiskCheckAnswer>(std::vector<std::filesystem::path>)>;
 
-// Starts the check of the queue's items that have a path.
-std::shared_ptr<RiskCheck> start_risk_check(std::span<const std::uint32_t> queue, const ScanRecord& scan,
-                                            const RiskCheckStarter& starter, std::chrono::steady_clock::time_point now);
+// Starts the check of the listed items that have a path (the listing's `asked` and `paths`,
+// which it takes).
+std::shared_ptr<RiskCheck> start_risk_check(ConfirmListing& listing, const RiskCheckStarter& starter,
+                                            std::chrono::steady_clock::time_point now);
 
 // Takes the answers that arrived: risky items into `state.risky` (kept in queue order, put
 // in place in one pass over the asked items), the identities into `state.confirmed`. Once every item is answered, the channel closed, or

@@ -19,6 +19,8 @@ public:
     std::size_t size() const { return ids_.size(); }
     bool empty() const { return ids_.empty(); }
     std::uint32_t operator[](std::size_t position) const { return ids_[position]; }
+    // What each entry adds to bytes(), in queue order.
+    const std::vector<std::uint64_t>& entry_bytes() const { return sizes_; }
     const std::uint32_t* data() const { return ids_.data(); }
     const_iterator begin() const { return ids_.begin(); }
     const_iterator end() const { return ids_.end(); }

@@ -28,7 +28,7 @@ struct DialogFrames {
         sizes = f.sizes();
         state.queue_snapshot = f.scans[0].cleanup_queue.ids();
         state.scan_id = f.scans[0].scan_id;
-        refresh_confirm_rows(state.rows, f.scans[0], sizes);
+        state.rows = list_confirm_rows(f.scans[0], home_dir()).rows;
     }
     ConfirmFrame frame() {
         ConfirmFrame out;

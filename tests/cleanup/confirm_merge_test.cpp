@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "cleanup/protection.h"
 #include "cleanup/queue_changes.h"
 #include "cleanup_fixture.h"
+#include "core/category.h"
+#include "core/tree.h"
 
 namespace qf {
 namespace {
@@ -49,11 +52,9 @@ struct Dialog {
     std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point now = t0;
     static constexpr std::chrono::milliseconds LIMIT{3000};
-    std::vector<std::uint64_t> sizes;
 
     Dialog() {
         for (const auto& path : QUEUED) queue_append(f.scans[0], f.node(path));
-        sizes = f.sizes();
         starter = [this](std::vector<fs::path> paths) {
             EXPECT_EQ(paths.size(), QUEUED.size());
             auto [sender, receiver] = make_channel<RiskCheckAnswer>();
@@ -66,7 +67,6 @@ struct Dialog {
     ConfirmState* frame(std::optional<std::uint64_t> remove = std::nullopt) {
         ConfirmState* shown = hold_confirm_state(f.state, f.scans, 0, starter, now, LIMIT);
         if (!shown) return nullptr;
-        refresh_confirm_rows(shown->rows, f.scans[0], sizes);
         if (remove) (void)apply_confirm_answer(f.state, f.scans, 0, ConfirmAnswer{remove, false}, false, {});
         return f.state.confirm_state ? &*f.state.confirm_state : nullptr;
     }
@@ -146,7 +146,7 @@ TEST(ConfirmMerge, RisksAndRowsMatchAFreshDialogOfTheFinalQueue) {
         EXPECT_EQ(shown->check == nullptr, all_answered || expired);
 
         // The rows: those of a fresh dialog of the final queue, kept from the first build.
-        const ConfirmRows fresh = build_confirm_rows(d.f.scans[0], d.sizes, home_dir());
+        const ConfirmRows fresh = list_confirm_rows(d.f.scans[0], home_dir()).rows;
         ASSERT_EQ(shown->rows.rows.size(), fresh.rows.size());
         for (std::size_t k = 0; k < fresh.rows.size(); ++k) {
             EXPECT_EQ(shown->rows.rows[k].node, fresh.rows[k].node) << k;
@@ -157,6 +157,63 @@ TEST(ConfirmMerge, RisksAndRowsMatchAFreshDialogOfTheFinalQueue) {
         EXPECT_EQ(shown->rows.size, fresh.size);
         EXPECT_EQ(shown->queue_snapshot, d.f.scans[0].cleanup_queue.ids());
     }
+}
+
+// A queue too long for one frame: the first frame only starts making the rows; nothing can be
+// confirmed until they are there and the check has answered; then the rows are all there and
+// the check asks about every item.
+TEST(ConfirmMerge, ALongQueueIsListedOnAWorkerAndNothingStartsMeanwhile) {
+    std::vector<ScanEntry> files;
+    for (std::size_t i = 0; i < ROWS_IN_FRAME + 200; ++i) files.push_back(category_of("f" + std::to_string(i), 4096 + i, 0));
+    std::vector<ScanRecord> scans(1);
+    ScanRecord& scan = scans[0];
+    scan.target.root = "/nowhere/root";
+    scan.tree = std::make_shared<ScanTree>(build_tree(make_folder_entry("/nowhere/root", std::move(files)), 0));
+    scan.scan_id = 3;
+    for (std::uint32_t n = 1; n < scan.tree->nodes.size(); ++n) queue_append(scan, n);
+    const std::size_t count = scan.cleanup_queue.size();
+
+    std::optional<Sender<RiskCheckAnswer>> answers;
+    std::size_t asked = 0;
+    const RiskCheckStarter starter = [&](std::vector<fs::path> paths) {
+        auto [sender, receiver] = make_channel<RiskCheckAnswer>();
+        answers = sender;
+        asked = paths.size();
+        return std::move(receiver);
+    };
+    CleanupState state;
+    state.confirm_open = true;
+    const auto now = std::chrono::steady_clock::now();
+    ConfirmState* shown = hold_confirm_state(state, scans, 0, starter, now, std::chrono::hours(1));
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->listing);
+    EXPECT_FALSE(shown->check);
+    EXPECT_FALSE(shown->rows.built);
+    const auto confirm = [&] {
+        (void)apply_confirm_answer(state, scans, 0, ConfirmAnswer{std::nullopt, true}, false, {});
+        EXPECT_FALSE(state.cleanup_job);
+        EXPECT_TRUE(state.confirm_state) << "the dialog stays open";
+    };
+    confirm();
+    for (int i = 0; i < 60'000 && shown && !shown->check; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        shown = hold_confirm_state(state, scans, 0, starter, now, std::chrono::hours(1));
+    }
+    ASSERT_TRUE(shown && shown->check) << "the rows never arrived";
+    EXPECT_FALSE(shown->listing);
+    EXPECT_EQ(shown->rows.rows.size(), count);
+    EXPECT_EQ(shown->rows.size, scan.cleanup_queue.bytes());
+    EXPECT_EQ(asked, count);
+    confirm();  // the check has not answered yet
+    for (std::size_t i = 0; i < asked; ++i) {
+        RiskCheckAnswer answer;
+        answer.index = i;
+        answers->send(std::move(answer));
+    }
+    shown = hold_confirm_state(state, scans, 0, starter, now, std::chrono::hours(1));
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->check);
+    EXPECT_TRUE(shown->risky.empty());
 }
 
 }  // namespace
