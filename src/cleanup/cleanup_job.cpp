@@ -8,7 +8,7 @@
 #include "cleanup/confirm_rows.h"
 #include "cleanup/protection.h"
 #include "cleanup/queue_changes.h"
-#include "cleanup/scan_by_id.h"
+#include "core/scan_by_id.h"
 #include "cleanup/trash_risk.h"
 #include "cleanup/trash_worker.h"
 #include "core/path_compare.h"

@@ -5,7 +5,7 @@
 
 #include "cleanup/protection.h"
 #include "cleanup/queue_changes.h"
-#include "cleanup/scan_by_id.h"
+#include "core/scan_by_id.h"
 #include "cleanup/trash_worker.h"
 #include "platform/thread.h"
 #include "settings/text_lookup.h"
