@@ -10,6 +10,7 @@
 
 #include "cleanup/cleanup_state.h"
 #include "core/scan_record.h"
+#include "cleanup/queue_changes.h"
 #include "core/tree.h"
 #include "core/tree_query.h"
 #include "dupes/finder_panel.h"
@@ -54,7 +55,7 @@ World& world() {
             w->state.expanded_groups.insert(g);
         }
         // Every other copy of the first 250 groups: 5,000 queued files.
-        for (std::size_t i = 0; i < 5'000; ++i) rec.cleanup_queue.push_back(files[i * 2 + 1]);
+        for (std::size_t i = 0; i < 5'000; ++i) qf::queue_append(rec, files[i * 2 + 1]);
         w->state.outcome = std::move(outcome);
         w->state.searched_scan_id = 1;
         w->scans.push_back(std::move(rec));
@@ -72,9 +73,10 @@ void BM_DupesPageFrame(benchmark::State& bench_state) {
     for (auto _ : bench_state) {
         if (queue_changes) {
             // One item leaves or joins the queue: the states must be worked out again.
-            auto& q = w.scans[0].cleanup_queue;
-            if (q.size() == 5'000) q.pop_back();
-            else q.push_back(w.scans[0].cleanup_queue.back() + 2);
+            qf::ScanRecord& rec = w.scans[0];
+            const auto& q = rec.cleanup_queue;
+            if (q.size() == 5'000) qf::queue_erase_at(rec, q.size() - 1);
+            else qf::queue_append(rec, q[q.size() - 1] + 2);
         }
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(960, 0));

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "cleanup/queue_changes.h"
 #include "cleanup/undo_entry.h"
 #include "core/name_scripts.h"
 #include "core/scan_lookup.h"
@@ -96,7 +97,7 @@ void replace_scan_tree(App& app, std::size_t index, ScanTree tree, const std::ve
         if (!now || removed_mark(record, *now) != 0) continue;
         if (std::find(queue.begin(), queue.end(), *now) == queue.end()) queue.push_back(*now);
     }
-    record.cleanup_queue = std::move(queue);
+    queue_assign(record, std::move(queue));
 
     remap_undo_for_new_tree(app.cleanup.undo_stack, scan_id, old_nodes, new_nodes, root);
 

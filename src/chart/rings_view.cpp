@@ -275,7 +275,7 @@ ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
     const bool node_dragged = payload && ImGui::GetDragDropPayload()->IsDataType(NODE_DRAG_PAYLOAD);
     const CleanupLook look{c.ui.pixels_per_point, &fonts, c.ui.theme, trash_display_name(), ctrl_key_text()};
     const CleanupPanelRequests panel = cleanup_panel(
-        cleanup_panel_facts(c.cleanup, scans, *view.current_scan, total_sizes(view), node_dragged), look, rect.x1, rect.y1);
+        cleanup_panel_facts(c.cleanup, scans, *view.current_scan, node_dragged), look, rect.x1, rect.y1);
     fx.cleanup_panel = panel;
 
     dispatch(c, actions, now, fx);

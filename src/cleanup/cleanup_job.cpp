@@ -5,7 +5,9 @@
 
 #include "cleanup/cleanup_queue.h"
 #include "cleanup/confirm_risk.h"
+#include "cleanup/confirm_rows.h"
 #include "cleanup/protection.h"
+#include "cleanup/queue_changes.h"
 #include "core/scan_by_id.h"
 #include "cleanup/trash_risk.h"
 #include "cleanup/trash_worker.h"
@@ -70,7 +72,7 @@ void take_moved(CleanupState& state, std::vector<ScanRecord>& scans, std::option
             job.found_nodes.push_back(*now);
             if (sizes_known && *now < total_sizes.size()) job.found_size += total_sizes[*now];
             mark_removed(scan, *now);
-            std::erase(scan.cleanup_queue, *now);
+            queue_erase_if(scan, [&](std::uint32_t queued) { return queued == *now; });
             placed = true;
         }
         if (placed) {
@@ -222,27 +224,45 @@ ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanReco
         // The dialog was opened for a scan that is no longer the shown one.
         return drop();
     }
-    const auto only_removed = [&](const std::vector<std::uint32_t>& before) {
-        // The queue is what it was less some rows, in the same order.
-        std::size_t at = 0;
-        for (const std::uint32_t node : before) {
-            if (at < scan.cleanup_queue.size() && scan.cleanup_queue[at] == node) ++at;
+    const CleanupQueue& queue = scan.cleanup_queue;
+    if (state.confirm_state && state.confirm_state->queue_revision != queue.revision()) {
+        // Rows taken out of the queue only leave the state; any other change, or one while the
+        // rows are still being made, asks afresh.
+        const auto gone = state.confirm_state->listing ? std::nullopt
+                                                       : rows_removed(state.confirm_state->queue_snapshot, queue);
+        if (gone) {
+            drop_removed_rows(*state.confirm_state, *gone, queue);
+            if (!gone->empty()) state.confirm_state->acknowledged = false;
+        } else {
+            state.confirm_state.reset();
         }
-        return at == scan.cleanup_queue.size();
-    };
-    if (state.confirm_state && state.confirm_state->queue_snapshot != scan.cleanup_queue &&
-        only_removed(state.confirm_state->queue_snapshot)) {
-        drop_removed_rows(*state.confirm_state, scan.cleanup_queue);
-        state.confirm_state->acknowledged = false;
     }
-    if (!state.confirm_state || state.confirm_state->queue_snapshot != scan.cleanup_queue) {
+    if (!state.confirm_state) {
         state.confirm_state = ConfirmState{};
-        state.confirm_state->queue_snapshot = scan.cleanup_queue;
+        state.confirm_state->queue_snapshot = queue.ids();
+        state.confirm_state->queue_revision = queue.revision();
         state.confirm_state->scan_id = scan.scan_id;
-        state.confirm_state->check = start_risk_check(scan.cleanup_queue, scan, starter, now);
+        if (queue.size() <= ROWS_IN_FRAME) {
+            ConfirmListing listing = list_confirm_rows(scan, home_dir());
+            state.confirm_state->rows = std::move(listing.rows);
+            state.confirm_state->check = start_risk_check(listing, starter, now);
+        } else {
+            state.confirm_state->listing = start_confirm_listing(scan, home_dir());
+        }
     }
-    (void)poll_risk_check(*state.confirm_state, now, limit);
-    return &*state.confirm_state;
+    ConfirmState& shown = *state.confirm_state;
+    if (shown.listing) {
+        auto listing = shown.listing->try_recv();
+        if (!listing && listing.error() == RecvError::Disconnected) listing = list_confirm_rows(scan, home_dir());
+        if (listing) {
+            // The check's limit counts from here: the rows were being made until now.
+            shown.listing.reset();
+            shown.rows = std::move(listing->rows);
+            shown.check = start_risk_check(*listing, starter, now);
+        }
+    }
+    (void)poll_risk_check(shown, now, limit);
+    return &shown;
 }
 
 ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
@@ -260,9 +280,13 @@ CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>
     if (!state.confirm_state || !current_scan || *current_scan >= scans.size() ||
         scans[*current_scan].scan_id != state.confirm_state->scan_id)
         return effects;
+    // What the move needs of the dialog, taken only when it may start (not in every frame).
     std::vector<std::uint32_t> risky_nodes;
-    for (const auto& item : state.confirm_state->risky) risky_nodes.push_back(item.node);
-    std::vector<ConfirmedItem> confirmed = state.confirm_state->confirmed;
+    std::vector<ConfirmedItem> confirmed;
+    if (answer.confirmed) {
+        for (const auto& item : state.confirm_state->risky) risky_nodes.push_back(item.node);
+        confirmed = state.confirm_state->confirmed;
+    }
     if (answer.remove_index) unqueue_at(state, scans, current_scan, *answer.remove_index);
     if (scans[*current_scan].cleanup_queue.empty() || closed) {
         state.confirm_open = false;
@@ -270,8 +294,9 @@ CleanupEffects apply_confirm_answer(CleanupState& state, std::vector<ScanRecord>
     }
     // The button waits for the risk check and for the acknowledgement of risky items; an
     // answer that did not wait starts nothing.
-    const bool may_start = !state.confirm_state || (!state.confirm_state->check &&
-                                                     (state.confirm_state->risky.empty() || state.confirm_state->acknowledged));
+    const bool may_start =
+        !state.confirm_state || (!state.confirm_state->listing && !state.confirm_state->check &&
+                                 (state.confirm_state->risky.empty() || state.confirm_state->acknowledged));
     if (answer.confirmed && may_start) {
         state.confirm_open = false;
         state.confirm_state.reset();

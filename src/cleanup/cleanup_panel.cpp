@@ -109,7 +109,7 @@ void spinner_line(const Pen& p, Color32 color, const std::string& text) {
 }  // namespace
 
 CleanupPanelFacts cleanup_panel_facts(const CleanupState& state, const std::vector<ScanRecord>& scans, std::size_t shown,
-                                      SizeView total_sizes, bool dragging, std::chrono::steady_clock::time_point now) {
+                                      bool dragging, std::chrono::steady_clock::time_point now) {
     CleanupPanelFacts f;
     f.dragging = dragging;
     f.busy = state.cleanup_job.has_value() || state.put_back_job.has_value();
@@ -117,7 +117,7 @@ CleanupPanelFacts cleanup_panel_facts(const CleanupState& state, const std::vect
     const ScanRecord& scan = scans[shown];
     f.queued = scan.cleanup_queue.size();
     f.checking = queue_check_waiting(state, scan.scan_id);
-    for (const std::uint32_t node : scan.cleanup_queue) f.queued_bytes += node < total_sizes.size() ? total_sizes[node] : 0;
+    f.queued_bytes = scan.cleanup_queue.bytes();
     for (std::size_t i = 0; i < scans.size(); ++i) {
         if (i != shown) f.elsewhere += scans[i].cleanup_queue.size();
     }

@@ -16,7 +16,6 @@
 #include "cleanup/cleanup_state.h"
 #include "core/drag_payload.h"
 #include "core/scan_record.h"
-#include "core/size_view.h"
 
 namespace qf {
 
@@ -26,7 +25,7 @@ inline constexpr float CLEANUP_PANEL_INSET = 10;   // points from the chart's co
 // What the panel shows this frame, read from the state.
 struct CleanupPanelFacts {
     std::size_t queued = 0;             // the shown scan's queue length
-    std::uint64_t queued_bytes = 0;     // the sum of the queued nodes' unfiltered sizes
+    std::uint64_t queued_bytes = 0;     // the queue's bytes (its kept total)
     std::uint64_t elsewhere = 0;        // queued in the other open scans
     std::optional<std::uint64_t> done;  // a move runs: items handled
     std::uint64_t total = 0;            // a move runs: items handed to it
@@ -50,7 +49,7 @@ struct CleanupPanelRequests {
 };
 
 CleanupPanelFacts cleanup_panel_facts(const CleanupState& state, const std::vector<ScanRecord>& scans,
-                                      std::size_t shown, SizeView total_sizes, bool dragging,
+                                      std::size_t shown, bool dragging,
                                       std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 // Draws the panel with its bottom-right corner 10 points inside (right, bottom).

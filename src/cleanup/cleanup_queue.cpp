@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cleanup/protection.h"
+#include "cleanup/queue_changes.h"
 #include "core/tree_query.h"
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
@@ -28,10 +29,6 @@ bool is_removed_in_effect(const std::vector<TreeNode>& nodes, std::span<const st
     return false;
 }
 
-void drop_covered_ids(std::vector<std::uint32_t>& queue, std::span<const std::uint32_t> covered) {
-    std::erase_if(queue, [&](std::uint32_t id) { return std::find(covered.begin(), covered.end(), id) != covered.end(); });
-}
-
 namespace {
 
 std::unexpected<QueueRefusal> refuse(QueueRefusalKind kind, std::string notice = {}) {
@@ -54,8 +51,8 @@ std::expected<void, QueueRefusal> queue_node(CleanupState& state, std::vector<Sc
     }
     if (is_within_any(scan.cleanup_queue, nodes, node)) return refuse(QueueRefusalKind::AlreadyQueued);
     std::vector<std::uint32_t> covered = ids_within_node(scan.cleanup_queue, nodes, node);
-    drop_covered_ids(scan.cleanup_queue, covered);
-    scan.cleanup_queue.push_back(node);
+    queue_erase_nodes(scan, covered);
+    queue_append(scan, node);
     state.undo_stack.push_back(UndoQueued{std::move(covered), scan.scan_id, node});
     return {};
 }
@@ -98,15 +95,14 @@ void unqueue_at(CleanupState& state, std::vector<ScanRecord>& scans, std::option
     if (!current_scan || *current_scan >= scans.size() || state.cleanup_job || state.put_back_job) return;
     ScanRecord& scan = scans[*current_scan];
     if (position >= scan.cleanup_queue.size()) return;
-    const std::uint32_t node = scan.cleanup_queue[position];
-    scan.cleanup_queue.erase(scan.cleanup_queue.begin() + static_cast<std::ptrdiff_t>(position));
+    const std::uint32_t node = queue_erase_at(scan, position);
     state.undo_stack.push_back(UndoUnqueued{scan.scan_id, position, node});
 }
 
 void clear_cleanup_queue(CleanupState& state, std::vector<ScanRecord>& scans, std::uint64_t scan_index) {
     if (state.cleanup_job || state.put_back_job || scan_index >= scans.size()) return;
     ScanRecord& scan = scans[scan_index];
-    std::vector<std::uint32_t> saved = std::exchange(scan.cleanup_queue, {});
+    std::vector<std::uint32_t> saved = queue_take_all(scan);
     if (!saved.empty()) state.undo_stack.push_back(UndoCleared{std::move(saved), scan.scan_id});
 }
 

@@ -57,9 +57,6 @@ void unqueue_at(CleanupState& state, std::vector<ScanRecord>& scans, std::option
 // Empties the queue of the scan at `scan_index`; nothing while a move or a put-back runs or for a bad index.
 void clear_cleanup_queue(CleanupState& state, std::vector<ScanRecord>& scans, std::uint64_t scan_index);
 
-// The queue without every index that occurs in `covered`, order kept.
-void drop_covered_ids(std::vector<std::uint32_t>& queue, std::span<const std::uint32_t> covered);
-
 // One mark per node: 1 when the node or any folder above it is marked removed. One forward
 // pass over the breadth-first list (a parent always comes before its children).
 std::vector<std::uint8_t> removed_in_effect(const std::vector<TreeNode>& nodes, std::span<const std::uint8_t> marks);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cleanup/protection_check.h"
@@ -45,14 +46,21 @@ struct ConfirmRow {
 };
 
 struct ConfirmRows {
-    std::vector<std::uint32_t> queue;  // the snapshot these rows were made for
-    std::uint64_t generation = 0;
-    std::size_t sizes_count = 0;       // entries of the size table they were summed from
+    bool built = false;
+    std::uint64_t queue_revision = 0;  // the revision of the queue these rows were made for
     std::vector<ConfirmRow> rows;
     std::uint64_t files = 0;
     std::uint64_t size = 0;
     bool any_caution = false;
     bool any_cloud = false;
+};
+
+// The rows of a queue, and what the Trash check is to be asked about them: the items with a
+// path, in queue order. Made once per queue, on a worker for a long one.
+struct ConfirmListing {
+    ConfirmRows rows;
+    std::vector<std::uint32_t> asked;
+    std::vector<std::filesystem::path> paths;
 };
 
 // A queued item as the risk check saw it before the user confirmed: the move takes it only
@@ -62,15 +70,27 @@ struct ConfirmedItem {
     FileIdentity identity;
 };
 
+// The dialog's way from a row's node to its risk: (node, position in `risky`), sorted by node,
+// made again only when `risky` changed.
+struct RiskLookup {
+    bool built = false;
+    std::uint64_t risky_changes = 0;  // the count of changes it was made for
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> by_node;
+};
+
 // The open confirmation dialog. Keyed by the scan's id, so it can never be applied to
 // another scan that took the same position in the list.
 struct ConfirmState {
     std::vector<std::uint32_t> queue_snapshot;  // the queue `risky` was computed for
-    std::vector<RiskyItem> risky;               // answered risky, and unanswered ones once the check gave up
+    std::uint64_t queue_revision = 0;           // that queue's revision
+    std::vector<RiskyItem> risky;               // answered risky, and unanswered ones once the check gave up; queue order
+    std::uint64_t risky_changes = 0;            // raised whenever `risky` changes
+    RiskLookup risk_lookup;
     std::vector<ConfirmedItem> confirmed;       // identities the risk check answered, by node
     std::uint64_t scan_id = 0;
     bool acknowledged = false;
     std::shared_ptr<RiskCheck> check;           // present until every asked item has an answer
+    std::optional<Receiver<ConfirmListing>> listing;  // the rows being made on a worker; no check yet
     ConfirmRows rows;
     ModalFocus focus;                           // the keyboard's place among the controls
     float chrome_px = 0;                        // the dialog's height besides its list, as last drawn

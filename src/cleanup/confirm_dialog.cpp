@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cleanup/confirm_risk.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
 #include "ui/screen_text.h"
@@ -120,13 +121,6 @@ void note_frame(const Ctx& c, Color32 fill, Color32 border, Body body) {
 
 Color32 accent_of(const ThemeColors& theme) { return theme.dark ? rgb(82, 138, 244) : rgb(42, 92, 198); }
 
-const RiskyItem* risk_of(const ConfirmState& state, std::uint32_t node) {
-    for (const auto& item : state.risky) {
-        if (item.node == node) return &item;
-    }
-    return nullptr;
-}
-
 // The list's height: at most its fixed cap, and never more than the window leaves once the
 // header, the notes and the buttons (as tall as they were last drawn) have their room, so those
 // always show; a short window scrolls the list instead.
@@ -151,7 +145,9 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
     begin_modal_focus(focus);
     const ConfirmRows& rows = state.rows;
     const ThemeColors& theme = look.theme;
-    const std::size_t count = rows.rows.size();
+    // While a long queue's rows are being made, the dialog shows the count and waits.
+    const bool listing = state.listing.has_value() || !rows.built;
+    const std::size_t count = listing ? state.queue_snapshot.size() : rows.rows.size();
     const std::size_t risky_count = std::min(state.risky.size(), count);
     const std::size_t to_trash = count - risky_count;
     const float width = c.pt(CONFIRM_WIDTH);
@@ -184,8 +180,8 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
         const ImVec2 at = ImGui::GetCursorScreenPos();
         const std::string cells[3][2] = {
             {tr(current_language(), "modal.items"), std::to_string(count)},
-            {tr(current_language(), "modal.files"), format_count(rows.files)},
-            {tr(current_language(), "modal.total_size"), format_size(rows.size)},
+            {tr(current_language(), "modal.files"), listing ? "\u2026" : format_count(rows.files)},
+            {tr(current_language(), "modal.total_size"), listing ? "\u2026" : format_size(rows.size)},
         };
         float x = at.x;
         float bottom = at.y;
@@ -216,13 +212,14 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
     const float frame_h = inner_h + c.pt(20);
     const float pitch = frame_h + c.pt(8);
     // The clipper spaces every row, the last included, by the pitch.
-    const float list_h = std::min(pitch * static_cast<float>(count), confirm_list_room(state, look));
+    const std::size_t shown_rows = rows.rows.size();
+    const float list_h = std::min(pitch * static_cast<float>(shown_rows), confirm_list_room(state, look));
     ImGui::BeginChild("##confirm_items", ImVec2(width, std::max(list_h, 1.0f)), false, ImGuiWindowFlags_NoSavedSettings);
     {
         ImDrawList* list = ImGui::GetWindowDrawList();
         const float row_w = ImGui::GetContentRegionAvail().x;
         ImGuiListClipper clipper;
-        clipper.Begin(static_cast<int>(count), pitch);
+        clipper.Begin(static_cast<int>(shown_rows), pitch);
         while (clipper.Step()) {
             for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
                 const ConfirmRow& row = rows.rows[static_cast<std::size_t>(i)];
@@ -311,7 +308,7 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
         note_frame(c, at_factor(CAUTION_COLOR, 0.12f), at_factor(CAUTION_COLOR, 0.5f),
                    [&](float w) { wrapped_text(c, CAUTION_COLOR, "\u2601 " + tr(current_language(), "modal.cloud"), w); });
     }
-    const bool checking = state.check != nullptr;
+    const bool checking = listing || state.check != nullptr;
     if (checking) {
         space(c, 10);
         wrapped_text(c, theme.text_weak, tr_args(current_language(), "modal.checking", {{"trash", look.trash_name}}),

@@ -1,40 +1,74 @@
 #include "cleanup/confirm_risk.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
+#include "cleanup/confirm_rows.h"
 #include "core/tree_query.h"
 #include "settings/text_lookup.h"
 
 namespace qf {
 namespace {
 
-bool contains(std::span<const std::uint32_t> list, std::uint32_t node) {
-    return std::find(list.begin(), list.end(), node) != list.end();
+bool among(std::span<const std::uint32_t> sorted, std::uint32_t node) {
+    return std::binary_search(sorted.begin(), sorted.end(), node);
 }
 
-// Risky items in the order of the queue snapshot.
-void sort_by_queue(ConfirmState& state) {
-    const auto position = [&](std::uint32_t node) {
-        return std::find(state.queue_snapshot.begin(), state.queue_snapshot.end(), node) - state.queue_snapshot.begin();
-    };
-    std::stable_sort(state.risky.begin(), state.risky.end(),
-                     [&](const RiskyItem& a, const RiskyItem& b) { return position(a.node) < position(b.node); });
+// Puts the risky items in the order of the asked items, which is the queue's: each item's
+// place is known from its answer, so one pass over the asked items does it.
+void order_by_queue(ConfirmState& state, RiskCheck& check) {
+    if (state.risky.size() != check.risky_asked.size() ||
+        std::is_sorted(check.risky_asked.begin(), check.risky_asked.end()))
+        return;
+    constexpr std::uint32_t NONE = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> entry_at(check.nodes.size(), NONE);
+    for (std::size_t j = 0; j < check.risky_asked.size(); ++j) entry_at[check.risky_asked[j]] = static_cast<std::uint32_t>(j);
+    std::vector<RiskyItem> ordered;
+    ordered.reserve(state.risky.size());
+    std::vector<std::uint32_t> asked;
+    asked.reserve(state.risky.size());
+    for (std::size_t i = 0; i < entry_at.size(); ++i) {
+        if (entry_at[i] == NONE) continue;
+        ordered.push_back(std::move(state.risky[entry_at[i]]));
+        asked.push_back(static_cast<std::uint32_t>(i));
+    }
+    state.risky = std::move(ordered);
+    check.risky_asked = std::move(asked);
+}
+
+// Made again only when the risky items changed since the last frame.
+void refresh_risk_lookup(ConfirmState& state) {
+    RiskLookup& lookup = state.risk_lookup;
+    if (lookup.built && lookup.risky_changes == state.risky_changes && lookup.by_node.size() == state.risky.size())
+        return;
+    lookup.by_node.clear();
+    lookup.by_node.reserve(state.risky.size());
+    for (std::size_t i = 0; i < state.risky.size(); ++i)
+        lookup.by_node.emplace_back(state.risky[i].node, static_cast<std::uint32_t>(i));
+    std::sort(lookup.by_node.begin(), lookup.by_node.end());
+    lookup.built = true;
+    lookup.risky_changes = state.risky_changes;
 }
 
 }  // namespace
 
-std::shared_ptr<RiskCheck> start_risk_check(std::span<const std::uint32_t> queue, const ScanRecord& scan,
-                                            const RiskCheckStarter& starter, std::chrono::steady_clock::time_point now) {
+const RiskyItem* risk_of(ConfirmState& state, std::uint32_t node) {
+    refresh_risk_lookup(state);
+    const auto& by_node = state.risk_lookup.by_node;
+    const auto at = std::lower_bound(by_node.begin(), by_node.end(), std::pair<std::uint32_t, std::uint32_t>{node, 0});
+    if (at == by_node.end() || at->first != node) return nullptr;
+    return &state.risky[at->second];
+}
+
+
+std::shared_ptr<RiskCheck> start_risk_check(ConfirmListing& listing, const RiskCheckStarter& starter,
+                                            std::chrono::steady_clock::time_point now) {
     auto out = std::make_shared<RiskCheck>();
-    std::vector<std::filesystem::path> paths;
-    for (const std::uint32_t node : queue) {
-        if (auto path = node_path(scan.tree->nodes, node)) {
-            out->nodes.push_back(node);
-            paths.push_back(std::move(*path));
-        }
-    }
+    out->nodes = std::move(listing.asked);
+    std::vector<std::filesystem::path> paths = std::move(listing.paths);
     out->answered.assign(out->nodes.size(), 0);
+    out->waiting = out->nodes.size();
     out->started = now;
     out->answers = starter(std::move(paths));
     return out;
@@ -44,6 +78,7 @@ bool poll_risk_check(ConfirmState& state, std::chrono::steady_clock::time_point 
     if (!state.check) return false;
     RiskCheck& check = *state.check;
     bool closed = false;
+    bool changed = false;
     for (;;) {
         auto answer = check.answers.try_recv();
         if (!answer) {
@@ -52,32 +87,78 @@ bool poll_risk_check(ConfirmState& state, std::chrono::steady_clock::time_point 
         }
         if (answer->index >= check.nodes.size() || check.answered[answer->index]) continue;
         check.answered[answer->index] = 1;
+        --check.waiting;
         const std::uint32_t node = check.nodes[answer->index];
-        if (answer->reason) state.risky.push_back(RiskyItem{node, std::move(*answer->reason)});
+        if (answer->reason) {
+            state.risky.push_back(RiskyItem{node, std::move(*answer->reason)});
+            check.risky_asked.push_back(static_cast<std::uint32_t>(answer->index));
+            changed = true;
+        }
         if (answer->identity) state.confirmed.push_back(ConfirmedItem{node, *answer->identity});
     }
-    const bool all = std::all_of(check.answered.begin(), check.answered.end(), [](std::uint8_t a) { return a != 0; });
-    if (!all && !closed && now - check.started < limit) return true;
-    // Silent or gone: nobody confirmed a usable Trash for what is left.
-    const std::string silent = tr(current_language(), "risk.unanswered");
-    for (std::size_t i = 0; i < check.nodes.size(); ++i) {
-        if (!check.answered[i]) state.risky.push_back(RiskyItem{check.nodes[i], silent});
+    const bool running = check.waiting != 0 && !closed && now - check.started < limit;
+    if (!running) {
+        // Silent or gone: nobody confirmed a usable Trash for what is left.
+        const std::string silent = tr(current_language(), "risk.unanswered");
+        for (std::size_t i = 0; i < check.nodes.size(); ++i) {
+            if (check.answered[i]) continue;
+            state.risky.push_back(RiskyItem{check.nodes[i], silent});
+            check.risky_asked.push_back(static_cast<std::uint32_t>(i));
+            changed = true;
+        }
     }
-    sort_by_queue(state);
+    if (changed) {
+        order_by_queue(state, check);
+        ++state.risky_changes;
+    }
+    if (running) return true;
     state.check.reset();
     return false;
 }
 
-void drop_removed_rows(ConfirmState& state, std::span<const std::uint32_t> queue) {
-    std::erase_if(state.risky, [&](const RiskyItem& item) { return !contains(queue, item.node); });
-    std::erase_if(state.confirmed, [&](const ConfirmedItem& item) { return !contains(queue, item.node); });
-    if (state.check) {
-        // A removed row's late answer is marked as had, so it neither counts nor waits.
-        for (std::size_t i = 0; i < state.check->nodes.size(); ++i) {
-            if (!contains(queue, state.check->nodes[i])) state.check->answered[i] = 2;
+std::optional<std::vector<std::uint32_t>> rows_removed(std::span<const std::uint32_t> before,
+                                                       std::span<const std::uint32_t> now) {
+    std::vector<std::uint32_t> gone;
+    std::size_t at = 0;
+    for (const std::uint32_t node : before) {
+        if (at < now.size() && now[at] == node)
+            ++at;
+        else
+            gone.push_back(node);
+    }
+    if (at != now.size()) return std::nullopt;
+    std::sort(gone.begin(), gone.end());
+    return gone;
+}
+
+void drop_removed_rows(ConfirmState& state, std::span<const std::uint32_t> gone, const CleanupQueue& queue) {
+    if (!gone.empty()) {
+        RiskCheck* check = state.check.get();
+        const bool paired = check && check->risky_asked.size() == state.risky.size();
+        std::size_t kept = 0;
+        for (std::size_t j = 0; j < state.risky.size(); ++j) {
+            if (among(gone, state.risky[j].node)) continue;
+            if (kept != j) state.risky[kept] = std::move(state.risky[j]);
+            if (paired) check->risky_asked[kept] = check->risky_asked[j];
+            ++kept;
+        }
+        if (kept != state.risky.size()) ++state.risky_changes;
+        state.risky.resize(kept);
+        if (paired) check->risky_asked.resize(kept);
+        std::erase_if(state.confirmed, [&](const ConfirmedItem& item) { return among(gone, item.node); });
+        if (check) {
+            // A removed row's late answer is marked as had, so it neither counts nor waits.
+            for (std::size_t i = 0; i < check->nodes.size(); ++i) {
+                if (check->answered[i] != 0 || !among(gone, check->nodes[i])) continue;
+                check->answered[i] = 2;
+                --check->waiting;
+            }
         }
     }
-    state.queue_snapshot.assign(queue.begin(), queue.end());
+    if (state.rows.built && state.rows.queue_revision == state.queue_revision)
+        drop_confirm_rows(state.rows, gone, queue.revision());
+    state.queue_snapshot = queue.ids();
+    state.queue_revision = queue.revision();
 }
 
 }  // namespace qf

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct RiskCheck {
     Receiver<RiskCheckAnswer> answers;
     std::vector<std::uint32_t> nodes;    // the asked items, in queue order
     std::vector<std::uint8_t> answered;  // per asked item: 0 waiting, 1 answered, 2 row removed
+    std::size_t waiting = 0;             // asked items still 0 in `answered`
+    std::vector<std::uint32_t> risky_asked;  // per entry of the state's `risky`: its place in `nodes`
     std::chrono::steady_clock::time_point started;
 };
 
@@ -30,19 +33,30 @@ struct RiskCheck {
 // stand-in in tests).
 using RiskCheckStarter = std::function<Receiver<RiskCheckAnswer>(std::vector<std::filesystem::path>)>;
 
-// Starts the check of the queue's items that have a path.
-std::shared_ptr<RiskCheck> start_risk_check(std::span<const std::uint32_t> queue, const ScanRecord& scan,
-                                            const RiskCheckStarter& starter, std::chrono::steady_clock::time_point now);
+// Starts the check of the listed items that have a path (the listing's `asked` and `paths`,
+// which it takes).
+std::shared_ptr<RiskCheck> start_risk_check(ConfirmListing& listing, const RiskCheckStarter& starter,
+                                            std::chrono::steady_clock::time_point now);
 
-// Takes the answers that arrived: risky items into `state.risky` (kept in queue order), the
-// identities into `state.confirmed`. Once every item is answered, the channel closed, or
+// Takes the answers that arrived: risky items into `state.risky` (kept in queue order, put
+// in place in one pass over the asked items), the identities into `state.confirmed`. Once every item is answered, the channel closed, or
 // `now` is `limit` past the start, the check ends; items still unanswered then become risky
 // with the "risk.unanswered" reason. True while the check still runs.
 bool poll_risk_check(ConfirmState& state, std::chrono::steady_clock::time_point now,
                      std::chrono::milliseconds limit = RISK_CHECK_LIMIT);
 
-// The queue lost some rows while the dialog was open: their risks, identities and pending
-// answers go, and no new check starts for the rows that stay.
-void drop_removed_rows(ConfirmState& state, std::span<const std::uint32_t> queue);
+// The risk of the queued `node`, or nothing; a lookup by node made again only when `risky`
+// changed, so a frame's rows find theirs without a walk over the list.
+const RiskyItem* risk_of(ConfirmState& state, std::uint32_t node);
+
+// The nodes of `before` that `now` lacks, sorted, when `now` is `before` less some entries in
+// the same order; nothing when the queue changed otherwise.
+std::optional<std::vector<std::uint32_t>> rows_removed(std::span<const std::uint32_t> before,
+                                                       std::span<const std::uint32_t> now);
+
+// The queue lost the rows `gone` (sorted) while the dialog was open and is now `queue`: their
+// risks, identities, rows and pending answers go, and no new check starts for the rows that
+// stay. One pass over each list.
+void drop_removed_rows(ConfirmState& state, std::span<const std::uint32_t> gone, const CleanupQueue& queue);
 
 }  // namespace qf

@@ -7,6 +7,7 @@
 #include "cleanup/protection.h"
 #include "core/path_compare.h"
 #include "core/tree_query.h"
+#include "platform/thread.h"
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
 #include "ui/small_icon.h"
@@ -41,30 +42,32 @@ bool in_cloud_folder(const std::filesystem::path& path, const std::optional<std:
     return is_cloud_folder_name(first);
 }
 
-ConfirmRows build_confirm_rows(std::span<const std::uint32_t> queue, const ScanRecord& scan,
-                               SizeView total_sizes,
-                               const std::optional<std::filesystem::path>& home) {
-    ConfirmRows out;
-    out.queue.assign(queue.begin(), queue.end());
-    out.generation = scan.generation;
-    out.sizes_count = total_sizes.size();
-    const auto& nodes = scan.tree->nodes;
-    out.rows.reserve(queue.size());
-    for (const std::uint32_t node : queue) {
+ConfirmListing list_confirm_rows(const std::vector<TreeNode>& nodes, std::span<const std::uint32_t> ids,
+                                 std::span<const std::uint64_t> bytes, std::uint64_t revision,
+                                 const std::optional<std::filesystem::path>& home) {
+    ConfirmListing listing;
+    ConfirmRows& out = listing.rows;
+    out.built = true;
+    out.queue_revision = revision;
+    out.rows.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const std::uint32_t node = ids[i];
         if (node >= nodes.size()) continue;
         const TreeNode& n = nodes[node];
         ConfirmRow row;
         row.node = node;
-        row.size = node < total_sizes.size() ? total_sizes[node] : 0;
+        row.size = i < bytes.size() ? bytes[i] : 0;
         row.files = n.files;
         row.label = node_label(nodes, node);
         const bool folder = is_container(n.kind);
         if (folder && n.files != 0) row.files_text = "· " + tr_plural("scan.files", n.files);
         row.icon = static_cast<std::uint8_t>(icon_of(n.kind));
-        if (const auto path = node_path(nodes, node)) {
+        if (auto path = node_path(nodes, node)) {
             row.path = path->string();
             row.cloud = in_cloud_folder(*path, home);
             row.caution = row.cloud || is_system_path_with_home(*path, home);
+            listing.asked.push_back(node);
+            listing.paths.push_back(std::move(*path));
         }
         if (!row.caution && folder && row.size >= LARGE_FOLDER_BYTES) row.caution = true;
         out.files += n.files;
@@ -73,15 +76,37 @@ ConfirmRows build_confirm_rows(std::span<const std::uint32_t> queue, const ScanR
         out.any_cloud = out.any_cloud || row.cloud;
         out.rows.push_back(std::move(row));
     }
-    return out;
+    return listing;
 }
 
-void refresh_confirm_rows(ConfirmRows& rows, std::span<const std::uint32_t> queue, const ScanRecord& scan,
-                          SizeView total_sizes) {
-    if (rows.generation == scan.generation && rows.sizes_count == total_sizes.size() &&
-        std::equal(rows.queue.begin(), rows.queue.end(), queue.begin(), queue.end()))
-        return;
-    rows = build_confirm_rows(queue, scan, total_sizes, home_dir());
+ConfirmListing list_confirm_rows(const ScanRecord& scan, const std::optional<std::filesystem::path>& home) {
+    const CleanupQueue& queue = scan.cleanup_queue;
+    return list_confirm_rows(scan.tree->nodes, queue.ids(), queue.entry_bytes(), queue.revision(), home);
+}
+
+Receiver<ConfirmListing> start_confirm_listing(const ScanRecord& scan, std::optional<std::filesystem::path> home) {
+    auto [sender, receiver] = make_channel<ConfirmListing>();
+    const CleanupQueue& queue = scan.cleanup_queue;
+    // The worker holds the tree and copies of the queue's lists; nothing of the scan's record.
+    auto work = [tree = scan.tree, ids = queue.ids(), bytes = queue.entry_bytes(), revision = queue.revision(),
+                 home = std::move(home), sender] {
+        sender.send(list_confirm_rows(tree->nodes, ids, bytes, revision, home));
+    };
+    if (!spawn_detached("confirm-rows", work)) work();
+    return std::move(receiver);
+}
+
+void drop_confirm_rows(ConfirmRows& rows, std::span<const std::uint32_t> gone, std::uint64_t queue_revision) {
+    rows.queue_revision = queue_revision;
+    if (gone.empty()) return;
+    std::erase_if(rows.rows, [&](const ConfirmRow& row) {
+        if (!std::binary_search(gone.begin(), gone.end(), row.node)) return false;
+        rows.files -= row.files;
+        rows.size -= row.size;
+        return true;
+    });
+    rows.any_caution = std::any_of(rows.rows.begin(), rows.rows.end(), [](const ConfirmRow& row) { return row.caution; });
+    rows.any_cloud = std::any_of(rows.rows.begin(), rows.rows.end(), [](const ConfirmRow& row) { return row.cloud; });
 }
 
 }  // namespace qf

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cleanup/protection.h"
+#include "cleanup/queue_changes.h"
 #include "core/scan_by_id.h"
 #include "cleanup/trash_worker.h"
 #include "platform/thread.h"
@@ -71,17 +72,14 @@ CleanupEffects undo_last(CleanupState& state, std::vector<ScanRecord>& scans, co
     const auto index = scan_index_by_id(scans, undo_scan_id(entry));
     if (auto* queued = std::get_if<UndoQueued>(&entry)) {
         if (!index) return effects;
-        auto& queue = scans[*index].cleanup_queue;
-        std::erase(queue, queued->node);
-        queue.insert(queue.end(), queued->covered.begin(), queued->covered.end());
+        queue_erase_nodes(scans[*index], std::span(&queued->node, 1));
+        queue_append_all(scans[*index], queued->covered);
     } else if (auto* unqueued = std::get_if<UndoUnqueued>(&entry)) {
         if (!index) return effects;
-        auto& queue = scans[*index].cleanup_queue;
-        const std::size_t at = std::min<std::uint64_t>(unqueued->index, queue.size());
-        queue.insert(queue.begin() + static_cast<std::ptrdiff_t>(at), unqueued->node);
+        queue_insert_at(scans[*index], static_cast<std::size_t>(unqueued->index), unqueued->node);
     } else if (auto* cleared = std::get_if<UndoCleared>(&entry)) {
         if (!index) return effects;
-        scans[*index].cleanup_queue = std::move(cleared->saved);
+        queue_assign(scans[*index], std::move(cleared->saved));
     } else if (auto* moved = std::get_if<UndoMoved>(&entry)) {
         std::optional<std::filesystem::path> root;
         if (index) root = scans[*index].target.root;

@@ -7,15 +7,10 @@
 namespace qf {
 
 void refresh_queue_coverage(QueueCoverage& coverage, const ScanRecord& scan) {
-    if (coverage.built && coverage.scan_id == scan.scan_id && coverage.generation == scan.generation &&
-        coverage.source == scan.cleanup_queue) {
-        return;
-    }
-    coverage.scan_id = scan.scan_id;
-    coverage.generation = scan.generation;
+    if (coverage.built && coverage.revision == scan.cleanup_queue.revision()) return;
     coverage.built = true;
-    coverage.source = scan.cleanup_queue;
-    coverage.sorted = scan.cleanup_queue;
+    coverage.revision = scan.cleanup_queue.revision();
+    coverage.sorted = scan.cleanup_queue.ids();
     std::sort(coverage.sorted.begin(), coverage.sorted.end());
 }
 

@@ -1,7 +1,8 @@
 // "Is this node, or a folder above it, queued for cleanup?" asked for every row a list draws
 // and every segment the chart paints, every frame. The queue becomes a sorted set once per
 // change of the queue or of the tree, and each question walks up the parents: the cost is the
-// node's depth, not the queue's length times it.
+// node's depth, not the queue's length times it. The set is keyed on the queue's revision, so
+// a frame in which the queue did not change costs one comparison.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +14,13 @@ struct ScanRecord;
 struct TreeNode;
 
 struct QueueCoverage {
-    std::uint64_t scan_id = 0;
-    std::uint64_t generation = 0;  // the scan's generation when the set was built
     bool built = false;
-    std::vector<std::uint32_t> source;  // the queue as it was, in its order
-    std::vector<std::uint32_t> sorted;  // the same ids, sorted for lookups
+    std::uint64_t revision = 0;         // the queue's revision when the set was built
+    std::vector<std::uint32_t> sorted;  // the queued ids, sorted for lookups
 };
 
-// Brings `coverage` up to date with the queue of `scan`: one comparison of the queue when
-// nothing changed, a sort of the queue when it did.
+// Brings `coverage` up to date with the queue of `scan`: a sort of the queue when its revision
+// is not the one the set was built for.
 void refresh_queue_coverage(QueueCoverage& coverage, const ScanRecord& scan);
 
 // True when `node` or a folder above it is in the queue `coverage` was refreshed with.

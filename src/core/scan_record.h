@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cleanup_queue_record.h"
 #include "core/scan_types.h"
 #include "core/tree.h"
 
@@ -18,7 +19,7 @@ struct ScanRecord {
     // One mark per node, 1 = moved to the Trash this run; empty until the first move (a byte a
     // node, 3 MB on 3 million nodes): read it through removed_mark, set it through mark_removed.
     std::vector<std::uint8_t> removed;
-    std::vector<std::uint32_t> cleanup_queue;        // node indices queued for cleanup
+    CleanupQueue cleanup_queue;                      // node indices queued for cleanup; the cleanup subsystem edits it
     std::optional<std::string> disconnected_name;    // set only when the tree's disconnected flag is
     std::shared_ptr<const ScanTree> tree;            // replaced whole, never edited in place
     std::uint64_t scan_id = 0;                       // unique for the life of the process

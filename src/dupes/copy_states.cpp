@@ -62,7 +62,7 @@ void refresh_copy_states(DupesState& state, const ScanRecord* current) {
     }
     refresh_copy_nodes(state, current);
     if (cache.built && cache.scan_id == current->scan_id && cache.generation == current->generation &&
-        cache.queue == current->cleanup_queue && cache.states.size() == state.copy_nodes.size())
+        cache.queue_revision == current->cleanup_queue.revision() && cache.states.size() == state.copy_nodes.size())
         return;
     const auto& nodes = current->tree->nodes;
     const auto& groups = state.outcome->groups;
@@ -92,7 +92,7 @@ void refresh_copy_states(DupesState& state, const ScanRecord* current) {
     cache.built = true;
     cache.scan_id = current->scan_id;
     cache.generation = current->generation;
-    cache.queue = current->cleanup_queue;
+    cache.queue_revision = current->cleanup_queue.revision();
 }
 
 CopyQueueState copy_queue_state(const DupesState& state, std::size_t g, std::size_t c) {

@@ -64,7 +64,7 @@ struct CopyStatesCache {
     bool built = false;
     std::uint64_t scan_id = 0;
     std::uint64_t generation = 0;          // the scan's, raised on tree replacement and on new marks
-    std::vector<std::uint32_t> queue;      // the queue the states were worked out against
+    std::uint64_t queue_revision = 0;      // the queue's revision the states were worked out against
     std::vector<std::vector<CopyQueueState>> states;  // per group, per copy
 };
 

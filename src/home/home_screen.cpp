@@ -608,12 +608,6 @@ void folders_section(const Ctx& c, HomeRequests& requests, float width, double n
 // confirmation totals them.
 std::vector<CleanupCardRow> cleanup_rows(HomeState& home) {
     std::vector<CleanupCardRow> rows;
-    // Entries of closed scans and emptied queues go.
-    std::erase_if(home.queued_bytes, [&](const QueuedBytes& entry) {
-        return std::none_of(home.scans.begin(), home.scans.end(), [&](const ScanRecord& scan) {
-            return scan.scan_id == entry.scan_id && !scan.cleanup_queue.empty();
-        });
-    });
     for (std::size_t i = 0; i < home.scans.size(); ++i) {
         const ScanRecord& scan = home.scans[i];
         if (scan.cleanup_queue.empty() || !scan.tree) continue;
@@ -621,8 +615,7 @@ std::vector<CleanupCardRow> cleanup_rows(HomeState& home) {
         row.name = root_display_name(home.disks, scan.target);
         row.scan_index = i;
         row.count = scan.cleanup_queue.size();
-        // Without the items moved to the Trash since, as the rings page sizes them.
-        row.bytes = queued_bytes_without_removed(home.queued_bytes, scan);
+        row.bytes = scan.cleanup_queue.bytes();
         rows.push_back(std::move(row));
     }
     return rows;

@@ -10,6 +10,7 @@
 #include <sys/mount.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,6 +38,7 @@ constexpr Rgb LINK{120, 170, 255};
 constexpr Rgb ACK_FILL{43, 28, 32};    // the box that asks for the acknowledgement
 constexpr Rgb WIDGET{44, 46, 54};      // the tick box at rest
 constexpr Rgb DIM_BUTTON{129, 51, 53};  // the primary button while it waits for the tick
+constexpr Rgb ROW_STRIPE{82, 138, 244};  // the stripe of an ordinary row of the dialog's list
 // The 1360 x 860 window centred on the 1600 x 1000 screen.
 constexpr int WIN_X = 120, WIN_Y = 70, WIN_W = 1360, WIN_H = 860;
 
@@ -396,6 +398,74 @@ TEST(CleanupWindow, AnItemNoTrashCanTakeIsRedWaitsForTheTickAndStaysInPlace) {
     s.keep("cleanup_window_risky_after.png");
     EXPECT_EQ(read_file(place.dir / "big.bin"), big);
     EXPECT_FALSE(fs::exists(home.path / ".local/share/Trash/files/big.bin"));
+    EXPECT_EQ(run.program.close(), "0");
+}
+
+// Three folders queued one after the other: the dialog lists the three rows; the cross of one
+// row takes it out of the list, the others stay.
+TEST(CleanupWindow, SeveralQueuedItemsAreListedAndOneLeavesByItsCross) {
+    ASSERT_EQ(run_command("for p in xdotool Xvfb import; do command -v $p; done | wc -l"), "3\n");
+    TempDir home;
+    TempDir fixture;
+    // Shares of about a half, a third and a sixth: the first ring's segments run clockwise
+    // from 12 o'clock, largest first.
+    fixture.write_file("large/a.bin", noise(600'000, 11));
+    fixture.write_file("middle/b.bin", noise(400'000, 12));
+    fixture.write_file("small/c.bin", noise(200'000, 13));
+
+    OnScreen run(home.path, fixture.path);
+    Session& s = run.s;
+    ASSERT_TRUE(run.started) << "the chart and the cleanup panel never showed";
+    const Started& st = *run.started;
+    // A point in the first ring at `turn` of the full circle from 12 o'clock.
+    const double radius = st.chart.seg_x - st.chart.cx;
+    const auto at_turn = [&](double turn) {
+        const double angle = turn * 2 * 3.14159265358979;
+        return std::pair<int, int>{st.chart.cx + static_cast<int>(radius * std::sin(angle)),
+                                   st.chart.cy - static_cast<int>(radius * std::cos(angle))};
+    };
+    Area button{1, 1, 0, 0};
+    for (const double turn : {0.25, 0.66, 0.92}) {
+        const auto [x, y] = at_turn(turn);
+        s.drag(x, y, st.panel.cx(), st.panel.y1 - 20);
+        s.until([&](const Screen& screen) {
+            button = box_of(screen, cleanup_panel(screen, st.edge), PANEL_BUTTON, 6);
+            return !button.empty();
+        });
+    }
+    ASSERT_FALSE(button.empty()) << "the panel never offered the review";
+    s.keep("cleanup_window_panel_three.png");
+
+    s.click(button.cx(), button.cy());
+    const Area primary = lit_primary(s, st);
+    ASSERT_FALSE(primary.empty()) << "the dialog never showed its primary button";
+    const Area middle{WIN_X + 200, WIN_Y + 150, st.edge - 50, WIN_Y + WIN_H - 150};
+    const Area stripes = box_of(s.screen, middle, ROW_STRIPE, 3);
+    ASSERT_FALSE(stripes.empty()) << "no row stripes";
+    // One stripe a row, down the stripes' column.
+    const auto rows_listed = [&](const Screen& screen) {
+        int runs = 0;
+        bool inside = false;
+        for (int y = stripes.y0 - 5; y <= stripes.y1 + 5; ++y) {
+            const bool on = Screen::near(screen.at(stripes.x0 + 1, y), ROW_STRIPE, 3);
+            runs += on && !inside ? 1 : 0;
+            inside = on;
+        }
+        return runs;
+    };
+    EXPECT_EQ(rows_listed(s.screen), 3);
+    s.keep("cleanup_window_dialog_three.png");
+
+    // The first row's cross: at the row's right end, 485 points right of its stripe, level
+    // with the stripe's middle; the points' size from the stripes (two rows of 60 points and
+    // a stripe of 32).
+    const double ppp = (stripes.y1 - stripes.y0 + 1) / 152.0;
+    s.click(stripes.x0 + static_cast<int>(485 * ppp), stripes.y0 + static_cast<int>(16 * ppp));
+    EXPECT_TRUE(s.until([&](const Screen& screen) { return rows_listed(screen) == 2; }))
+        << "the list did not lose one of its three rows";
+    s.keep("cleanup_window_dialog_two.png");
+    EXPECT_FALSE(lit_primary(s, st).empty()) << "the dialog stays open with two rows";
+    EXPECT_TRUE(fs::exists(fixture.path / "large/a.bin") && fs::exists(fixture.path / "middle/b.bin"));
     EXPECT_EQ(run.program.close(), "0");
 }
 

@@ -156,7 +156,7 @@ TEST(DuplicateResults, ACopyDraggedOntoTheCleanupPanelIsQueued) {
     test::check_protection_at_once(app);
     s.drop_on_cleanup_panel(now);
     EXPECT_TRUE(frames_until(app, [&] { return !app.home.scans[0].cleanup_queue.empty(); }));
-    EXPECT_EQ(app.home.scans[0].cleanup_queue, (std::vector<std::uint32_t>{copy_node}));
+    EXPECT_EQ(app.home.scans[0].cleanup_queue.ids(), (std::vector<std::uint32_t>{copy_node}));
     EXPECT_EQ(app.dupes.dupes_state->keep_choice[0], 1 - s.extra) << "a drag is never a click";
 }
 

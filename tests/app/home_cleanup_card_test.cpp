@@ -9,6 +9,7 @@
 #include "app/cleanup_actions.h"
 #include "cleanup/protection_check.h"
 #include "app/home_actions.h"
+#include "cleanup/queue_changes.h"
 #include "core/tree_query.h"
 #include "support/temp_dir.h"
 #include "ui/widget_info.h"
@@ -44,7 +45,7 @@ TEST(HomeCleanupCard, ShowsQueuedScansAndCarriesOutReviewAndClear) {
     app_frame(*app, 100.0);
     EXPECT_FALSE(card_row_shown("1 item"));
 
-    scan.cleanup_queue = {*big};
+    queue_assign(scan, {*big});
     app_frame(*app, 100.1);
     EXPECT_TRUE(card_row_shown("1 item")) << "one row for the scan with one queued item";
 
@@ -89,7 +90,7 @@ TEST(HomeCleanupCard, ClearAndReviewWaitBehindAnAdditionStillBeingChecked) {
     const auto big = find_node_by_path(scan.tree->nodes, "big");
     const auto other = find_node_by_path(scan.tree->nodes, "other");
     ASSERT_TRUE(big && other);
-    scan.cleanup_queue = {*other};
+    queue_assign(scan, {*other});
 
     for (const bool clear : {true, false}) {
         SCOPED_TRACE(clear ? "clear" : "review");
@@ -101,7 +102,7 @@ TEST(HomeCleanupCard, ClearAndReviewWaitBehindAnAdditionStillBeingChecked) {
         (clear ? requests.clear_queue : requests.review_queue) = 0;
         carry_out_home_requests(*app, requests, 100.1);
         EXPECT_FALSE(app->cleanup.confirm_open) << "nothing opens before the waiting item is in";
-        EXPECT_EQ(app->home.scans[0].cleanup_queue, (std::vector<std::uint32_t>{*other}));
+        EXPECT_EQ(app->home.scans[0].cleanup_queue.ids(), (std::vector<std::uint32_t>{*other}));
 
         QueueVerdicts verdicts;
         verdicts.protection = {std::nullopt};
@@ -112,11 +113,11 @@ TEST(HomeCleanupCard, ClearAndReviewWaitBehindAnAdditionStillBeingChecked) {
         if (clear) {
             EXPECT_TRUE(app->home.scans[0].cleanup_queue.empty()) << "the late item went with the rest";
         } else {
-            EXPECT_EQ(app->home.scans[0].cleanup_queue, (std::vector<std::uint32_t>{*other, *big}));
+            EXPECT_EQ(app->home.scans[0].cleanup_queue.ids(), (std::vector<std::uint32_t>{*other, *big}));
             EXPECT_TRUE(app->cleanup.confirm_open);
         }
         app->cleanup.confirm_open = false;
-        app->home.scans[0].cleanup_queue = {*other};
+        queue_assign(app->home.scans[0], {*other});
     }
 }
 

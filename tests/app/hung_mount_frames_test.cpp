@@ -127,7 +127,7 @@ TEST_F(HungMount, AnItemOnAMountThatStoppedAnsweringIsRefusedInTimeAndTheEditsBe
 
     queue_node_for_cleanup(*app, fine);
     ASSERT_TRUE(test::frames_until(*app, [&] { return app->cleanup.queue_edits.empty(); }));
-    ASSERT_EQ(queue, std::vector<std::uint32_t>{fine});
+    ASSERT_EQ(queue.ids(), std::vector<std::uint32_t>{fine});
 
     hung.hang("stuck");
     const Watchdog watchdog(hung, std::chrono::seconds(10));
@@ -135,7 +135,7 @@ TEST_F(HungMount, AnItemOnAMountThatStoppedAnsweringIsRefusedInTimeAndTheEditsBe
     queue_node_for_cleanup(*app, stuck);
     undo_last_step(*app);  // behind the waiting addition: takes fine back out once it goes on
     for (int i = 0; i < 5; ++i) EXPECT_LT(timed_frame(*app, now), FRAME_BOUND);
-    EXPECT_EQ(queue, std::vector<std::uint32_t>{fine}) << "the undo waits behind the check";
+    EXPECT_EQ(queue.ids(), std::vector<std::uint32_t>{fine}) << "the undo waits behind the check";
     clock.now += QUEUE_CHECK_LIMIT;
     EXPECT_LT(timed_frame(*app, now), FRAME_BOUND);
     EXPECT_TRUE(app->cleanup.queue_edits.empty());

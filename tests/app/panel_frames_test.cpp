@@ -313,7 +313,7 @@ TEST_F(PanelFrames, CtrlKeysTypedInTheBoxEditItsTextOnly) {
     press(SDL_SCANCODE_BACKSPACE, CTRL);
     press(SDL_SCANCODE_R, CTRL);
     EXPECT_EQ(app->cleanup.undo_stack.size(), undo_entries);
-    EXPECT_EQ(app->home.scans[0].cleanup_queue, (std::vector<std::uint32_t>{node({"docs"})}));
+    EXPECT_EQ(app->home.scans[0].cleanup_queue.ids(), (std::vector<std::uint32_t>{node({"docs"})}));
     EXPECT_FALSE(app->home.rescan_job);
     EXPECT_NE(app->panels.search.query, "abc");
     // Outside the box Ctrl+Z takes the queue step back.

@@ -14,6 +14,7 @@
 #include "app/queue_at_once.h"
 #include "app/cleanup_actions.h"
 #include "cleanup/cleanup_panel.h"
+#include "cleanup/queue_changes.h"
 #include "cleanup/queue_requests.h"
 #include "rings/chart_fixture.h"
 #include "settings/current_language_guard.h"
@@ -79,7 +80,7 @@ struct QueueCheckFrames : ::testing::Test {
         step();
     }
     std::uint32_t node(std::string_view name) const { return test::node_named(*app->home.scans[0].tree, {name}); }
-    const std::vector<std::uint32_t>& queue() const { return app->home.scans[0].cleanup_queue; }
+    const std::vector<std::uint32_t>& queue() const { return app->home.scans[0].cleanup_queue.ids(); }
     void step() { test::app_frame(*app, now += 0.1); }
     void press(int key) {
         feed_key(app->ui.keys, ImGui::GetIO(), key, true, CTRL);
@@ -142,7 +143,7 @@ TEST_F(QueueCheckFrames, AnAnswerForAReplacedTreeOrAnotherScanIsDroppedAndAProte
         {"another scan took its place", [](App& a) { a.home.scans[0].scan_id += 100; }, std::nullopt, false, ""},
     };
     for (const Case& c : cases) {
-        app->home.scans[0].cleanup_queue.clear();
+        queue_assign(app->home.scans[0], {});
         app->toast.reset();
         queue_node_for_cleanup(*app, node("b"));
         c.meanwhile(*app);
@@ -285,7 +286,7 @@ TEST(QueueCheckOnDisk, AHomeReachedThroughALinkAndItsLocalisedDocumentsCannotBeQ
 
     queue_node_for_cleanup(*app, projects);
     ASSERT_TRUE(test::frames_until(*app, [&] { return app->cleanup.queue_edits.empty(); }));
-    EXPECT_EQ(app->home.scans[0].cleanup_queue, (std::vector<std::uint32_t>{projects}));
+    EXPECT_EQ(app->home.scans[0].cleanup_queue.ids(), (std::vector<std::uint32_t>{projects}));
 }
 
 }  // namespace

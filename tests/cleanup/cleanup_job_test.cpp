@@ -17,6 +17,7 @@
 
 #include "cleanup/cleanup_panel.h"
 #include "cleanup/cleanup_queue.h"
+#include "cleanup/queue_changes.h"
 #include "cleanup/trash_worker.h"
 #include "cleanup/undo.h"
 #include "cleanup_fixture.h"
@@ -70,7 +71,7 @@ TEST(CleanupOutcome, AllMovedOnTheShownScan) {
     CleanupFixture f;
     const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt"), f.node("c.txt"), f.node("docs"),
                                               f.node("sub")};
-    f.scans[0].cleanup_queue = queue;
+    queue_assign(f.scans[0], queue);
     CleanupJob job = job_for(f, queue);
     TrashOutcome outcome;
     for (std::size_t i = 0; i < 5; ++i) outcome.moved.push_back(moved(job, i));
@@ -90,7 +91,7 @@ TEST(CleanupOutcome, AnotherScanShownGivesNoSize) {
     CleanupFixture f;
     f.scans.push_back(f.scan(8));
     const std::vector<std::uint32_t> queue = {f.node("a.txt")};
-    f.scans[0].cleanup_queue = queue;
+    queue_assign(f.scans[0], queue);
     CleanupJob job = job_for(f, queue);
     const auto effects = apply_trash_outcome(f.state, f.scans, 1, f.sizes(1), job, TrashOutcome{{moved(job, 0)}, {}, {}, std::nullopt});
     EXPECT_EQ(effects.notice, "Moved 1 item to the Trash. Empty the Trash to free the space.");
@@ -100,11 +101,11 @@ TEST(CleanupOutcome, AnotherScanShownGivesNoSize) {
 TEST(CleanupOutcome, FailedItemsStayQueuedAndTheirErrorsAreJoined) {
     CleanupFixture f;
     const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt"), f.node("c.txt"), f.node("docs")};
-    f.scans[0].cleanup_queue = queue;
+    queue_assign(f.scans[0], queue);
     CleanupJob job = job_for(f, queue);
     const TrashOutcome outcome{{moved(job, 0), moved(job, 2)}, {queue[1], queue[3]}, {"b.txt: busy", "docs: denied"}, std::nullopt};
     const auto effects = apply_trash_outcome(f.state, f.scans, 0, f.sizes(), job, outcome);
-    EXPECT_EQ(f.scans[0].cleanup_queue, (std::vector<std::uint32_t>{queue[1], queue[3]}));
+    EXPECT_EQ(f.scans[0].cleanup_queue.ids(), (std::vector<std::uint32_t>{queue[1], queue[3]}));
     ASSERT_TRUE(effects.notice);
     EXPECT_TRUE(effects.notice->ends_with(" Couldn't move to the Trash: b.txt: busy; docs: denied")) << *effects.notice;
 }
@@ -112,7 +113,7 @@ TEST(CleanupOutcome, FailedItemsStayQueuedAndTheirErrorsAreJoined) {
 TEST(CleanupOutcome, ARiskyItemThatStayedIsReportedAsStayed) {
     CleanupFixture f;
     const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt"), f.node("c.txt")};
-    f.scans[0].cleanup_queue = queue;
+    queue_assign(f.scans[0], queue);
     CleanupJob job = job_for(f, queue, {queue[2]});
     const TrashOutcome outcome{{moved(job, 0), moved(job, 1)}, {queue[2]}, {"c.txt: no usable Trash"}, std::nullopt};
     const auto effects = apply_trash_outcome(f.state, f.scans, 0, f.sizes(), job, outcome);
@@ -122,7 +123,7 @@ TEST(CleanupOutcome, ARiskyItemThatStayedIsReportedAsStayed) {
     EXPECT_NE(effects.notice->find("1 item (" + size + ") had no usable Trash and stayed where it was"),
               std::string::npos)
         << *effects.notice;
-    EXPECT_EQ(f.scans[0].cleanup_queue, std::vector<std::uint32_t>{queue[2]});
+    EXPECT_EQ(f.scans[0].cleanup_queue.ids(), std::vector<std::uint32_t>{queue[2]});
 }
 
 TEST(CleanupOutcome, ARescannedTreeIsMatchedByPathForMovedFailedAndStaleItems) {
@@ -136,12 +137,12 @@ TEST(CleanupOutcome, ARescannedTreeIsMatchedByPathForMovedFailedAndStaleItems) {
     fs::remove_all(f.root / "sub");
     f.scans[0] = f.scan(7);
     const auto new_b = f.node("b.txt");
-    f.scans[0].cleanup_queue = {new_b};
+    queue_assign(f.scans[0], {new_b});
     const TrashOutcome outcome{{moved(job, 0), moved(job, 2)}, {queue[1]}, {"b.txt: busy"}, std::nullopt};
     const auto effects = apply_trash_outcome(f.state, f.scans, 0, f.sizes(), job, outcome);
 
     EXPECT_EQ(f.scans[0].removed[f.node("a.txt")], 1);
-    EXPECT_EQ(f.scans[0].cleanup_queue, std::vector<std::uint32_t>{new_b});  // the failed one stays
+    EXPECT_EQ(f.scans[0].cleanup_queue.ids(), std::vector<std::uint32_t>{new_b});  // the failed one stays
     const auto& entry = std::get<UndoMoved>(f.state.undo_stack.back());
     ASSERT_EQ(entry.items.size(), 2u);  // the stale one can still be put back
     EXPECT_EQ(entry.items[0].node, f.node("a.txt"));
@@ -164,8 +165,8 @@ TEST(CleanupOutcome, AClosedScanStillGetsItsUndoStepAndANotice) {
 
 TEST(CleanupOutcome, AWorkerThatEndsSilentlyChangesNothing) {
     CleanupFixture f;
-    f.scans[0].cleanup_queue = {f.node("a.txt")};
-    CleanupJob job = job_for(f, f.scans[0].cleanup_queue);
+    queue_assign(f.scans[0], {f.node("a.txt")});
+    CleanupJob job = job_for(f, f.scans[0].cleanup_queue.ids());
     {
         auto [sender, receiver] = make_channel<TrashOutcome>();
         job.results = std::move(receiver);
@@ -181,7 +182,7 @@ TEST(CleanupOutcome, AWorkerThatEndsSilentlyChangesNothing) {
 TEST(ConfirmDialog, StateIsKeptPerScanAndQueueAndDroppedWhenEitherGoes) {
     CleanupFixture f;
     f.scans.push_back(f.scan(8));
-    f.scans[0].cleanup_queue = {f.node("a.txt"), f.node("b.txt")};
+    queue_assign(f.scans[0], {f.node("a.txt"), f.node("b.txt")});
     f.state.confirm_open = true;
     ConfirmState* shown = hold_checked(f, 0);
     ASSERT_TRUE(shown);
@@ -194,10 +195,10 @@ TEST(ConfirmDialog, StateIsKeptPerScanAndQueueAndDroppedWhenEitherGoes) {
     ConfirmState* again = hold_checked(f, 0);
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->acknowledged);
-    EXPECT_EQ(again->queue_snapshot, f.scans[0].cleanup_queue);
+    EXPECT_EQ(again->queue_snapshot, f.scans[0].cleanup_queue.ids());
 
     // The shown scan changes: the state of the other scan is not carried over.
-    f.scans[1].cleanup_queue = {f.node("c.txt", 1)};
+    queue_assign(f.scans[1], {f.node("c.txt", 1)});
     EXPECT_FALSE(hold_checked(f, 1));
     EXPECT_FALSE(f.state.confirm_state);
     EXPECT_FALSE(f.state.confirm_open);
@@ -212,7 +213,7 @@ TEST(ConfirmDialog, StateIsKeptPerScanAndQueueAndDroppedWhenEitherGoes) {
 
 TEST(ConfirmDialog, TheRiskCheckRunsBesideTheDialogAndUnansweredItemsStayRisky) {
     CleanupFixture f;
-    f.scans[0].cleanup_queue = {f.node("a.txt"), f.node("b.txt"), f.node("c.txt")};
+    queue_assign(f.scans[0], {f.node("a.txt"), f.node("b.txt"), f.node("c.txt")});
     f.state.confirm_open = true;
     // a.txt is on a file system without a Trash; b.txt's file system hangs until released.
     auto release = std::make_shared<std::promise<void>>();
@@ -274,7 +275,7 @@ TEST(ConfirmDialog, TheRiskCheckRunsBesideTheDialogAndUnansweredItemsStayRisky) 
 
 TEST(ConfirmDialog, APutBackInFlightRefusesEveryQueueEditAndEveryMove) {
     CleanupFixture f;
-    f.scans[0].cleanup_queue = {f.node("a.txt")};
+    queue_assign(f.scans[0], {f.node("a.txt")});
     auto [sender, receiver] = make_channel<PutBackOutcome>();
     f.state.put_back_job = PutBackJob{std::move(receiver), f.scans[0].scan_id, nullptr};
     const auto refused = queue_for_cleanup(f.state, f.scans, 0, f.node("b.txt"));
@@ -294,7 +295,7 @@ TEST(ConfirmDialog, APutBackInFlightRefusesEveryQueueEditAndEveryMove) {
 
 TEST(ConfirmDialog, TheDuplicateGuardRefusesTheStart) {
     CleanupFixture f;
-    f.scans[0].cleanup_queue = {f.node("a.txt")};
+    queue_assign(f.scans[0], {f.node("a.txt")});
     f.state.confirm_open = true;
     ASSERT_TRUE(hold_checked(f, 0));
     CleanupStart start{f.setup, {}, [](const ScanRecord&) {
@@ -431,14 +432,14 @@ TEST(CleanupRoundTrip, AMoveHeldUpByOneItemPutsBackWhatItMovedAndNamesTheItemItW
     EXPECT_FALSE(exists_no_follow(f.root / "a.txt"));
     EXPECT_FALSE(exists_no_follow(f.root / "b.txt"));
     EXPECT_EQ(f.scans[0].removed[f.node("a.txt")], 1);
-    EXPECT_EQ(f.scans[0].cleanup_queue, std::vector<std::uint32_t>{f.node("c.txt")});
+    EXPECT_EQ(f.scans[0].cleanup_queue.ids(), std::vector<std::uint32_t>{f.node("c.txt")});
 
     // The panel: the moving line at once; the held item named only after a while.
     const auto at = std::chrono::steady_clock::now();
-    auto facts = cleanup_panel_facts(f.state, f.scans, 0, f.sizes(), false, at);
+    auto facts = cleanup_panel_facts(f.state, f.scans, 0, false, at);
     EXPECT_FALSE(facts.waiting_for);
     EXPECT_EQ(facts.put_back_count, 2u);
-    facts = cleanup_panel_facts(f.state, f.scans, 0, f.sizes(), false, at + MOVE_WAIT_NAMED_AFTER);
+    facts = cleanup_panel_facts(f.state, f.scans, 0, false, at + MOVE_WAIT_NAMED_AFTER);
     EXPECT_EQ(facts.waiting_for.value_or(""), "c.txt");
 
     // Ctrl+Z: the two come back while the move still waits.
@@ -531,7 +532,7 @@ int no_trash_scenario(CleanupFixture& f) {
         EXPECT_NE(seen[0].notice->find("had no usable Trash and stayed where it was"), std::string::npos);
     }
     EXPECT_EQ(read_file(other / "cache/blob.bin"), "blob");
-    EXPECT_EQ(f.scans[0].cleanup_queue, std::vector<std::uint32_t>{f.node("cache")});
+    EXPECT_EQ(f.scans[0].cleanup_queue.ids(), std::vector<std::uint32_t>{f.node("cache")});
     // Gone again, so that the temporary folder below it can be removed.
     ::umount2(other.c_str(), MNT_DETACH);
     return 0;

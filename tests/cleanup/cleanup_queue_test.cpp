@@ -4,6 +4,7 @@
 
 #include <variant>
 
+#include "cleanup/queue_changes.h"
 #include "cleanup/undo.h"
 #include "cleanup_fixture.h"
 #include "core/tree.h"
@@ -24,14 +25,14 @@ TEST(CleanupQueue, AFolderTakesInTheQueuedItemsInsideIt) {
     const auto y = f.node("docs/y.txt"), x = f.node("docs/x.txt"), a = f.node("a.txt"), docs = f.node("docs");
     for (const auto n : {y, a, x}) ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, n));
     ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, docs));
-    EXPECT_EQ(f.scans[0].cleanup_queue, (std::vector<std::uint32_t>{a, docs}));
+    EXPECT_EQ(f.scans[0].cleanup_queue.ids(), (std::vector<std::uint32_t>{a, docs}));
     const auto& entry = std::get<UndoQueued>(f.state.undo_stack.back());
     EXPECT_EQ(entry.covered, (std::vector<std::uint32_t>{y, x}));
     EXPECT_EQ(entry.scan_id, 7u);
 
     // Undo takes the folder out and appends the covered files at the end.
     (void)undo_last(f.state, f.scans, {});
-    EXPECT_EQ(f.scans[0].cleanup_queue, (std::vector<std::uint32_t>{a, y, x}));
+    EXPECT_EQ(f.scans[0].cleanup_queue.ids(), (std::vector<std::uint32_t>{a, y, x}));
 }
 
 TEST(CleanupQueue, RefusalsSayWhy) {
@@ -91,35 +92,35 @@ TEST(CleanupQueue, RemovingAndClearingAreRecordedAndUndone) {
     CleanupFixture f;
     f.scans.push_back(f.scan(8));
     const auto a = f.node("a.txt"), b = f.node("b.txt"), c = f.node("c.txt");
-    f.scans[0].cleanup_queue = {a, b, c};
+    queue_assign(f.scans[0], {a, b, c});
     unqueue_at(f.state, f.scans, 0, 0);
-    EXPECT_EQ(f.scans[0].cleanup_queue, (std::vector<std::uint32_t>{b, c}));
+    EXPECT_EQ(f.scans[0].cleanup_queue.ids(), (std::vector<std::uint32_t>{b, c}));
     const auto& removed = std::get<UndoUnqueued>(f.state.undo_stack.back());
     EXPECT_EQ(removed.index, 0u);
     EXPECT_EQ(removed.node, a);
 
     clear_cleanup_queue(f.state, f.scans, 1);  // empty queue of a scan not shown: no entry
     EXPECT_EQ(f.state.undo_stack.size(), 1u);
-    f.scans[1].cleanup_queue = {c, a};
+    queue_assign(f.scans[1], {c, a});
     clear_cleanup_queue(f.state, f.scans, 1);
     EXPECT_TRUE(f.scans[1].cleanup_queue.empty());
     clear_cleanup_queue(f.state, f.scans, 5);  // no such scan
     EXPECT_EQ(f.state.undo_stack.size(), 2u);
 
     (void)undo_last(f.state, f.scans, {});
-    EXPECT_EQ(f.scans[1].cleanup_queue, (std::vector<std::uint32_t>{c, a}));
-    f.scans[0].cleanup_queue = {};  // shorter than the recorded position
+    EXPECT_EQ(f.scans[1].cleanup_queue.ids(), (std::vector<std::uint32_t>{c, a}));
+    queue_assign(f.scans[0], {});  // shorter than the recorded position
     f.state.undo_stack.push_back(UndoUnqueued{7, 4, b});
     (void)undo_last(f.state, f.scans, {});
-    EXPECT_EQ(f.scans[0].cleanup_queue, (std::vector<std::uint32_t>{b}));
+    EXPECT_EQ(f.scans[0].cleanup_queue.ids(), (std::vector<std::uint32_t>{b}));
     (void)undo_last(f.state, f.scans, {});
-    EXPECT_EQ(f.scans[0].cleanup_queue, (std::vector<std::uint32_t>{a, b}));
+    EXPECT_EQ(f.scans[0].cleanup_queue.ids(), (std::vector<std::uint32_t>{a, b}));
     EXPECT_EQ(undo_last(f.state, f.scans, {}).notice, "Nothing to undo.");
 }
 
 TEST(CleanupQueue, NothingIsUndoneWhileAMoveRuns) {
     CleanupFixture f;
-    f.scans[0].cleanup_queue = {f.node("a.txt")};
+    queue_assign(f.scans[0], {f.node("a.txt")});
     clear_cleanup_queue(f.state, f.scans, 0);
     f.state.cleanup_job.emplace();
     const auto effects = undo_last(f.state, f.scans, {});

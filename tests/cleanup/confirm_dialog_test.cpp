@@ -6,6 +6,7 @@
 
 #include "cleanup/confirm_risk.h"
 #include "cleanup/confirm_rows.h"
+#include "cleanup/queue_changes.h"
 #include "cleanup_fixture.h"
 #include "settings/format.h"
 #include "ui/modal_stack.h"
@@ -24,11 +25,11 @@ struct DialogFrames {
     std::vector<std::uint64_t> sizes;
 
     explicit DialogFrames(std::vector<std::string> names) {
-        for (const auto& name : names) f.scans[0].cleanup_queue.push_back(f.node(name));
+        for (const auto& name : names) queue_append(f.scans[0], f.node(name));
         sizes = f.sizes();
-        state.queue_snapshot = f.scans[0].cleanup_queue;
+        state.queue_snapshot = f.scans[0].cleanup_queue.ids();
         state.scan_id = f.scans[0].scan_id;
-        refresh_confirm_rows(state.rows, state.queue_snapshot, f.scans[0], sizes);
+        state.rows = list_confirm_rows(f.scans[0], home_dir()).rows;
     }
     ConfirmFrame frame() {
         ConfirmFrame out;
@@ -111,13 +112,13 @@ TEST(ConfirmDialogFrames, ListGivesWayToTheButtonsOnAShortWindow) {
         CleanupFixture f;
         for (int i = 0; i < 17; ++i) f.dir.write_file("root/many/file" + std::to_string(i) + ".bin", std::string(i + 1, 'x'));
         f.scans[0] = f.scan(8);
-        for (int i = 0; i < 17; ++i) f.scans[0].cleanup_queue.push_back(f.node("many/file" + std::to_string(i) + ".bin"));
+        for (int i = 0; i < 17; ++i) queue_append(f.scans[0], f.node("many/file" + std::to_string(i) + ".bin"));
         ConfirmState state;
-        state.queue_snapshot = f.scans[0].cleanup_queue;
+        state.queue_snapshot = f.scans[0].cleanup_queue.ids();
         state.scan_id = f.scans[0].scan_id;
         // A risky item brings the longest notes: the red one with its tick box.
         state.risky.push_back({state.queue_snapshot[0], "on a network drive that has no usable Trash"});
-        refresh_confirm_rows(state.rows, state.queue_snapshot, f.scans[0], f.sizes());
+        state.rows = list_confirm_rows(f.scans[0], home_dir()).rows;
         test::WidgetFrame w{k.width, k.height};
         ModalStack stack;
         ImGuiWindow* dialog = nullptr;

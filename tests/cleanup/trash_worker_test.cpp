@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cleanup/queue_changes.h"
 #include "cleanup_fixture.h"
 #include "support/fresh_process.h"
 
@@ -70,13 +71,13 @@ TEST(TrashWorker, ACheckRefusingBeforeTheFirstMoveMovesNothing) {
     for (const auto& item : input.items) EXPECT_TRUE(exists_no_follow(item.path));
 
     // Applied, the refusal is the whole notice and the queue stays as it was.
-    f.scans[0].cleanup_queue = nodes_of(input.items, 0);
+    queue_assign(f.scans[0], nodes_of(input.items, 0));
     CleanupJob job;
     job.scan_id = 7;
     job.items = input.items;
     const CleanupEffects effects = apply_trash_outcome(f.state, f.scans, 0, f.sizes(), job, outcome);
     EXPECT_EQ(effects.notice, std::optional<std::string>("kept copy changed"));
-    EXPECT_EQ(f.scans[0].cleanup_queue, nodes_of(input.items, 0));
+    EXPECT_EQ(f.scans[0].cleanup_queue.ids(), nodes_of(input.items, 0));
     EXPECT_TRUE(f.state.undo_stack.empty());
 
     // A check that lets the job pass is asked once, then every item moves.
@@ -320,7 +321,7 @@ TEST(TrashWorker, KilledBetweenItemsOrHalfwayThroughOneNothingIsLost) {
 
 TEST(TrashWorker, JobItemsFollowTheQueueWithPathAndName) {
     CleanupFixture f;
-    f.scans[0].cleanup_queue = {f.node("a.txt"), f.node("docs")};
+    queue_assign(f.scans[0], {f.node("a.txt"), f.node("docs")});
     const auto items = collect_trash_job_items(f.scans[0], {});
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].path, f.root / "a.txt");

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "cleanup/cleanup_queue.h"
+#include "cleanup/queue_changes.h"
 #include "core/path_compare.h"
 #include "core/root_scan.h"
 #include "core/tree_query.h"
@@ -51,7 +52,7 @@ TEST(CopyStates, FollowTheQueueAndMarksOfFoldersAbove) {
     f.scans[0].removed[f.node("c")] = 1;
     f.scans[0].generation += 1;
     EXPECT_EQ(f.states(photo), (std::vector<S>{S::Available, S::Queued, S::Missing}));
-    f.scans[0].cleanup_queue.clear();  // the queue alone changed
+    queue_assign(f.scans[0], {});  // the queue alone changed
     EXPECT_EQ(f.states(photo), (std::vector<S>{S::Available, S::Available, S::Missing}));
 }
 

@@ -55,28 +55,6 @@ TEST(ScanPreview, RemovedItemsCountOnceAndOnlyBelowTheirNode) {
     EXPECT_EQ(child_sizes_without_removed(r, a).node, 100u);
 }
 
-// The home cleanup card's bytes: a queued folder from which an item was moved counts without
-// it, as the rings page sizes it; a queued item that is gone counts nothing; a change of marks
-// (with its generation) is seen, the same queue and marks come from the cache.
-TEST(ScanPreview, QueuedBytesLeaveOutWhatWasMovedToTheTrash) {
-    ScanRecord r = a_with_x_and_y_and_b();
-    const std::uint32_t a = child_named(r, 0, "a");
-    const std::uint32_t b = child_named(r, 0, "b.bin");
-    const std::uint32_t x = child_named(r, a, "x.bin");
-    std::vector<QueuedBytes> cache;
-    r.cleanup_queue = {a, b};
-    EXPECT_EQ(queued_bytes_without_removed(cache, r), 600u);
-    r.removed[x] = 1;
-    ++r.generation;
-    EXPECT_EQ(queued_bytes_without_removed(cache, r), 300u) << "a without x, and b";
-    r.cleanup_queue = {a, x};
-    EXPECT_EQ(queued_bytes_without_removed(cache, r), 100u) << "x counts once, in neither";
-    EXPECT_EQ(cache.size(), 1u);
-    r.removed[a] = 1;
-    ++r.generation;
-    EXPECT_EQ(queued_bytes_without_removed(cache, r), 0u);
-}
-
 TEST(ScanPreview, ThirtyEqualFoldersGiveTwentyFourAndSmallItems) {
     test::CurrentLanguageGuard language{Language::En};
     std::vector<ScanEntry> top;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -25,6 +26,7 @@ struct Chart {
     std::vector<std::uint64_t> sizes;
     std::vector<RingSegment> segments;
     Settings settings;
+    std::vector<std::uint32_t> queued;  // what the painter is told is queued
     mutable QueueCoverage coverage;
     explicit Chart(ScanEntry root, Settings s = {}) : rec(test::record_of(std::move(root))), settings(s) {
         sizes = test::plain_sizes(*rec.tree);
@@ -34,7 +36,8 @@ struct Chart {
         SunburstInput in;
         in.tree = rec.tree.get();
         in.sizes = sizes;
-        refresh_queue_coverage(coverage, rec);
+        coverage.sorted = queued;
+        std::sort(coverage.sorted.begin(), coverage.sorted.end());
         in.queue_coverage = &coverage;
         in.segments = segments;
         in.settings = &settings;
@@ -72,12 +75,12 @@ TEST(PaintSunburst, TheFirstRingStartsInTheLargestChildsPaletteColour) {
 
 TEST(PaintSunburst, QueuedSegmentsAreRedAndHalfTransparent) {
     Chart chart(three_folders());
-    chart.rec.cleanup_queue = {test::node_named(*chart.rec.tree, {"large"})};
+    chart.queued = {test::node_named(*chart.rec.tree, {"large"})};
     test::HeadlessImGui imgui;
     ImDrawList* dl = imgui.list();
     const int before = dl->VtxBuffer.Size;
     paint_sunburst(dl, {0, 0, 600, 600}, chart.input(), DARK_BG, TEXT);
-    Hsva red = queued_hsva(chart.rec.tree->nodes, SegmentKind::Node, chart.rec.cleanup_queue[0], 1.0f);
+    Hsva red = queued_hsva(chart.rec.tree->nodes, SegmentKind::Node, chart.queued[0], 1.0f);
     red.a = 0.5f;
     EXPECT_EQ(dl->VtxBuffer[before].col, to_imgui(hsva_to_color(red)));
 }
@@ -178,11 +181,11 @@ TEST(PaintSunburst, SegmentsCarryTheirNamesAlongTheArc) {
         EXPECT_GE(glyphs, static_cast<int>(std::string("largemid").size()));
     }
     {
-        chart.rec.cleanup_queue = {test::node_named(*chart.rec.tree, {"large"})};
+        chart.queued = {test::node_named(*chart.rec.tree, {"large"})};
         test::HeadlessImGui imgui;
         paint_sunburst(imgui.list(), {0, 0, 600, 600}, chart.input(), DARK_BG, TEXT);
         EXPECT_GE(vertices_of(imgui.list(), label_color(0.55f)) / 4, 5);  // "large", queued
-        chart.rec.cleanup_queue.clear();
+        chart.queued.clear();
     }
     chart.settings.show_labels = false;
     test::HeadlessImGui imgui;
@@ -250,7 +253,7 @@ TEST(PaintSunburst, TheCentreTextsAreInPointsAndGrowWithThePixelsPerPoint) {
 
 TEST(PaintSunburst, AQueuedFocusHasWhiteTexts) {
     Chart chart(three_folders());
-    chart.rec.cleanup_queue = {0};
+    chart.queued = {0};
     test::HeadlessImGui imgui;
     paint_sunburst(imgui.list(), {0, 0, 600, 600}, chart.input(), DARK_BG, TEXT);
     EXPECT_GT(vertices_of(imgui.list(), WHITE), 0);

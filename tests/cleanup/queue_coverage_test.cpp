@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "cleanup/queue_changes.h"
 #include "core/scan_record.h"
 #include "core/tree_query.h"
-#include "entry_builders.h"
+#include "core/entry_builders.h"
 
 namespace qf {
 namespace {
@@ -43,8 +47,8 @@ TEST(QueueCoverage, AgreesWithTheWalkOverTheQueueForEveryNode) {
         {}, {"b"}, {"a"}, {"side.txt", "other.txt"}, {"deep.txt", "c"}, {"/r"}};
     QueueCoverage coverage;
     for (const auto& names : queues) {
-        scan.cleanup_queue.clear();
-        for (auto name : names) scan.cleanup_queue.push_back(index_of(*scan.tree, name));
+        queue_assign(scan, {});
+        for (auto name : names) queue_append(scan, index_of(*scan.tree, name));
         refresh_queue_coverage(coverage, scan);
         for (std::uint32_t n = 0; n < nodes.size(); ++n) {
             EXPECT_EQ(queued_in_effect(coverage, nodes, n), is_within_any(scan.cleanup_queue, nodes, n))
@@ -55,23 +59,33 @@ TEST(QueueCoverage, AgreesWithTheWalkOverTheQueueForEveryNode) {
     }
 }
 
-// A rebuilt tree under the same queue contents is another set: the key holds the scan and its
-// generation, not only the queue.
-TEST(QueueCoverage, RebuildsWhenTheScanOrItsGenerationChanges) {
+// The set is keyed on the queue's revision alone: every edit rebuilds it, also one that keeps
+// the queue's length or its first entry, and a frame without an edit leaves it as it is.
+TEST(QueueCoverage, RebuildsOnEveryEditOfTheQueueAndOnlyThen) {
     ScanRecord scan = record();
-    scan.cleanup_queue = {index_of(*scan.tree, "b")};
+    const auto id = [&](std::string_view name) { return index_of(*scan.tree, name); };
     QueueCoverage coverage;
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"append", [&] { queue_append(scan, id("b")); }},
+        {"same length, other node", [&] { queue_assign(scan, {id("c")}); }},
+        {"insert in front", [&] { queue_insert_at(scan, 0, id("side.txt")); }},
+        {"erase the last", [&] { (void)queue_erase_at(scan, 1); }},
+        {"take all", [&] { (void)queue_take_all(scan); }},
+        {"assign", [&] { queue_assign(scan, {id("a"), id("other.txt")}); }},
+        {"erase one", [&] { queue_erase_nodes(scan, std::vector<std::uint32_t>{id("a")}); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        refresh_queue_coverage(coverage, scan);
+        edit();
+        refresh_queue_coverage(coverage, scan);
+        std::vector<std::uint32_t> want = scan.cleanup_queue.ids();
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(coverage.sorted, want) << name;
+    }
+    // Nothing changed: the set is not made again (a planted entry stays).
+    coverage.sorted.push_back(NO_NODE);
     refresh_queue_coverage(coverage, scan);
-    EXPECT_EQ(coverage.generation, 1u);
-    scan.generation = 2;
-    refresh_queue_coverage(coverage, scan);
-    EXPECT_EQ(coverage.generation, 2u);
-    scan.scan_id = 8;
-    refresh_queue_coverage(coverage, scan);
-    EXPECT_EQ(coverage.scan_id, 8u);
-    scan.cleanup_queue.clear();
-    refresh_queue_coverage(coverage, scan);
-    EXPECT_FALSE(queued_in_effect(coverage, scan.tree->nodes, index_of(*scan.tree, "deep.txt")));
+    EXPECT_EQ(coverage.sorted.back(), NO_NODE);
 }
 
 }  // namespace
