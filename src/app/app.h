@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dropped_items.h"
 #include "app/font_rebuild.h"
 #include "app/memory_release.h"
 #include "app/save_schedule.h"
@@ -75,6 +76,7 @@ struct App {
     std::optional<RescanView> rescan_view;  // the view of a scan being read again as a whole
     RepaintHandle repaint;  // handed to every worker; wakes the window
     MemoryRelease memory_release;
+    std::vector<DropCheck> drop_checks;  // drops on the window being examined, oldest first
 
     // Sub-records.
     UiState ui;

@@ -111,7 +111,7 @@ FrameOutcome app_update(App& app, double now) {
 
     draw_shell_panels(app, now);
     draw_modal_layers(app, now);
-    handle_dropped_folders(app);
+    handle_dropped_folders(app, mono_now());
     // What a press, release or key did this frame (a zoom, a theme, a closed menu) shows in
     // the next one: ask for it, or a click delivered in one event batch leaves the old picture.
     if (input_acted(io)) request_repaint(app.ui, 0);

@@ -9,6 +9,7 @@
 #include "cleanup/queue_requests.h"
 #include "cleanup/undo.h"
 #include "home/scan_records.h"
+#include "platform/clock.h"
 
 namespace qf {
 
@@ -25,7 +26,7 @@ void poll_cleanup_jobs(App& app) {
     apply_cleanup_effects(app, poll_cleanup_job(app.cleanup, scans, shown, total_sizes(app.view)));
     apply_cleanup_effects(app, poll_put_back_job(app.cleanup, scans, shown));
     // Queue edits waiting for the protection check of an addition.
-    apply_cleanup_effects(app, pump_queue_edits(app.cleanup, scans, shown, app.repaint));
+    apply_cleanup_effects(app, pump_queue_edits(app.cleanup, scans, shown, app.repaint, mono_now()));
     // The dialog's state belongs to the scan it was opened for.
     const auto& confirm = app.cleanup.confirm_state;
     if (confirm && (!shown || *shown >= scans.size() || scans[*shown].scan_id != confirm->scan_id))
@@ -59,6 +60,9 @@ void carry_out_panel_requests(App& app, const CleanupPanelRequests& requests) {
     if (requests.put_back) undo_last_step(app);
     if (requests.dropped || requests.clear || requests.review || requests.put_back || requests.relayout)
         request_repaint(app.ui, 0);
+    // A turning spinner: as many frames as make it look smooth, not the slower polls' pace.
+    else if (requests.animating)
+        request_repaint(app.ui, 1.0 / 30);
 }
 
 void undo_last_step(App& app) { queue_edit(app, QueueEditKind::Undo); }

@@ -48,21 +48,70 @@ std::string failed_sentence(const std::vector<std::string>& errors, const std::s
 
 }  // namespace
 
+namespace {
+
+// Takes in moved items of `job` that were not taken in yet: each is placed in the scan's
+// current tree (marked removed, off the queue) and joins the move's own undo entry, which
+// the first of them opens.
+void take_moved(CleanupState& state, std::vector<ScanRecord>& scans, std::optional<std::size_t> current_scan,
+                SizeView total_sizes, CleanupJob& job, std::vector<MovedItem> items, CleanupEffects& effects) {
+    if (items.empty()) return;
+    job.taken += items.size();
+    std::uint64_t scan_id = job.scan_id;
+    if (const auto index = scan_index_by_id(scans, job.scan_id)) {
+        ScanRecord& scan = scans[*index];
+        const bool shown = current_scan == index;
+        const bool sizes_known = shown && total_sizes.size() == scan.tree->nodes.size();
+        bool placed = false;
+        for (auto& item : items) {
+            const auto now = place_in_tree(scan, item.node, item.path);
+            if (!now) continue;
+            item.node = *now;
+            job.found_nodes.push_back(*now);
+            if (sizes_known && *now < total_sizes.size()) job.found_size += total_sizes[*now];
+            mark_removed(scan, *now);
+            std::erase(scan.cleanup_queue, *now);
+            placed = true;
+        }
+        if (placed) {
+            scan.generation += 1;
+            if (shown) effects.sizes_dirty = true;
+        }
+        scan_id = scan.scan_id;
+    }
+    // Every moved item can be put back, also one the current tree no longer has.
+    if (job.undo_open && !state.undo_stack.empty()) {
+        if (auto* entry = std::get_if<UndoMoved>(&state.undo_stack.back())) {
+            for (auto& item : items) entry->items.push_back(std::move(item));
+            return;
+        }
+    }
+    state.undo_stack.push_back(UndoMoved{std::move(items), scan_id});
+    job.undo_open = true;
+}
+
+}  // namespace
+
 CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>& scans,
                                    std::optional<std::size_t> current_scan, SizeView total_sizes,
-                                   const CleanupJob& job, TrashOutcome outcome) {
+                                   CleanupJob& job, TrashOutcome outcome) {
     CleanupEffects effects;
     if (outcome.refused) {
         // Nothing moved: the queue stays as it is for the user to mend.
         effects.notice = std::move(*outcome.refused);
         return effects;
     }
+    if (outcome.moved.size() > job.taken) {
+        std::vector<MovedItem> rest(std::make_move_iterator(outcome.moved.begin() + static_cast<std::ptrdiff_t>(job.taken)),
+                                    std::make_move_iterator(outcome.moved.end()));
+        take_moved(state, scans, current_scan, total_sizes, job, std::move(rest), effects);
+    }
+    // What stays in the Trash: items put back while the move ran are not counted.
+    const std::size_t moved_count = outcome.moved.size() - std::min(job.put_back, outcome.moved.size());
     const std::string trash = trash_display_name();
     const auto index = scan_index_by_id(scans, job.scan_id);
     if (!index) {
-        const std::size_t moved = outcome.moved.size();
-        if (!outcome.moved.empty()) state.undo_stack.push_back(UndoMoved{std::move(outcome.moved), job.scan_id});
-        std::string notice = tr_plural("trash.moved_simple", moved, {{"trash", trash}});
+        std::string notice = tr_plural("trash.moved_simple", moved_count, {{"trash", trash}});
         if (!outcome.errors.empty()) notice += " " + failed_sentence(outcome.errors, trash);
         effects.notice = std::move(notice);
         return effects;
@@ -85,16 +134,6 @@ CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>&
         }
         return std::nullopt;
     };
-
-    std::vector<std::uint32_t> found_nodes;
-    std::uint64_t found_size = 0;
-    for (auto& item : outcome.moved) {
-        if (const auto now = place_in_tree(scan, item.node, item.path)) {
-            item.node = *now;
-            found_nodes.push_back(*now);
-            found_size += size_of(*now);
-        }
-    }
     std::vector<std::uint32_t> failed_now;
     for (const std::uint32_t node : outcome.failed) {
         if (const auto now = current_node_of(node)) failed_now.push_back(*now);
@@ -103,19 +142,9 @@ CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>&
     for (const std::uint32_t node : job.risky_nodes) {
         if (const auto now = current_node_of(node)) risky_now.push_back(*now);
     }
-
-    if (!found_nodes.empty()) {
-        scan.generation += 1;
-        for (const std::uint32_t node : found_nodes) {
-            mark_removed(scan, node);
-        }
-    }
     const auto contains = [](const std::vector<std::uint32_t>& list, std::uint32_t node) {
         return std::find(list.begin(), list.end(), node) != list.end();
     };
-    std::erase_if(scan.cleanup_queue, [&](std::uint32_t node) {
-        return !contains(failed_now, node) && contains(found_nodes, node);
-    });
     // A risky item never leaves its place: it is reported as one that stayed.
     std::uint64_t stayed = 0;
     std::uint64_t stayed_size = 0;
@@ -125,21 +154,15 @@ CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>&
             stayed_size += size_of(node);
         }
     }
-    const std::size_t moved_count = outcome.moved.size();
-    if (!outcome.moved.empty()) {
-        // Every moved item can be put back, also one the current tree no longer has.
-        state.undo_stack.push_back(UndoMoved{std::move(outcome.moved), scan.scan_id});
-    }
-    if (!found_nodes.empty() && shown) effects.sizes_dirty = true;
+    const std::size_t found = job.found_nodes.size();
 
     std::vector<std::string> sentences;
-    if (!found_nodes.empty())
-        sentences.push_back(tr_plural("trash.moved", found_nodes.size(),
-                                      {{"size", size_text(found_size)}, {"trash", trash}}));
+    if (found != 0)
+        sentences.push_back(tr_plural("trash.moved", found, {{"size", size_text(job.found_size)}, {"trash", trash}}));
     if (stayed != 0)
         sentences.push_back(tr_plural("trash.moved_perm", stayed, {{"size", size_text(stayed_size)}, {"trash", trash}}));
-    if (moved_count > found_nodes.size())
-        sentences.push_back(tr_plural("trash.moved_stale", moved_count - found_nodes.size(), {{"trash", trash}}));
+    if (moved_count > found)
+        sentences.push_back(tr_plural("trash.moved_stale", moved_count - found, {{"trash", trash}}));
     if (!outcome.errors.empty()) sentences.push_back(failed_sentence(outcome.errors, trash));
     if (sentences.empty()) sentences.push_back(tr_plural("trash.moved_simple", 0, {{"trash", trash}}));
     effects.notice = join(sentences, " ");
@@ -150,26 +173,33 @@ CleanupEffects poll_cleanup_job(CleanupState& state, std::vector<ScanRecord>& sc
                                 std::optional<std::size_t> current_scan, SizeView total_sizes) {
     CleanupEffects effects;
     if (!state.cleanup_job) return effects;
-    auto received = state.cleanup_job->results.try_recv();
+    CleanupJob& running = *state.cleanup_job;
+    if (running.progress) {
+        std::vector<MovedItem> fresh;
+        {
+            std::lock_guard held(running.progress->lock);
+            const auto& moved = running.progress->moved;
+            if (moved.size() > running.taken)
+                fresh.assign(moved.begin() + static_cast<std::ptrdiff_t>(running.taken), moved.end());
+        }
+        take_moved(state, scans, current_scan, total_sizes, running, std::move(fresh), effects);
+    }
+    auto received = running.results.try_recv();
     if (!received && received.error() == RecvError::Empty) {
         effects.repaint_soon = true;
         return effects;
     }
-    TrashOutcome outcome;
-    if (received) {
-        outcome = std::move(*received);
-    } else {
-        outcome.errors.push_back(
-            tr_args(current_language(), "trash.stopped", {{"trash", trash_display_name()}}));
-    }
-    const CleanupJob job = std::move(*state.cleanup_job);
+    CleanupJob job = std::move(*state.cleanup_job);
     state.cleanup_job.reset();
     if (!received) {
-        // The worker ended without a word: nothing is known to have moved.
-        effects.notice = failed_sentence(outcome.errors, trash_display_name());
+        // The worker ended without a word: nothing more is known to have moved.
+        effects.notice = failed_sentence(
+            {tr_args(current_language(), "trash.stopped", {{"trash", trash_display_name()}})}, trash_display_name());
         return effects;
     }
-    return apply_trash_outcome(state, scans, current_scan, total_sizes, job, std::move(outcome));
+    CleanupEffects applied = apply_trash_outcome(state, scans, current_scan, total_sizes, job, std::move(*received));
+    applied.sizes_dirty = applied.sizes_dirty || effects.sizes_dirty;
+    return applied;
 }
 
 void forget_confirm_state(CleanupState& state) { state.confirm_state.reset(); }
@@ -275,15 +305,24 @@ CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& 
     auto done = std::make_shared<std::atomic<std::uint64_t>>(0);
     auto stop = std::make_shared<std::atomic<bool>>(false);
     const std::uint64_t total = items.size();
+    auto progress = std::make_shared<TrashProgress>();
     TrashWorkerInput input{scan.target.root, items, done, stop, std::move(sender), start.repaint, start.setup,
-                           std::move(guard.before_first_move)};
+                           std::move(guard.before_first_move), progress};
     if (!spawn_detached("trash", [input = std::move(input)]() mutable { trash_thread_body(std::move(input)); })) {
         const Error error = error_from_errno(EAGAIN);
         effects.notice = failed_sentence({error.text}, trash_display_name());
         return effects;
     }
-    state.cleanup_job =
-        CleanupJob{std::move(receiver), std::move(risky_nodes), done, scan.scan_id, total, stop, std::move(items)};
+    state.cleanup_job = CleanupJob{};
+    CleanupJob& job = *state.cleanup_job;
+    job.results = std::move(receiver);
+    job.risky_nodes = std::move(risky_nodes);
+    job.done = done;
+    job.scan_id = scan.scan_id;
+    job.total = total;
+    job.stop = stop;
+    job.items = std::move(items);
+    job.progress = std::move(progress);
     effects.repaint_soon = true;
     return effects;
 }

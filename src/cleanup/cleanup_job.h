@@ -40,15 +40,18 @@ struct CleanupStart {
     DuplicateGuard duplicate_guard;  // empty: no duplicate search to respect
 };
 
-// Once per frame: receives the running move's outcome without waiting and applies it;
-// asks for a repaint while the move runs.
+// Once per frame: takes in the items the running move has moved since the last frame (each
+// is marked removed, leaves the queue and joins the move's undo entry at once, so that a move
+// held up by an item that does not answer can still be put back), receives the outcome
+// without waiting and applies it; asks for a repaint while the move runs.
 CleanupEffects poll_cleanup_job(CleanupState& state, std::vector<ScanRecord>& scans,
                                 std::optional<std::size_t> current_scan, SizeView total_sizes);
 
-// Applies one outcome of `job` (already taken out of the state) to the scans.
+// Applies one outcome of `job` (already taken out of the state) to the scans: the moved
+// items the window has not taken in yet, the failures, and the one notice of the whole move.
 CleanupEffects apply_trash_outcome(CleanupState& state, std::vector<ScanRecord>& scans,
                                    std::optional<std::size_t> current_scan,
-                                   SizeView total_sizes, const CleanupJob& job,
+                                   SizeView total_sizes, CleanupJob& job,
                                    TrashOutcome outcome);
 
 // While the dialog is asked for: the state to show this frame; nullptr when no dialog is

@@ -49,6 +49,17 @@ void label_right(const Pen& p, bool small, float points, Color32 color, const st
 
 void gap(const Pen& p, float points) { ImGui::Dummy(ImVec2(1, p.pt(points))); }
 
+// Small text wrapped at `width` pixels (a long name breaks where it must), advancing the layout.
+void wrapped_label(const Pen& p, Color32 color, const std::string& text, float width) {
+    ImFont* font = p.font(true);
+    const float px = p.pt(SMALL_TEXT_POINTS);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const char* end = text.c_str() + text.size();
+    ImGui::GetWindowDrawList()->AddText(font, px, at, to_imgui(color), text.c_str(), end, width);
+    ImGui::Dummy(font->CalcTextSizeA(px, FLT_MAX, width, text.c_str(), end));
+    record_widget_info({WidgetRole::Label, true, std::nullopt, std::nullopt, text});
+}
+
 bool delete_button(const Pen& p, const char* id, const std::string& text, ImVec2 size, bool enabled) {
     return filled_button(p.look, id, text, size.x, size.y, DELETE_COLOR, WHITE, p.pt(7), enabled);
 }
@@ -98,7 +109,7 @@ void spinner_line(const Pen& p, Color32 color, const std::string& text) {
 }  // namespace
 
 CleanupPanelFacts cleanup_panel_facts(const CleanupState& state, const std::vector<ScanRecord>& scans, std::size_t shown,
-                                      SizeView total_sizes, bool dragging) {
+                                      SizeView total_sizes, bool dragging, std::chrono::steady_clock::time_point now) {
     CleanupPanelFacts f;
     f.dragging = dragging;
     f.busy = state.cleanup_job.has_value() || state.put_back_job.has_value();
@@ -111,10 +122,19 @@ CleanupPanelFacts cleanup_panel_facts(const CleanupState& state, const std::vect
         if (i != shown) f.elsewhere += scans[i].cleanup_queue.size();
     }
     if (state.cleanup_job) {
-        f.done = state.cleanup_job->done ? state.cleanup_job->done->load(std::memory_order_relaxed) : 0;
-        f.total = state.cleanup_job->total;
+        const CleanupJob& job = *state.cleanup_job;
+        f.done = job.done ? job.done->load(std::memory_order_relaxed) : 0;
+        f.total = job.total;
+        if (job.progress) {
+            std::lock_guard held(job.progress->lock);
+            const auto since = job.progress->current_since;
+            if (since && now - *since >= MOVE_WAIT_NAMED_AFTER && job.progress->current < job.items.size())
+                f.waiting_for = job.items[job.progress->current].name;
+        }
     }
-    if (!f.busy && !state.undo_stack.empty()) {
+    // What a move has moved can be put back while it still runs (a later item may hold it up).
+    const bool may_put_back = !state.put_back_job && (!state.cleanup_job || state.cleanup_job->undo_open);
+    if (may_put_back && !state.undo_stack.empty()) {
         if (const auto* moved = std::get_if<UndoMoved>(&state.undo_stack.back()); moved && moved->scan_id == scan.scan_id)
             f.put_back_count = moved->items.size();
     }
@@ -187,6 +207,7 @@ CleanupPanelRequests cleanup_panel(const CleanupPanelFacts& facts, const Cleanup
             gap(p, 4);
             label(p, true, SMALL_TEXT_POINTS, theme.text_weak, tr_plural("cleanup.elsewhere", facts.elsewhere));
         }
+        out.animating = facts.checking || facts.done.has_value();
         if (facts.checking) spinner_line(p, theme.text_weak, tr(current_language(), "cleanup.checking"));
         if (facts.done) {
             const std::uint64_t shown_done = std::min(*facts.done + 1, facts.total);
@@ -194,6 +215,11 @@ CleanupPanelRequests cleanup_panel(const CleanupPanelFacts& facts, const Cleanup
                          tr_args(current_language(), "cleanup.moving",
                                  {{"done", std::to_string(shown_done)}, {"total", std::to_string(facts.total)},
                                   {"trash", look.trash_name}}));
+            if (facts.waiting_for) {
+                gap(p, 2);
+                wrapped_label(p, theme.text_weak, tr_args_current("cleanup.waiting_for", {"name", *facts.waiting_for}),
+                              width);
+            }
         }
         if (facts.put_back_count) {
             gap(p, 2);

@@ -5,6 +5,7 @@
 // caller carries the requests out after drawing.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -33,7 +34,11 @@ struct CleanupPanelFacts {
     std::optional<std::size_t> put_back_count;  // the last undo entry is this scan's move
     bool dragging = false;              // a node is being dragged
     bool checking = false;              // an item asked for waits for its protection check
+    std::optional<std::string> waiting_for;  // a move runs and this item has not answered for a while
 };
+
+// How long the move may be at one item before the panel names the item it waits for.
+inline constexpr std::chrono::milliseconds MOVE_WAIT_NAMED_AFTER{3000};
 
 struct CleanupPanelRequests {
     bool clear = false;
@@ -41,10 +46,12 @@ struct CleanupPanelRequests {
     bool put_back = false;
     std::optional<NodeDragPayload> dropped;
     bool relayout = false;  // the panel's size changes: draw another frame
+    bool animating = false;  // a spinner turns: draw again soon
 };
 
 CleanupPanelFacts cleanup_panel_facts(const CleanupState& state, const std::vector<ScanRecord>& scans,
-                                      std::size_t shown, SizeView total_sizes, bool dragging);
+                                      std::size_t shown, SizeView total_sizes, bool dragging,
+                                      std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 
 // Draws the panel with its bottom-right corner 10 points inside (right, bottom).
 CleanupPanelRequests cleanup_panel(const CleanupPanelFacts& facts, const CleanupLook& look, float right,

@@ -91,6 +91,13 @@ struct CleanupJob {
     std::uint64_t total = 0;
     std::shared_ptr<std::atomic<bool>> stop;  // set only when the program closes
     std::vector<TrashJobItem> items;          // what was handed to the worker, to place its answer by path
+    std::shared_ptr<TrashProgress> progress;  // the worker's moved items as they come
+    // Moved items already taken in: placed in the tree, off the queue and on the undo stack.
+    std::size_t taken = 0;
+    bool undo_open = false;                   // the top undo entry is this move's, and grows with it
+    std::vector<std::uint32_t> found_nodes;   // taken items placed in the tree (current indices)
+    std::uint64_t found_size = 0;             // their sizes, as far as the shown scan's table knew them
+    std::size_t put_back = 0;                 // taken items an undo put back while the move ran
 };
 
 // What one put-back did.
@@ -120,6 +127,7 @@ struct QueueEdit {
     std::filesystem::path path;    // Add: what the check judges
     bool asked = false;            // Add: handed to the running check
     bool answered = false;         // Add: the check is over (a verdict, or none when it failed)
+    bool unanswered = false;       // Add: the check gave no answer in time; refused with that reason
     std::optional<std::optional<std::string>> verdict;  // Add: the protection answer
 };
 
@@ -131,6 +139,7 @@ struct CleanupState {
     std::optional<ConfirmState> confirm_state;
     std::deque<QueueEdit> queue_edits;                 // waiting behind a protection check, in order
     std::optional<Receiver<QueueVerdicts>> queue_check;  // the running check of the asked additions
+    std::chrono::steady_clock::time_point queue_check_started;  // when the running check began
     ProtectionCheckStarter protection_starter;         // empty: the real check; a stand-in in tests
 };
 

@@ -56,10 +56,15 @@ CleanupEffects apply_edit(CleanupState& state, std::vector<ScanRecord>& scans, s
     switch (edit.kind) {
     case QueueEditKind::Add: {
         // The verdict was about the tree the node was picked in: any other tree, another
-        // scan shown, or a check that never answered, and the addition is dropped.
-        if (!same_scan || !edit.verdict) break;
+        // scan shown, or a check that ended without a word, and the addition is dropped.
+        if (!same_scan) break;
         const ScanRecord& scan = scans[*current_scan];
         if (scan.generation != edit.generation || !scan.tree || edit.node >= scan.tree->nodes.size()) break;
+        if (edit.unanswered) {
+            effects.notice = tr_args_current("cleanup.check_unanswered", {"name", node_label(scan.tree->nodes, edit.node)});
+            break;
+        }
+        if (!edit.verdict) break;
         const auto queued = queue_checked_for_cleanup(state, scans, current_scan, edit.node, *edit.verdict);
         if (!queued) {
             std::string text = refusal_notice(scans, current_scan, queued.error(), edit.node);
@@ -79,7 +84,7 @@ CleanupEffects apply_edit(CleanupState& state, std::vector<ScanRecord>& scans, s
 }
 
 // Hands every addition that waits without a check to one new check.
-void start_check(CleanupState& state, const RepaintHandle& repaint) {
+void start_check(CleanupState& state, const RepaintHandle& repaint, MonoTime now) {
     std::vector<std::filesystem::path> paths;
     for (QueueEdit& edit : state.queue_edits) {
         if (edit.kind != QueueEditKind::Add || edit.asked || edit.answered) continue;
@@ -89,27 +94,32 @@ void start_check(CleanupState& state, const RepaintHandle& repaint) {
     if (paths.empty()) return;
     state.queue_check = state.protection_starter ? state.protection_starter(std::move(paths))
                                                  : start_protection_check(std::move(paths), repaint);
+    state.queue_check_started = now;
 }
 
 }  // namespace
 
 CleanupEffects pump_queue_edits(CleanupState& state, std::vector<ScanRecord>& scans,
-                                std::optional<std::size_t> current_scan, const RepaintHandle& repaint) {
+                                std::optional<std::size_t> current_scan, const RepaintHandle& repaint,
+                                MonoTime now, std::chrono::milliseconds limit) {
     CleanupEffects effects;
     // A check that answers at once (a small batch on a quick disk) is taken in the same call.
     for (int round = 0; round < 2; ++round) {
         if (state.queue_check) {
             auto answer = state.queue_check->try_recv();
-            if (!answer && answer.error() == RecvError::Empty) {
+            const bool waiting = !answer && answer.error() == RecvError::Empty;
+            if (waiting && now - state.queue_check_started < limit) {
                 effects.repaint_soon = true;
                 return effects;
             }
-            // The answer, or a check that ended without one: its additions are then dropped.
+            // The answer, a check that ended without one (its additions are dropped), or one
+            // that did not answer in time (its additions are refused, saying so).
             std::size_t i = 0;
             for (QueueEdit& edit : state.queue_edits) {
                 if (edit.kind != QueueEditKind::Add || !edit.asked || edit.answered) continue;
                 if (answer && i < answer->protection.size()) edit.verdict = std::move(answer->protection[i]);
                 edit.answered = true;
+                edit.unanswered = waiting;
                 ++i;
             }
             state.queue_check.reset();
@@ -121,7 +131,7 @@ CleanupEffects pump_queue_edits(CleanupState& state, std::vector<ScanRecord>& sc
             state.queue_edits.pop_front();
         }
         if (state.queue_edits.empty()) break;
-        start_check(state, repaint);
+        start_check(state, repaint, now);
     }
     effects.repaint_soon = effects.repaint_soon || !state.queue_edits.empty();
     return effects;

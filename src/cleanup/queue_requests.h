@@ -5,6 +5,7 @@
 // the UI thread and never waits.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "cleanup/cleanup_state.h"
 #include "core/scan_record.h"
+#include "platform/clock.h"
 #include "platform/repaint.h"
 
 namespace qf {
@@ -35,12 +37,21 @@ CleanupEffects request_scan_queue_edit(CleanupState& state, std::vector<ScanReco
                                        std::optional<std::size_t> current_scan, QueueEditKind kind,
                                        const RepaintHandle& repaint);
 
+// How long additions wait for their check: a disk that does not answer by then (a dead
+// network or FUSE mount) gets its additions refused with that reason, and the edits behind
+// them go on.
+inline constexpr std::chrono::milliseconds QUEUE_CHECK_LIMIT{3000};
+
 // Once per frame: takes the check's answer when it is there and applies the edits that are
 // ready, in order. An addition is applied only to the tree it was asked for (same scan id and
-// generation); verdicts for a tree replaced meanwhile are dropped. Additions still waiting
-// are handed to one check, which reads the protection context once for all of them.
+// generation); verdicts for a tree replaced meanwhile are dropped. A check that has not
+// answered `limit` after its start is given up: its additions are refused with the notice
+// "cleanup.check_unanswered" and its late answer is dropped. Additions still waiting are
+// handed to one check, which reads the protection context once for all of them.
 CleanupEffects pump_queue_edits(CleanupState& state, std::vector<ScanRecord>& scans,
-                                std::optional<std::size_t> current_scan, const RepaintHandle& repaint);
+                                std::optional<std::size_t> current_scan, const RepaintHandle& repaint,
+                                MonoTime now = mono_now(),
+                                std::chrono::milliseconds limit = QUEUE_CHECK_LIMIT);
 
 // True while an addition to the scan with `scan_id` waits for its check.
 bool queue_check_waiting(const CleanupState& state, std::uint64_t scan_id);

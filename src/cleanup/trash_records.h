@@ -2,8 +2,10 @@
 // the undo stack keeps of every moved item.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +30,16 @@ struct MovedItem {
     std::uint32_t node = 0;      // its index; the job re-points it to the current tree
     std::filesystem::path path;  // exactly the job item's path
     TrashEntry entry;            // the exact Trash entry it became; undo puts back this one
+};
+
+// What the worker has done so far, shared with the window while it runs: each moved item as
+// soon as it is moved (so that it can be put back even while a later item holds the move up),
+// and since when it has been at the item in hand.
+struct TrashProgress {
+    std::mutex lock;
+    std::vector<MovedItem> moved;  // in item order; the outcome's `moved` holds the same
+    std::size_t current = 0;       // index of the item in hand
+    std::optional<std::chrono::steady_clock::time_point> current_since;  // none between items
 };
 
 // The worker's one message. Every item is in exactly one of `moved` and `failed`.

@@ -98,9 +98,18 @@ TrashOutcome run_trash_job(TrashWorkerInput& input) {
     bool gone = root_gone();
     if (gone) outcome.errors.push_back(tr(current_language(), "trash.disk_gone"));
     bool stopped = false;
+    const auto publish = [&](std::size_t index, const MovedItem* moved) {
+        if (!input.progress) return;
+        std::lock_guard held(input.progress->lock);
+        if (moved) input.progress->moved.push_back(*moved);
+        input.progress->current = index;
+        input.progress->current_since =
+            index < input.items.size() ? std::optional(std::chrono::steady_clock::now()) : std::nullopt;
+    };
     for (std::size_t i = 0; i < input.items.size(); ++i) {
         const TrashJobItem& item = input.items[i];
         current = &item;
+        publish(i, nullptr);
         if (gone || stopped) {
             outcome.failed.push_back(item.node);
         } else if (!item.confirmed) {
@@ -109,6 +118,7 @@ TrashOutcome run_trash_job(TrashWorkerInput& input) {
             outcome.errors.push_back(item.name + ": " + tr(current_language(), "trash.unconfirmed"));
         } else if (auto entry = trash_move(item.path, input.setup, check)) {
             outcome.moved.push_back(MovedItem{item.node, item.path, std::move(*entry)});
+            publish(i + 1, &outcome.moved.back());
         } else {
             outcome.failed.push_back(item.node);
             if (root_gone()) {

@@ -49,6 +49,7 @@ struct TrashWorkerInput {
     // Looked at before the first move (the duplicate finder's check that a copy of every
     // group stays intact); a text refuses the whole job.
     std::function<std::optional<std::string>()> before_first_move;
+    std::shared_ptr<TrashProgress> progress;  // kept up to date item by item when present
 };
 
 // The worker's whole job, run on the calling thread; returns what it sends.

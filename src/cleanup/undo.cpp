@@ -16,6 +16,7 @@ std::string put_back_error_text(const Error& error) {
     if (error.kind == ErrorKind::NotFound && error.errno_value == 0)
         return tr_args(current_language(), "trash.err_not_found", {{"trash", trash_display_name()}});
     if (error.errno_value == EEXIST) return tr(current_language(), "trash.err_exists");
+    if (error.errno_value == ELOOP) return tr_args(current_language(), "trash.err_link", {{"path", error.text}});
     return error.text;
 }
 
@@ -43,10 +44,23 @@ PutBackOutcome put_back_items(const std::vector<MovedItem>& items, const std::op
 
 CleanupEffects undo_last(CleanupState& state, std::vector<ScanRecord>& scans, const RepaintHandle& repaint) {
     CleanupEffects effects;
-    if (state.cleanup_job || state.put_back_job) {
-        // Nothing may race the worker; the user learns why nothing happened.
+    // While a move runs, only what it has already moved can be put back (its own undo entry,
+    // on top of the stack): a move held up by an item that does not answer must not hold the
+    // items before it. Nothing else may race the workers; the user learns why nothing happened.
+    const bool running_move_entry = state.cleanup_job && state.cleanup_job->undo_open && !state.undo_stack.empty() &&
+                                    std::holds_alternative<UndoMoved>(state.undo_stack.back());
+    if (state.put_back_job || (state.cleanup_job && !running_move_entry)) {
         effects.notice = tr_args(current_language(), "trash.wait", {{"trash", trash_display_name()}});
         return effects;
+    }
+    if (state.cleanup_job) {
+        // The move's next items open an entry of their own, and its notice counts only what
+        // stays in the Trash.
+        CleanupJob& job = *state.cleanup_job;
+        job.undo_open = false;
+        job.put_back += std::get<UndoMoved>(state.undo_stack.back()).items.size();
+        job.found_nodes.clear();
+        job.found_size = 0;
     }
     if (state.undo_stack.empty()) {
         effects.notice = tr(current_language(), "undo.nothing");

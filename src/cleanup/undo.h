@@ -16,8 +16,10 @@
 
 namespace qf {
 
-// Pops and reverts the last entry. "trash.wait" while a move or a put-back runs; "undo.nothing"
-// for an empty stack. A move's items are put back on a worker; poll_put_back_job applies it.
+// Pops and reverts the last entry. "trash.wait" while a put-back runs, and while a move runs
+// unless the last entry holds what that move has moved so far (those are put back, the move
+// goes on); "undo.nothing" for an empty stack. A move's items are put back on a worker;
+// poll_put_back_job applies it.
 CleanupEffects undo_last(CleanupState& state, std::vector<ScanRecord>& scans, const RepaintHandle& repaint);
 
 // Once per frame: receives a finished put-back without waiting and applies it: items that

@@ -42,6 +42,12 @@ struct DuplicateCopy {
     std::int64_t modified_secs = 0;
     std::uint64_t reclaim_bytes = 0;
     bool listed_from_disk = false;
+    // The file as the search read it: a copy kept on the strength of the search must still
+    // be this file, unrewritten (times in nanoseconds since 1970).
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t modified_ns = 0;
+    std::uint64_t changed_ns = 0;
 };
 
 struct DuplicateGroup {

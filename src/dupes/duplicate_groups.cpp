@@ -48,6 +48,10 @@ DuplicateGroup build_group(const MemberGroup& set, const std::vector<DupeCandida
         DuplicateCopy copy;
         copy.path = c.path;
         copy.modified_secs = modified_secs_of(c.modified_ns);
+        copy.device = c.device;
+        copy.inode = c.inode;
+        copy.modified_ns = c.modified_ns;
+        copy.changed_ns = c.changed_ns;
         copy.reclaim_bytes = reclaim[k];
         copy.listed_from_disk = c.listed_from_disk != 0;
         for (CandidateIndex other : m.other_names) {

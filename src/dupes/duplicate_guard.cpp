@@ -1,22 +1,18 @@
 #include "dupes/duplicate_guard.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "dupes/copy_states.h"
+#include "platform/file_reading.h"
 #include "settings/text_lookup.h"
 
 namespace qf {
 
 bool copy_intact(const GuardCopy& copy, std::uint64_t size) {
-    struct stat st {};
-    if (::lstat(copy.path.c_str(), &st) != 0) return false;
-    if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode)) return false;
-    if (static_cast<std::uint64_t>(st.st_size) != size) return false;
-    const std::int64_t secs = std::max<std::int64_t>(st.st_mtim.tv_sec, 0);
-    return secs == copy.modified_secs;
+    const auto now = file_metadata_nofollow(copy.path.native());
+    return now && now->type == FileType::Regular && now->size == size && now->device == copy.device &&
+           now->inode == copy.inode && now->modified_ns == copy.modified_ns && now->changed_ns == copy.changed_ns;
 }
 
 std::optional<std::string> check_guard_groups(const std::vector<GuardGroup>& groups) {
@@ -41,8 +37,10 @@ DuplicateGuardAnswer duplicate_guard(DupesState* state, const ScanRecord& scan) 
         for (std::size_t c = 0; c < group.copies.size(); ++c) {
             const CopyQueueState s = copy_queue_state(*state, g, c);
             if (s == CopyQueueState::Queued) any_queued = true;
-            if (s == CopyQueueState::Available || s == CopyQueueState::OnDiskOnly)
-                check.survivors.push_back(GuardCopy{group.copies[c].path, group.copies[c].modified_secs});
+            if (s == CopyQueueState::Available || s == CopyQueueState::OnDiskOnly) {
+                const DuplicateCopy& copy = group.copies[c];
+                check.survivors.push_back(GuardCopy{copy.path, copy.device, copy.inode, copy.modified_ns, copy.changed_ns});
+            }
         }
         if (!any_queued) continue;
         if (check.survivors.empty()) {

@@ -18,7 +18,10 @@ namespace qf {
 // A copy that may survive the move, with what the search recorded of it.
 struct GuardCopy {
     std::filesystem::path path;
-    std::int64_t modified_secs = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t modified_ns = 0;
+    std::uint64_t changed_ns = 0;
 };
 
 // A group with a queued copy and the copies that may survive it, in copy order.
@@ -29,8 +32,9 @@ struct GuardGroup {
 };
 
 // True when the file at `copy.path`, looked at without following a final link, is still the
-// file the search saw: not a folder, not a symbolic link, `size` bytes long, and last written
-// in the same whole second (seconds before 1970 count as 0).
+// file the search saw: a regular file of `size` bytes with the same device and inode and the
+// same modification and status change times to the nanosecond. A file rewritten with other
+// bytes of the same size and its modification time put back still has a new change time.
 bool copy_intact(const GuardCopy& copy, std::uint64_t size);
 
 // The first group none of whose survivors is intact, as the "dupes.kept_changed" notice.

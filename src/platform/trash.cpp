@@ -14,8 +14,8 @@
 #include <set>
 #include <string_view>
 
+#include "platform/file_reading.h"
 #include "platform/mounts.h"
-#include "platform/read_file.h"
 #include "platform/real_path.h"
 #include "platform/trash_step.h"
 #include "platform/unique_fd.h"
@@ -201,11 +201,27 @@ std::string candidate_name(const std::string& name, int k) {
 constexpr std::uint64_t INFO_MAX_BYTES = 1u << 20;
 
 Result<std::string> read_info_file(const fs::path& path) {
-    auto text = read_whole_file(path, INFO_MAX_BYTES);
-    if (!text) {
-        Error error = std::move(text.error());
+    // Opened without waiting and without following a final link, and read only when it is a
+    // regular file: a FIFO or a device planted as an info file must not hold the reader.
+    const auto fail = [&](Error error) {
         error.text = path.string() + ": " + error.text;
         return std::unexpected(std::move(error));
+    };
+    const ReadFile file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.fd < 0) return fail(error_from_errno(errno));
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) return fail(error_from_errno(errno));
+    if (S_ISDIR(st.st_mode)) return fail(error_from_errno(EISDIR));
+    if (!S_ISREG(st.st_mode)) return fail(make_error(ErrorKind::Other, "not a regular file"));
+    if (static_cast<std::uint64_t>(st.st_size) > INFO_MAX_BYTES) return fail(error_from_errno(EFBIG));
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const auto got = read_next(file, buffer, sizeof buffer);
+        if (!got) return fail(got.error());
+        if (*got == 0) break;
+        if (text.size() + *got > INFO_MAX_BYTES) return fail(error_from_errno(EFBIG));
+        text.append(buffer, *got);
     }
     return text;
 }
@@ -253,24 +269,45 @@ void list_one_trash(const fs::path& trash, const fs::path& topdir, std::vector<T
     ::closedir(dir);
 }
 
-// Makes every missing folder of `folder` (already absolute); a part that exists and is not
-// a folder fails with "not a folder".
-std::optional<Error> make_parents(const fs::path& folder) {
-    fs::path built;
-    for (const auto& part : folder) {
+// Opens the folder `folder` (absolute) one name at a time from "/", making each one that is
+// missing, and follows no link on the way: a link put in place of one of the folders since the
+// move refuses the put-back (ELOOP, the text naming the link), so an item never lands where
+// the link points. The descriptor serves only as a base for *at calls.
+Result<int> open_or_make_folder_without_links(const fs::path& folder) {
+    constexpr int FLAGS = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int at = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0) return std::unexpected(errno_error("/"));
+    fs::path built = "/";
+    for (const auto& part : folder.relative_path()) {
+        if (part.empty() || part == ".") continue;
         built /= part;
-        struct stat st {};
-        if (::stat(built.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) {
-                errno = ENOTDIR;
-                return errno_error(built.string());
-            }
-            continue;
+        if (part == "..") {
+            ::close(at);
+            return std::unexpected(make_error(ErrorKind::Other, folder.string() + ": no place to put back"));
         }
-        if (errno != ENOENT) return errno_error(built.string());
-        if (::mkdir(built.c_str(), 0777) != 0 && errno != EEXIST) return errno_error(built.string());
+        int next = ::openat(at, part.c_str(), FLAGS);
+        if (next < 0 && errno == ENOENT) {
+            if (::mkdirat(at, part.c_str(), 0777) != 0 && errno != EEXIST) {
+                const Error error = errno_error(built.string());
+                ::close(at);
+                return std::unexpected(error);
+            }
+            next = ::openat(at, part.c_str(), FLAGS);
+        }
+        if (next < 0) {
+            Error error = errno_error(built.string());
+            struct stat st {};
+            if (::fstatat(at, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+                error = make_error(ErrorKind::Other, built.string());
+                error.errno_value = ELOOP;
+            }
+            ::close(at);
+            return std::unexpected(error);
+        }
+        ::close(at);
+        at = next;
     }
-    return std::nullopt;
+    return at;
 }
 
 }  // namespace
@@ -498,9 +535,9 @@ Result<PutBackNote> trash_put_back(const TrashEntry& entry) {
     const std::string base = entry.original_path.filename().string();
     if (base.empty() || !entry.original_path.is_absolute())
         return std::unexpected(make_error(ErrorKind::Other, entry.original_path.string() + ": no place to put back"));
-    if (auto error = make_parents(parent)) return std::unexpected(*error);
-    const Fd parent_fd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (parent_fd.fd < 0) return std::unexpected(errno_error(parent.string()));
+    auto opened = open_or_make_folder_without_links(parent);
+    if (!opened) return std::unexpected(opened.error());
+    const Fd parent_fd(*opened);
     if (::renameat2(files_fd.fd, entry.name.c_str(), parent_fd.fd, base.c_str(), RENAME_NOREPLACE) != 0)
         return std::unexpected(errno_error(entry.original_path.string()));
     // The item is back whatever happens now; an info file left behind names nothing (lists

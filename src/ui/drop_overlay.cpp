@@ -2,7 +2,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "ui/theme.h"
 
@@ -18,11 +20,10 @@ Color32 drop_overlay_fill(Color32 panel_background) {
     return at_factor(panel_background, 0.88f);
 }
 
-void paint_drop_overlay(std::string_view text, float ppp) {
+void paint_drop_overlay(std::string_view text, const ThemeColors& theme, float ppp, std::optional<double> busy_time) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const ImVec2 min = viewport->Pos;
     const ImVec2 max(min.x + viewport->Size.x, min.y + viewport->Size.y);
-    const ThemeColors& theme = current_theme();
     const DropOverlayGeometry g = drop_overlay_geometry(min.x, min.y, max.x, max.y, ppp);
     ImDrawList* draw = ImGui::GetForegroundDrawList();
     draw->AddRectFilled(min, max, to_imgui(drop_overlay_fill(theme.panel_bg)));
@@ -35,6 +36,14 @@ void paint_drop_overlay(std::string_view text, float ppp) {
     const ImVec2 size = font->CalcTextSizeA(g.text_size, 1e30f, 0.0f, text.data(), text.data() + text.size());
     const ImVec2 at(std::round((min.x + max.x - size.x) / 2), std::round((min.y + max.y - size.y) / 2));
     draw->AddText(font, g.text_size, at, to_imgui(theme.text), text.data(), text.data() + text.size());
+    if (busy_time) {
+        // One turn a second, as high as the text, a text height before it.
+        const float radius = g.text_size * 0.4f;
+        const ImVec2 centre(at.x - g.text_size, at.y + size.y / 2);
+        const float start = static_cast<float>(std::fmod(*busy_time, 1.0)) * 2 * std::numbers::pi_v<float>;
+        draw->PathArcTo(centre, radius, start, start + std::numbers::pi_v<float> * 1.5f, 24);
+        draw->PathStroke(to_imgui(theme.text), 0, std::max(1.0f, g.text_size * 0.12f));
+    }
 }
 
 }  // namespace qf

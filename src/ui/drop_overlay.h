@@ -2,11 +2,14 @@
 // scan" over the dimmed window inside an accent outline.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "ui/color32.h"
 
 namespace qf {
+
+struct ThemeColors;
 
 // The outline's colour: the accent at 80 % opacity.
 inline constexpr Color32 DROP_OUTLINE = {204, 62, 72, 204};
@@ -23,7 +26,8 @@ Color32 drop_overlay_fill(Color32 panel_background);
 
 // Paints the hint over the whole display on ImGui's foreground layer, above every window and
 // modal layer, with `text` (the caller's translated "drop.overlay") centred in the theme's
-// text colour. `ppp`: pixels per point.
-void paint_drop_overlay(std::string_view text, float ppp);
+// text colour. `ppp`: pixels per point. With `busy_time` (seconds) a turning arc stands
+// before the text: the drop is being looked at.
+void paint_drop_overlay(std::string_view text, const ThemeColors& theme, float ppp, std::optional<double> busy_time = std::nullopt);
 
 }  // namespace qf

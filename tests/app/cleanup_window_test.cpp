@@ -20,6 +20,7 @@
 
 #include "support/fixture_tree.h"
 #include "support/temp_dir.h"
+#include "real_input.h"
 #include "virtual_screen.h"
 
 namespace qf {
@@ -76,41 +77,13 @@ struct Session {
     fs::path work;
     Screen screen;
 
-    void xdo(const std::string& args) const { run_command("DISPLAY=" + x.display + " xdotool " + args + " 2>/dev/null"); }
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    void move(int px, int py) const { xdo("mousemove " + std::to_string(px) + " " + std::to_string(py)); }
-    void click(int px, int py) const {
-        move(px, py);
-        pause(120);
-        xdo("mousedown 1");
-        pause(90);
-        xdo("mouseup 1");
-        pause(150);
-    }
-    void key(const std::string& name, const std::string& modifier) const {
-        xdo("keydown " + modifier);
-        pause(40);
-        xdo("keydown " + name);
-        pause(60);
-        xdo("keyup " + name);
-        pause(40);
-        xdo("keyup " + modifier);
-        pause(60);
-    }
-    // Press on (fx, fy), move there in small steps with the button held, rest, release.
-    void drag(int fx, int fy, int tx, int ty) const {
-        move(fx, fy);
-        pause(150);
-        xdo("mousedown 1");
-        pause(120);
-        for (int i = 1; i <= 16; ++i) {
-            move(fx + (tx - fx) * i / 16, fy + (ty - fy) * i / 16);
-            pause(40);
-        }
-        pause(300);
-        xdo("mouseup 1");
-        pause(200);
-    }
+    RealInput hands{x.display};
+
+    static void pause(int ms) { RealInput::pause(ms); }
+    void move(int px, int py) const { hands.move(px, py); }
+    void click(int px, int py) const { hands.click(px, py); }
+    void key(const std::string& name, const std::string& modifier) const { hands.key(name, modifier); }
+    void drag(int fx, int fy, int tx, int ty) const { hands.drag(fx, fy, tx, ty); }
     // Grabs until `found` holds; false when it never does within 30 s.
     bool until(const std::function<bool(const Screen&)>& found) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -45,10 +45,10 @@ bool shows(const std::string& label) {
 }
 
 // How much of the queued rows' red mark the side panel drew in the last frame (vertices).
-int queued_rows_drawn() {
+int queued_rows_drawn(const ThemeColors& theme) {
     MarkBoxItem queued;
     queued.queued = true;
-    const ImU32 mark = to_imgui(mark_box_colors(queued, false).mark);
+    const ImU32 mark = to_imgui(mark_box_colors(queued, false, theme).mark);
     int marks = 0;
     const ImDrawData* data = ImGui::GetDrawData();
     for (int i = 0; data && i < data->CmdListsCount; ++i) {
@@ -58,7 +58,7 @@ int queued_rows_drawn() {
     }
     return marks;
 }
-bool queued_row_drawn() { return queued_rows_drawn() > 0; }
+bool queued_row_drawn(const ThemeColors& theme) { return queued_rows_drawn(theme) > 0; }
 
 struct QueueCheckFrames : ::testing::Test {
     HeadlessFrame frame;
@@ -175,23 +175,70 @@ TEST_F(QueueCheckFrames, TheMenusOwnAnswerQueuesAtOnceAndACheckThatDiesDropsItsI
     EXPECT_TRUE(app->cleanup.queue_edits.empty());
 }
 
+// A check that never answers (an item on a mount that stopped answering) is given up after a
+// few seconds: its item is refused with the reason, and the edits behind it (Clear, another
+// item, undo) go on in order.
+TEST_F(QueueCheckFrames, ACheckThatNeverAnswersIsGivenUpAndTheEditsBehindItGoOn) {
+    MonoTime clock = mono_now();
+    set_mono_clock_for_tests([&] { return clock; });
+    struct ClockBack {
+        ~ClockBack() { set_mono_clock_for_tests({}); }
+    } clock_back;
+    queue_node_for_cleanup(*app, node("a"));
+    held->answer(0, {std::nullopt});
+    step();
+    ASSERT_EQ(queue(), (std::vector<std::uint32_t>{node("a")}));
+
+    app->view.chart_selection = node("b");
+    press(SDL_SCANCODE_DELETE);
+    ASSERT_EQ(held->asked.size(), 2u);
+    apply_cleanup_effects(*app, request_queue_edit(app->cleanup, app->home.scans, app->view.current_scan,
+                                                   QueueEditKind::Clear, app->repaint));
+    app->view.chart_selection = node("c");
+    press(SDL_SCANCODE_DELETE);
+    clock += QUEUE_CHECK_LIMIT - std::chrono::milliseconds(1);
+    step();
+    EXPECT_EQ(queue(), (std::vector<std::uint32_t>{node("a")})) << "everything still waits";
+    EXPECT_TRUE(shows("Checking before queueing\u2026"));
+
+    // The limit: b is refused, saying why; the Clear empties the queue; c gets its own check.
+    clock += std::chrono::milliseconds(1);
+    step();
+    EXPECT_EQ(toast(), "b isn't queued: its drive didn't answer in time.");
+    EXPECT_TRUE(queue().empty());
+    ASSERT_EQ(held->asked.size(), 3u);
+    EXPECT_EQ(held->asked[2], (std::vector<std::filesystem::path>{"/data/c"}));
+    held->answer(1, {std::nullopt});  // the late answer about b changes nothing
+    held->answer(2, {std::nullopt});
+    step();
+    EXPECT_EQ(queue(), (std::vector<std::uint32_t>{node("c")}));
+    step();
+    EXPECT_FALSE(shows("Checking before queueing\u2026"));
+
+    // Undo takes c back out, then brings back what the Clear emptied.
+    press(SDL_SCANCODE_Z);
+    EXPECT_TRUE(queue().empty());
+    press(SDL_SCANCODE_Z);
+    EXPECT_EQ(queue(), (std::vector<std::uint32_t>{node("a")}));
+}
+
 // A row dropped on the cleanup panel is queued late in the frame, after the side panel drew
 // its rows; the frame asked for next tints the row in the side panel as well as in the chart,
 // and so does the frame that takes a check's answer. Nothing waits for the pointer to move.
 TEST_F(QueueCheckFrames, AnItemQueuedAfterThePanelsIsTintedInTheNextFrame) {
     now += 5;  // the chart's grow-in is over
     step();
-    EXPECT_FALSE(queued_row_drawn());
+    EXPECT_FALSE(queued_row_drawn(app->ui.theme));
     held->asked.clear();
     queue_node_for_cleanup(*app, node("b"));  // what the drop asks for
     ASSERT_EQ(held->asked.size(), 1u);
     for (int i = 0; i < 3; ++i) step();
-    EXPECT_FALSE(queued_row_drawn()) << "nothing queued while the check waits";
+    EXPECT_FALSE(queued_row_drawn(app->ui.theme)) << "nothing queued while the check waits";
     held->answer(0, {std::nullopt});
     step();
     EXPECT_EQ(queue(), (std::vector<std::uint32_t>{node("b")}));
-    EXPECT_TRUE(queued_row_drawn()) << "the frame that takes the answer";
-    const int one_row = queued_rows_drawn();
+    EXPECT_TRUE(queued_row_drawn(app->ui.theme)) << "the frame that takes the answer";
+    const int one_row = queued_rows_drawn(app->ui.theme);
 
     // A check that answers at once: the drop's own frame has drawn its panels already.
     test::check_protection_at_once(*app);
@@ -199,7 +246,7 @@ TEST_F(QueueCheckFrames, AnItemQueuedAfterThePanelsIsTintedInTheNextFrame) {
     ASSERT_EQ(queue(), (std::vector<std::uint32_t>{node("b"), node("c")}));
     EXPECT_EQ(app->ui.repaint_in, std::optional<double>(0.0)) << "the drop asks for a frame";
     step();
-    EXPECT_GT(queued_rows_drawn(), one_row) << "c's row is tinted too";
+    EXPECT_GT(queued_rows_drawn(app->ui.theme), one_row) << "c's row is tinted too";
 }
 
 // The real check on a worker, with the home folder reached through a link (/home -> var/home)

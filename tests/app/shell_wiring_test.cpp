@@ -182,7 +182,7 @@ TEST(ShellWiring, DroppedFoldersAreScannedInDropOrderAndFilesBringTheNotice) {
 
     // Two folders (one of them twice, in another spelling) and a file.
     app->ui.drops.dropped = {a.string(), file.string(), b.string(), (a / ".").string()};
-    app_frame(*app, 0.3);
+    ASSERT_TRUE(test::frames_until(*app, [&] { return app->drop_checks.empty(); })) << "examined on workers";
     EXPECT_EQ(app->home.background_scans.size(), 2u);
     EXPECT_FALSE(app->home.scan_job);
     ASSERT_EQ(app->recent_folders.size(), 3u);
@@ -197,12 +197,12 @@ TEST(ShellWiring, DroppedFoldersAreScannedInDropOrderAndFilesBringTheNotice) {
     // notice and nothing else.
     app->toast.reset();
     app->ui.drops.dropped = {file.string(), file.string()};
-    app_frame(*app, 0.4);
+    ASSERT_TRUE(test::frames_until(*app, [&] { return app->drop_checks.empty(); }));
     EXPECT_FALSE(app->home.scan_job);
     EXPECT_EQ(app->recent_folders.size(), 3u);
     ASSERT_TRUE(app->toast);
     app->ui.drops.dropped = {b.string()};
-    app_frame(*app, 0.5);
+    ASSERT_TRUE(test::frames_until(*app, [&] { return app->drop_checks.empty(); }));
     ASSERT_TRUE(app->home.scan_job);
     EXPECT_EQ(app->home.scan_label, display_path(b));
     EXPECT_EQ(app->recent_folders[0], b);

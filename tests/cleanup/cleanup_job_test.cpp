@@ -13,7 +13,9 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <utility>
 
+#include "cleanup/cleanup_panel.h"
 #include "cleanup/cleanup_queue.h"
 #include "cleanup/trash_worker.h"
 #include "cleanup/undo.h"
@@ -69,7 +71,7 @@ TEST(CleanupOutcome, AllMovedOnTheShownScan) {
     const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt"), f.node("c.txt"), f.node("docs"),
                                               f.node("sub")};
     f.scans[0].cleanup_queue = queue;
-    const CleanupJob job = job_for(f, queue);
+    CleanupJob job = job_for(f, queue);
     TrashOutcome outcome;
     for (std::size_t i = 0; i < 5; ++i) outcome.moved.push_back(moved(job, i));
     const auto sizes = f.sizes();
@@ -89,7 +91,7 @@ TEST(CleanupOutcome, AnotherScanShownGivesNoSize) {
     f.scans.push_back(f.scan(8));
     const std::vector<std::uint32_t> queue = {f.node("a.txt")};
     f.scans[0].cleanup_queue = queue;
-    const CleanupJob job = job_for(f, queue);
+    CleanupJob job = job_for(f, queue);
     const auto effects = apply_trash_outcome(f.state, f.scans, 1, f.sizes(1), job, TrashOutcome{{moved(job, 0)}, {}, {}, std::nullopt});
     EXPECT_EQ(effects.notice, "Moved 1 item to the Trash. Empty the Trash to free the space.");
     EXPECT_FALSE(effects.sizes_dirty);
@@ -99,7 +101,7 @@ TEST(CleanupOutcome, FailedItemsStayQueuedAndTheirErrorsAreJoined) {
     CleanupFixture f;
     const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt"), f.node("c.txt"), f.node("docs")};
     f.scans[0].cleanup_queue = queue;
-    const CleanupJob job = job_for(f, queue);
+    CleanupJob job = job_for(f, queue);
     const TrashOutcome outcome{{moved(job, 0), moved(job, 2)}, {queue[1], queue[3]}, {"b.txt: busy", "docs: denied"}, std::nullopt};
     const auto effects = apply_trash_outcome(f.state, f.scans, 0, f.sizes(), job, outcome);
     EXPECT_EQ(f.scans[0].cleanup_queue, (std::vector<std::uint32_t>{queue[1], queue[3]}));
@@ -111,7 +113,7 @@ TEST(CleanupOutcome, ARiskyItemThatStayedIsReportedAsStayed) {
     CleanupFixture f;
     const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt"), f.node("c.txt")};
     f.scans[0].cleanup_queue = queue;
-    const CleanupJob job = job_for(f, queue, {queue[2]});
+    CleanupJob job = job_for(f, queue, {queue[2]});
     const TrashOutcome outcome{{moved(job, 0), moved(job, 1)}, {queue[2]}, {"c.txt: no usable Trash"}, std::nullopt};
     const auto effects = apply_trash_outcome(f.state, f.scans, 0, f.sizes(), job, outcome);
     const std::string size = format_size(sum_sizes(f, {"c.txt"}));
@@ -126,7 +128,7 @@ TEST(CleanupOutcome, ARiskyItemThatStayedIsReportedAsStayed) {
 TEST(CleanupOutcome, ARescannedTreeIsMatchedByPathForMovedFailedAndStaleItems) {
     CleanupFixture f;
     const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt"), f.node("sub/deep/z.txt")};
-    const CleanupJob job = job_for(f, queue);
+    CleanupJob job = job_for(f, queue);
     // While the move ran, the folder was rescanned: new files shift every index, and
     // sub/ is gone from the new tree; the queue was carried over by path.
     f.dir.write_file("root/aaa-big.bin", std::string(100000, 'x'));
@@ -150,7 +152,7 @@ TEST(CleanupOutcome, ARescannedTreeIsMatchedByPathForMovedFailedAndStaleItems) {
 TEST(CleanupOutcome, AClosedScanStillGetsItsUndoStepAndANotice) {
     CleanupFixture f;
     const std::vector<std::uint32_t> queue = {f.node("a.txt"), f.node("b.txt")};
-    const CleanupJob job = job_for(f, queue);
+    CleanupJob job = job_for(f, queue);
     f.scans.clear();
     auto effects = apply_trash_outcome(f.state, f.scans, std::nullopt, {}, job, TrashOutcome{{}, queue, {"x"}, std::nullopt});
     EXPECT_EQ(effects.notice, "Moved 0 items to the Trash. Couldn't move to the Trash: x");
@@ -384,6 +386,96 @@ TEST(CleanupRoundTrip, PutBackOntoAnOccupiedPathKeepsTheStepForLater) {
     seen.clear();
     poll_until_idle(f, seen);
     EXPECT_EQ(read_file(f.root / "b.txt"), "content of b.txt");
+}
+
+// A move held up by one item (here its third, kept waiting at the step after its info file):
+// what it moved before is marked removed, off the queue and on the undo stack at once; after
+// a while the panel names the item it waits for; Ctrl+Z puts back what was moved while the
+// move goes on; the held item, once it moves, opens an undo entry of its own.
+TEST(CleanupRoundTrip, AMoveHeldUpByOneItemPutsBackWhatItMovedAndNamesTheItemItWaitsFor) {
+    CleanupFixture f;
+    const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt"};
+    for (const auto& name : names) ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node(name)));
+    const std::size_t queue_edits = f.state.undo_stack.size();
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> infos = 0;
+    test::on_trash_step = [&](TrashStep step) {
+        if (step == TrashStep::InfoWritten && ++infos == 3) released.wait();
+    };
+    struct Release {
+        std::promise<void>& release;
+        bool done = false;
+        void now() {
+            if (!std::exchange(done, true)) release.set_value();
+        }
+        ~Release() {
+            now();
+            test::on_trash_step = {};
+        }
+    } let_go{release};
+    (void)start_cleanup_move(f.state, f.scans, 0, {}, identities_of_queue(f.scans[0]), CleanupStart{f.setup, {}, {}});
+    ASSERT_TRUE(f.state.cleanup_job);
+
+    // The first two are taken in while the move still runs.
+    const auto moved_entry = [&]() -> const UndoMoved* {
+        return f.state.undo_stack.empty() ? nullptr : std::get_if<UndoMoved>(&f.state.undo_stack.back());
+    };
+    for (int frame = 0; frame < 30'000 && !(moved_entry() && moved_entry()->items.size() == 2); ++frame) {
+        const auto effects = poll_cleanup_job(f.state, f.scans, 0, f.sizes());
+        EXPECT_FALSE(effects.notice) << "no notice before the move ends";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(moved_entry() && moved_entry()->items.size() == 2) << "the moved items never reached the undo stack";
+    ASSERT_TRUE(f.state.cleanup_job);
+    EXPECT_FALSE(exists_no_follow(f.root / "a.txt"));
+    EXPECT_FALSE(exists_no_follow(f.root / "b.txt"));
+    EXPECT_EQ(f.scans[0].removed[f.node("a.txt")], 1);
+    EXPECT_EQ(f.scans[0].cleanup_queue, std::vector<std::uint32_t>{f.node("c.txt")});
+
+    // The panel: the moving line at once; the held item named only after a while.
+    const auto at = std::chrono::steady_clock::now();
+    auto facts = cleanup_panel_facts(f.state, f.scans, 0, f.sizes(), false, at);
+    EXPECT_FALSE(facts.waiting_for);
+    EXPECT_EQ(facts.put_back_count, 2u);
+    facts = cleanup_panel_facts(f.state, f.scans, 0, f.sizes(), false, at + MOVE_WAIT_NAMED_AFTER);
+    EXPECT_EQ(facts.waiting_for.value_or(""), "c.txt");
+
+    // Ctrl+Z: the two come back while the move still waits.
+    const CleanupEffects undone = undo_last(f.state, f.scans, {});
+    EXPECT_FALSE(undone.notice);
+    ASSERT_TRUE(f.state.put_back_job);
+    std::optional<CleanupEffects> put;
+    for (int frame = 0; frame < 30'000 && f.state.put_back_job; ++frame) {
+        auto effects = poll_put_back_job(f.state, f.scans, 0);
+        if (effects.notice) put = std::move(effects);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->notice, "Put back from the Trash.");
+    EXPECT_EQ(put->refresh_paths, (std::vector<fs::path>{f.root / "a.txt", f.root / "b.txt"}));
+    EXPECT_EQ(read_file(f.root / "a.txt"), "content of a.txt");
+    EXPECT_EQ(read_file(f.root / "b.txt"), "content of b.txt");
+    ASSERT_TRUE(f.state.cleanup_job) << "the move still waits for c.txt";
+    EXPECT_EQ(f.state.undo_stack.size(), queue_edits);
+    // Nothing older can be taken back while the move runs.
+    EXPECT_EQ(undo_last(f.state, f.scans, {}).notice, "Wait until the move to the Trash has finished.");
+    EXPECT_EQ(f.state.undo_stack.size(), queue_edits);
+
+    // The held item moves: it has an undo entry of its own, and the notice counts what stays
+    // in the Trash.
+    let_go.now();
+    std::vector<CleanupEffects> seen;
+    poll_until_idle(f, seen);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].notice, "Moved 1 item (" + format_size(sum_sizes(f, {"c.txt"})) +
+                                  ") to the Trash. Empty the Trash to free the space.");
+    EXPECT_FALSE(exists_no_follow(f.root / "c.txt"));
+    ASSERT_TRUE(moved_entry());
+    ASSERT_EQ(moved_entry()->items.size(), 1u);
+    EXPECT_EQ(moved_entry()->items[0].path, f.root / "c.txt");
+    EXPECT_EQ(f.state.undo_stack.size(), queue_edits + 1);
+    EXPECT_TRUE(f.scans[0].cleanup_queue.empty());
 }
 
 TEST(CleanupRoundTrip, ClosingWaitsBrieflyForTheRunningMove) {

@@ -68,6 +68,16 @@ TEST(CleanupPanelFrames, EachStateSaysWhatItShould) {
     facts.done = 5;
     p.frame(facts);
     EXPECT_TRUE(shows("Moving 5 of 5 to the Trash\u2026"));
+
+    // A move held up by one item: the item is named, what moved can be put back, and the
+    // turning spinner asks for frames.
+    facts.done = 2;
+    facts.waiting_for = "stuck.bin";
+    facts.put_back_count = 2;
+    const CleanupPanelRequests waiting = p.frame(facts);
+    EXPECT_TRUE(shows("Moving 3 of 5 to the Trash\u2026") && shows("Waiting for stuck.bin to answer\u2026") &&
+                shows("Put back 2 items (Ctrl+Z)"));
+    EXPECT_TRUE(waiting.animating);
 }
 
 TEST(CleanupPanelFrames, ThePanelSitsInTheChartsCornerAndItsButtonAsksForTheDialog) {

@@ -37,7 +37,7 @@ struct StepHookGuard {
 
 TrashWorkerInput input_for(CleanupFixture& f, std::vector<TrashJobItem> items) {
     return TrashWorkerInput{f.root, std::move(items), std::make_shared<std::atomic<std::uint64_t>>(0),
-                            std::make_shared<std::atomic<bool>>(false), {}, {}, f.setup, {}};
+                            std::make_shared<std::atomic<bool>>(false), {}, {}, f.setup, {}, {}};
 }
 
 constexpr const char* FIVE_NAMES[] = {"a.txt", "b.txt", "c.txt", "docs", "sub"};
@@ -295,7 +295,7 @@ void run_job_that_dies() {
     });
     TrashWorkerInput input{root, std::move(items), std::make_shared<std::atomic<std::uint64_t>>(0),
                            std::make_shared<std::atomic<bool>>(false), {}, {},
-                           TrashSetup{trash, static_cast<std::uint32_t>(::getuid())}, {}};
+                           TrashSetup{trash, static_cast<std::uint32_t>(::getuid())}, {}, {}};
     (void)run_trash_job(input);
 }
 

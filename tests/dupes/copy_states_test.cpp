@@ -3,9 +3,13 @@
 // "Search again" on a folder gone to the Trash, and the guard before a move.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
 
 #include "cleanup/cleanup_queue.h"
 #include "core/path_compare.h"
@@ -165,29 +169,77 @@ TEST(DuplicateGuard, EveryCopyQueuedIsRefusedAtOnce) {
     EXPECT_EQ(answer.refusal.value_or(""), "Every copy of \"doc.pdf\" is queued. Keep at least one of them.");
 }
 
-TEST(DuplicateGuard, TheWorkerRefusesWhenNoSurvivorIsIntact) {
-    Finder f;
-    f.queue_extras({0, 1});
-    DuplicateGuardAnswer answer = duplicate_guard(&f.state, f.scans[0]);
-    EXPECT_FALSE(answer.refusal);
-    ASSERT_TRUE(answer.before_first_move);
-    EXPECT_FALSE(answer.before_first_move());
+// The extra copies of photo.jpg queued, its kept copy a/photo.jpg changed after the search in
+// one way each: only the untouched copy lets the move go; any other difference, down to a
+// rewrite with other bytes of the same size and the old modification time put back, refuses it.
+TEST(DuplicateGuard, TheWorkerRefusesWhenNoSurvivorIsStillTheFileTheSearchSaw) {
+    const auto kept = [](const Finder& f) { return f.root / "a" / "photo.jpg"; };
+    // Sets the file's access and modification times back to what `before` recorded.
+    const auto put_times_back = [](const fs::path& path, const struct stat& before) {
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Finder&, const struct stat&)> change;
+        bool intact;
+    };
+    const Case cases[] = {
+        {"untouched", [](Finder&, const struct stat&) {}, true},
+        {"touched: another second",
+         [&](Finder& f, const struct stat&) {
+             fs::last_write_time(kept(f), fs::last_write_time(kept(f)) + std::chrono::seconds(5));
+         },
+         false},
+        {"touched: another nanosecond of the same second",
+         [&](Finder& f, const struct stat& before) {
+             struct stat later = before;
+             later.st_mtim.tv_nsec = (before.st_mtim.tv_nsec + 1) % 1'000'000'000;
+             put_times_back(kept(f), later);
+         },
+         false},
+        {"rewritten in place with other bytes of the same size, its times put back",
+         [&](Finder& f, const struct stat& before) {
+             std::ofstream(kept(f), std::ios::binary | std::ios::in | std::ios::out) << contents(9'000, 99);
+             put_times_back(kept(f), before);
+         },
+         false},
+        {"only its times set again to what they were",
+         [&](Finder& f, const struct stat& before) { put_times_back(kept(f), before); },
+         false},
+        {"replaced by a new file with the same bytes and times",
+         [&](Finder& f, const struct stat& before) {
+             fs::remove(kept(f));
+             write_bytes(kept(f), contents(9'000, 1));
+             put_times_back(kept(f), before);
+         },
+         false},
+        {"replaced by a symbolic link to a file of the same size and time",
+         [&](Finder& f, const struct stat&) {
+             write_at(f.root / "elsewhere.jpg", contents(9'000, 1));
+             fs::remove(kept(f));
+             fs::create_symlink(f.root / "elsewhere.jpg", kept(f));
+         },
+         false},
+        {"gone", [&](Finder& f, const struct stat&) { fs::remove(kept(f)); }, false},
+        {"one byte longer", [&](Finder& f, const struct stat&) { write_at(kept(f), contents(9'001, 1)); }, false},
+    };
     const std::string changed = "The copy of \"photo.jpg\" you're keeping changed or is gone. Search for duplicates again before removing the others.";
-    // Touched: same size, another second.
-    fs::last_write_time(f.root / "a" / "photo.jpg", fs::last_write_time(f.root / "a" / "photo.jpg") + std::chrono::seconds(5));
-    EXPECT_EQ(answer.before_first_move().value_or(""), changed);
-    // Back to its time, but now a symbolic link to a file of the same size and time.
-    write_at(f.root / "elsewhere.jpg", contents(9'000, 1));
-    fs::remove(f.root / "a" / "photo.jpg");
-    fs::create_symlink(f.root / "elsewhere.jpg", f.root / "a" / "photo.jpg");
-    EXPECT_EQ(answer.before_first_move().value_or(""), changed);
-    // Gone, and one byte longer.
-    fs::remove(f.root / "a" / "photo.jpg");
-    EXPECT_EQ(answer.before_first_move().value_or(""), changed);
-    write_at(f.root / "a" / "photo.jpg", contents(9'001, 1));
-    EXPECT_EQ(answer.before_first_move().value_or(""), changed);
-    write_at(f.root / "a" / "photo.jpg", contents(9'000, 1));
-    EXPECT_FALSE(answer.before_first_move());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Finder f;
+        f.queue_extras({0, 1});
+        DuplicateGuardAnswer answer = duplicate_guard(&f.state, f.scans[0]);
+        EXPECT_FALSE(answer.refusal);
+        ASSERT_TRUE(answer.before_first_move);
+        struct stat before {};
+        ASSERT_EQ(::lstat(kept(f).c_str(), &before), 0);
+        // The change comes a moment after the search: a new change time is a later one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        c.change(f, before);
+        if (c.intact) EXPECT_FALSE(answer.before_first_move());
+        else EXPECT_EQ(answer.before_first_move().value_or(""), changed);
+    }
 }
 
 TEST(DuplicateGuard, NothingToCheckForAnotherScanOrNoQueuedCopy) {

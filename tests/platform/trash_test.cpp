@@ -1,5 +1,6 @@
 #include "platform/trash.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -312,6 +315,89 @@ TEST(Trash, AnEntryReplacedInTheTrashIsNotPutBack) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, ErrorKind::NotFound);
     EXPECT_FALSE(exists_no_follow(path));
+}
+
+// A link put in place of a folder of the original path after the move: the put-back is
+// refused with the link's path and nothing lands where the link points, whichever folder of
+// the path became the link and whatever it points to.
+TEST(Trash, PutBackFollowsNoLinkInTheOriginalPath) {
+    struct Case {
+        const char* name;
+        const char* replaced;  // the folder below the work folder that becomes a link
+        const char* target;    // where the link points, below the work folder
+    };
+    const Case cases[] = {
+        {"the parent, to another folder", "a/b", "elsewhere"},
+        {"a folder higher up, to another folder", "a", "elsewhere"},
+        {"the parent, to nothing", "a/b", "missing"},
+        {"the parent, to a file", "a/b", "a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateHome home;
+        const fs::path work = home.dir.make_dir("work");
+        const fs::path path = home.dir.write_file("work/a/b/notes.txt", "notes");
+        auto entry = trash_move(path, home.setup);
+        ASSERT_TRUE(entry);
+        home.dir.make_dir("work/elsewhere");
+        home.dir.write_file("work/a file", "not a folder");
+        fs::remove_all(work / c.replaced);
+        fs::create_directory_symlink(work / c.target, work / c.replaced);
+
+        auto refused = trash_put_back(*entry);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().errno_value, ELOOP);
+        EXPECT_EQ(refused.error().text, (work / c.replaced).string());
+        EXPECT_TRUE(fs::is_symlink(work / c.replaced)) << "the link is left as it is";
+        EXPECT_FALSE(exists_no_follow(work / "elsewhere/notes.txt"));
+        EXPECT_FALSE(exists_no_follow(work / "elsewhere/b"));
+        EXPECT_FALSE(exists_no_follow(work / "missing"));
+        EXPECT_EQ(file_text(work / "a file"), "not a folder");
+        ASSERT_EQ(trash_list(home.setup)->size(), 1u) << "still in the Trash";
+
+        // With the link gone the same entry comes back, its folders made again.
+        fs::remove(work / c.replaced);
+        ASSERT_TRUE(trash_put_back(*entry));
+        EXPECT_EQ(file_text(path), "notes");
+    }
+}
+
+// An info file swapped for a FIFO or a link neither holds the put-back or the listing (a FIFO
+// opened for reading waits for a writer) nor is read through.
+TEST(Trash, AnInfoFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a link to a regular info file");
+        PrivateHome home;
+        const fs::path path = home.dir.write_file("work/x.txt", "ours");
+        auto entry = trash_move(path, home.setup);
+        ASSERT_TRUE(entry);
+        const fs::path info = entry->trash_dir / "info" / (entry->name + ".trashinfo");
+        const std::string text = file_text(info);
+        fs::remove(info);
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(info.c_str(), 0600), 0);
+        } else {
+            const fs::path real = home.dir.write_file("real.trashinfo", text);
+            fs::create_symlink(real, info);
+        }
+        auto answer = std::async(std::launch::async, [&] {
+            const bool listed = trash_list(home.setup).has_value();
+            auto put = trash_put_back(*entry);
+            return std::make_pair(listed, put.has_value());
+        });
+        if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            // Let the reader go before failing, or the test never ends.
+            const int writer = ::open(info.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            ADD_FAILURE() << "the put-back waits on the info file";
+            continue;
+        }
+        const auto [listed, put] = answer.get();
+        EXPECT_TRUE(listed);
+        EXPECT_FALSE(put);
+        EXPECT_TRUE(exists_no_follow(entry->trash_dir / "files" / entry->name)) << "the item stays in the Trash";
+        EXPECT_FALSE(exists_no_follow(path));
+    }
 }
 
 // An item on another file system than the home Trash, with a Trash of a user id of our

@@ -6,6 +6,8 @@
 
 #include <X11/Xlib.h>
 
+#include <time.h>
+
 #include <string>
 #include <utility>
 
@@ -64,6 +66,24 @@ struct DragSource {
         Window child;
         XTranslateCoordinates(display, target, DefaultRootWindow(display), 0, 0, &x, &y, &child);
         return {x, y};
+    }
+
+    // The whole drop of `uris` (a text/uri-list, each line ending in CR LF) at (root_x, root_y)
+    // on the root window: enter, position, drop, then the answer to the target's request for
+    // the items; true once the target said it has finished with them (within 12 s).
+    bool drop_uris(const std::string& uris, int root_x, int root_y) {
+        XSetSelectionOwner(display, selection, source, CurrentTime);
+        send_enter();
+        send_position(root_x, root_y);
+        send(drop, 0, CurrentTime, 0, 0);
+        bool finished = false;
+        for (int i = 0; i < 600 && !finished; ++i) {
+            serve(uris, finished);
+            XFlush(display);
+            struct timespec pause{0, 20'000'000};
+            nanosleep(&pause, nullptr);
+        }
+        return finished;
     }
 
     // Answers the target's request for the dropped items with `uris`; true once a request was
