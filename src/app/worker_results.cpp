@@ -3,9 +3,11 @@
 #include <chrono>
 
 #include "app/app.h"
+#include "app/forget_scan.h"
 #include "app/notice.h"
 #include "app/scan_requests.h"
 #include "core/display_path.h"
+#include "core/path_compare.h"
 #include "home/scan_records.h"
 #include "settings/text_lookup.h"
 
@@ -24,6 +26,22 @@ std::string lost_scan_text(const std::vector<std::string>& names) {
         joined += name;
     }
     return tr_args_current("scan.lost", {"names", joined});
+}
+
+// A scan that gave nothing: the folders that no longer exist lose their open scans (their
+// figures and queued items would only be stale), and the notice says which are gone and which
+// could not be opened.
+void report_scan_failure(App& app, const ScanFailure& failure) {
+    std::string gone_names;
+    for (const std::filesystem::path& root : failure.gone_roots) {
+        for (std::size_t i = app.home.scans.size(); i-- > 0;)
+            if (paths_equal(app.home.scans[i].target.root, root)) forget_scan(app, i);
+        if (!gone_names.empty()) gone_names += ", ";
+        gone_names += display_path(root);
+    }
+    std::string text = gone_names.empty() ? std::string() : tr_args_current("scan.root_gone", {"names", gone_names});
+    if (!failure.text.empty()) text += (text.empty() ? "" : " ") + failure.text;
+    show_toast(app, std::move(text));
 }
 
 std::vector<MergedScan> merge_all(App& app, std::vector<ScanResult>& results, ReceivedScans& received) {
@@ -62,7 +80,7 @@ ReceivedScans receive_scan_results(App& app) {
         if (!message) {
             show_toast(app, lost_scan_text({display_path(finished.target.root)}));
         } else if (!*message) {
-            show_toast(app, message->error());
+            report_scan_failure(app, message->error());
         } else if (!cancelled) {
             std::vector<ScanResult>& results = **message;
             if (const auto notice = disconnected_notice(disconnected_root_names(app.home.disks, results))) show_toast(app, *notice);
@@ -87,7 +105,7 @@ ReceivedScans receive_scan_results(App& app) {
         return received;
     }
     if (!*message) {
-        show_toast(app, message->error());
+        report_scan_failure(app, message->error());
         return received;
     }
     if (cancelled) return received;

@@ -48,7 +48,7 @@ std::optional<std::uint32_t> header_breadcrumb(const ChartContext& c, float righ
         if (slot.separator_before) weak_label(c, "\u203A");
         const std::uint32_t node = path[slot.index];
         // A name is drawn as plain text over a selectable without a label of its own.
-        const std::string text = fit_text(*font, font_size, screen_text(node_label(tree->nodes, node)), room());
+        const std::string text = fit_screen_text(*font, font_size, node_label(tree->nodes, node), room());
         if (text.empty()) break;
         const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
         ImGui::PushID(static_cast<int>(slot.index));

@@ -286,7 +286,7 @@ void cleanup_card_row(const CleanupCardRow& row, bool busy, const CleanupLook& l
     ImFont* small = p.font(true);
     const std::string count = tr_plural("cleanup.items", row.count);
     const float count_w = measure(small, p.pt(SMALL_TEXT_POINTS), count).x;
-    const std::string name = fit_text(*body, p.pt(BODY_TEXT_POINTS), screen_text(row.name),
+    const std::string name = fit_screen_text(*body, p.pt(BODY_TEXT_POINTS), row.name,
                                       std::max(cell - count_w - p.pt(6), p.pt(20)));
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 ne = measure(body, p.pt(BODY_TEXT_POINTS), name);

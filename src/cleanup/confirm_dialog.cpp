@@ -30,7 +30,7 @@ ImVec2 text_size(ImFont* font, float px, const std::string& text) {
 void text_line(const Ctx& c, ImFont* font, float points, Color32 color, const std::string& text,
                float max_width = FLT_MAX) {
     const float px = c.pt(points);
-    const std::string shown = max_width < FLT_MAX ? fit_text(*font, px, screen_text(text), max_width) : screen_text(text);
+    const std::string shown = max_width < FLT_MAX ? fit_screen_text(*font, px, text, max_width) : screen_text(text);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 size = text_size(font, px, shown);
     ImGui::GetWindowDrawList()->AddText(font, px, at, to_imgui(color), shown.c_str(), shown.c_str() + shown.size());
@@ -247,7 +247,7 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
                 float y = y0 + (inner_h - block) / 2;
                 ImFont* body = c.font(false);
                 ImFont* small = c.font(true);
-                const std::string name = fit_text(*body, name_px, screen_text(row.label), text_w * 0.7f);
+                const std::string name = fit_screen_text(*body, name_px, row.label, text_w * 0.7f);
                 list->AddText(body, name_px, ImVec2(text_x, y), to_imgui(theme.text_strong), name.c_str(),
                               name.c_str() + name.size());
                 if (!row.files_text.empty()) {
@@ -258,7 +258,7 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
                 }
                 y += name_px + line_gap;
                 if (!row.path.empty()) {
-                    const std::string path = fit_text(*small, small_px, screen_text(row.path), text_w);
+                    const std::string path = fit_screen_text(*small, small_px, row.path, text_w);
                     list->AddText(small, small_px, ImVec2(text_x, y), to_imgui(theme.text_weak), path.c_str(),
                                   path.c_str() + path.size());
                     ImGui::SetCursorScreenPos(ImVec2(text_x, y));

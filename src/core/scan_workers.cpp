@@ -23,6 +23,15 @@ bool opens_as_folder(const std::filesystem::path& path) {
     return identity || identity.error().kind == ErrorKind::PermissionDenied;
 }
 
+// A folder target whose path is missing while the folder above it is there: deleted, not on a
+// disk that went away (a disk's own target may only be unplugged).
+bool folder_gone(const ScanTarget& target) {
+    if (target.volume_id || target.expected_bytes || !target.root.has_relative_path()) return false;
+    struct stat st {};
+    if (::lstat(target.root.c_str(), &st) == 0 || errno != ENOENT) return false;
+    return ::stat(target.root.parent_path().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::optional<ScanEntry> reread_file(const std::filesystem::path& path, const std::string& name) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
@@ -51,12 +60,17 @@ void scanner_thread_body(std::vector<ScanTarget> targets, std::shared_ptr<ScanPr
     std::vector<ScanResult> results;
     results.reserve(targets.size());
     std::string failed;
+    std::vector<std::filesystem::path> gone;
     for (ScanTarget& target : targets) {
         if (progress->cancel.load()) break;
         const std::uint64_t bytes_before = progress->bytes.load();
         if (!opens_as_folder(target.root)) {
-            if (!failed.empty()) failed += ", ";
-            failed += lossy_utf8(target.root.native());
+            if (folder_gone(target)) {
+                gone.push_back(target.root);
+            } else {
+                if (!failed.empty()) failed += ", ";
+                failed += lossy_utf8(target.root.native());
+            }
             {
                 std::lock_guard lock(progress->root_totals_mutex);
                 progress->root_totals.emplace_back(0, 0.0);
@@ -75,8 +89,9 @@ void scanner_thread_body(std::vector<ScanTarget> targets, std::shared_ptr<ScanPr
         results.push_back(ScanResult{std::move(target), std::move(tree)});
     }
     targets.clear();
-    ScanOutcome message = results.empty() && !failed.empty() ? ScanOutcome(std::unexpected(open_failed(failed)))
-                                                             : ScanOutcome(std::move(results));
+    ScanOutcome message = ScanOutcome(std::move(results));
+    if (message->empty() && (!failed.empty() || !gone.empty()))
+        message = std::unexpected(ScanFailure{failed.empty() ? std::string() : open_failed(failed), std::move(gone)});
     progress.reset();
     (void)outcome.send(std::move(message));
     repaint.request();

@@ -25,9 +25,18 @@ struct ScanResult {
     ScanTree tree;  // `disconnected` says whether the disk went away during the scan
 };
 
+// Why nothing was scanned. A folder that no longer exists (a folder scanned, not a disk, whose
+// path is missing while the folder above it is there) is told apart from a root that does not
+// open, which may be a disk that is not connected: the text words only the latter (empty when
+// every failed root is gone); the receiver words the gone ones and closes their scans.
+struct ScanFailure {
+    std::string text;
+    std::vector<std::filesystem::path> gone_roots;
+};
+
 // The results of the roots scanned to the end, in target order; or, when nothing was scanned
-// and some root could not be opened, the text that says so.
-using ScanOutcome = std::expected<std::vector<ScanResult>, std::string>;
+// and some root could not be opened, why.
+using ScanOutcome = std::expected<std::vector<ScanResult>, ScanFailure>;
 
 // Why a folder rescan gave no tree. The worker tells, so the receiver touches no file: a disk
 // that went away may block whoever asks it.

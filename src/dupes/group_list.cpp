@@ -150,7 +150,7 @@ void copy_row(const DupesState& state, std::size_t g, std::size_t c, const ScanR
     draw->AddText(small, right_px, ImVec2(right_x, std::round(centre.y - right_px * 0.5f)), to_imgui(right_colour),
                   right_text.c_str());
     const float left_x = std::round(centre.x + TEXT_GAP * ppp);
-    const std::string left_text = fit_text(*body, left_px, screen_text(left), std::max(right_x - MIN_GAP * ppp - left_x, 0.0f));
+    const std::string left_text = fit_screen_text(*body, left_px, left, std::max(right_x - MIN_GAP * ppp - left_x, 0.0f));
     draw->AddText(body, left_px, ImVec2(left_x, std::round(centre.y - left_px * 0.5f)), to_imgui(left_colour),
                   left_text.c_str());
     if (hovered) {

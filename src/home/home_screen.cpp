@@ -64,7 +64,7 @@ void hover_text(const std::string& text) {
 
 // Text at `pos`, cut to `max_width` with "…"; the hover text when given (or when cut).
 void text_at(ImVec2 pos, const std::string& text, float max_width, Color32 color, const std::string& hover = {}) {
-    const std::string shown = fit_text(*ImGui::GetFont(), ImGui::GetFontSize(), screen_text(text), std::max(max_width, 0.0f));
+    const std::string shown = fit_screen_text(*ImGui::GetFont(), ImGui::GetFontSize(), text, std::max(max_width, 0.0f));
     ImGui::SetCursorScreenPos(pos);
     ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(color));
     ImGui::TextUnformatted(shown.c_str());
@@ -258,7 +258,7 @@ CardAction disk_card(const Ctx& c, DiskInfo& disk, std::size_t index, std::optio
     const float name_w = 0.6f * col_w;
     text_at(ImVec2(x, y + (row_h - ImGui::GetTextLineHeight()) / 2), disk.name, name_w, c.theme.text_strong,
             screen_text(disk.name) + "\n" + mount);
-    float cx = x + std::min(name_w, text_width(fit_text(*ImGui::GetFont(), ImGui::GetFontSize(), screen_text(disk.name), name_w))) + c.pt(8);
+    float cx = x + std::min(name_w, text_width(fit_screen_text(*ImGui::GetFont(), ImGui::GetFontSize(), disk.name, name_w))) + c.pt(8);
     std::vector<std::string> chips;
     chips.push_back(tr_current(disk.storage == StorageKind::Network    ? "storage.network"
                                : disk.storage == StorageKind::External ? "storage.external"

@@ -38,7 +38,7 @@ void weak_text(const ThemeColors& theme, std::string_view text) {
 
 // A label cut to `max_width` pixels with "…", the whole text as hover text when cut.
 void fitted_text(std::string_view text, float max_width, Color32 color) {
-    const std::string shown = fit_text(*ImGui::GetFont(), ImGui::GetFontSize(), screen_text(text), max_width);
+    const std::string shown = fit_screen_text(*ImGui::GetFont(), ImGui::GetFontSize(), text, max_width);
     ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(color));
     ImGui::TextUnformatted(shown.c_str());
     ImGui::PopStyleColor();
@@ -246,7 +246,7 @@ void title_row(HomeContext& ctx, float width) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float title_px = 17.0f * ppp;
     const float title_room = width - button_w - secs_w - 3 * ImGui::GetStyle().ItemSpacing.x;
-    const std::string shown = fit_text(*ImGui::GetFont(), title_px, screen_text(title), title_room);
+    const std::string shown = fit_screen_text(*ImGui::GetFont(), title_px, title, title_room);
     draw->AddText(ImGui::GetFont(), title_px, ImVec2(start.x, start.y + (row_h - title_px) / 2),
                   to_imgui(ctx.ui.theme.text_strong), shown.c_str());
     ImGui::SetCursorScreenPos(ImVec2(start.x + width - button_w - secs_w - ImGui::GetStyle().ItemSpacing.x,

@@ -287,9 +287,9 @@ void search_results_list(const ListSource& src, ImFont* font, std::span<const st
             const float clip_x = std::max(name_x, p1.x - right_w - 10 * ppp);
             const Color32 name_color =
                 marked ? (theme.dark ? Color32{136, 74, 74, 140} : Color32{99, 18, 18, 140}) : theme.text;
-            const ImVec4 clip(name_x, p0.y, clip_x, p1.y);
-            draw->AddText(font, px, ImVec2(name_x, std::round(cy - px / 2)), to_imgui(name_color), name.data(),
-                          name.data() + name.size(), 0.0f, &clip);
+            const std::string shown = fit_screen_text(*font, px, node_label(nodes, node), clip_x - name_x);
+            draw->AddText(font, px, ImVec2(name_x, std::round(cy - px / 2)), to_imgui(name_color), shown.data(),
+                          shown.data() + shown.size());
             if (r.hovered) {
                 if (const auto path = node_path(nodes, node)) {
                     ImGui::BeginTooltip();

@@ -9,18 +9,11 @@
 
 #include "core/glyph_slot.h"
 #include "core/unicode_text.h"
+#include "ui/screen_text.h"
 
 namespace qf {
 
 namespace {
-
-constexpr std::string_view ELLIPSIS = "\xE2\x80\xA6";
-
-float text_width(const ImFont& font, float size, std::string_view text) {
-    return const_cast<ImFont&>(font)
-        .CalcTextSizeA(size, 1e30f, 0.0f, text.data(), text.data() + text.size())
-        .x;
-}
 
 const ImFont& or_current(const ImFont* font) { return font ? *font : *ImGui::GetFont(); }
 
@@ -38,38 +31,7 @@ struct PlacedGlyph {
 }  // namespace
 
 std::optional<std::string> fit_label(const ImFont& font, float size, std::string_view text, float max_width) {
-    if (text_width(font, size, text) <= max_width) return std::string(text);
-    std::vector<std::size_t> ends;  // byte end of each character
-    for (std::size_t pos = 0; pos < text.size();) {
-        next_code_point(text, pos);
-        ends.push_back(pos);
-    }
-    std::string candidate;
-    auto fits = [&](std::size_t k) {
-        candidate.assign(text.substr(0, k == 0 ? 0 : ends[k - 1]));
-        candidate += ELLIPSIS;
-        return text_width(font, size, candidate) <= max_width;
-    };
-    std::size_t lo = 0, hi = ends.size();
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi + 1) / 2;
-        if (fits(mid))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    if (lo < 2) return std::nullopt;
-    std::string out(text.substr(0, ends[lo - 1]));
-    // Trailing white space would leave a gap before the ellipsis.
-    while (!out.empty()) {
-        std::size_t start = out.size() - 1;
-        while (start > 0 && (static_cast<unsigned char>(out[start]) & 0xC0) == 0x80) --start;
-        std::size_t pos = start;
-        if (!is_white_space(next_code_point(out, pos))) break;
-        out.resize(start);
-    }
-    out += ELLIPSIS;
-    return out;
+    return cut_screen_text(font, size, text, max_width, 2);
 }
 
 bool segment_gets_label(bool show_labels, float inner, float outer, float label_outer, float a0, float a1,

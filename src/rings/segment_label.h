@@ -13,8 +13,8 @@ struct ImFont;
 
 namespace qf {
 
-// One label to draw: the full text (already safe for the screen), the radius the glyph
-// centres sit on, the segment's angles and the label's opacity.
+// One label to draw: the full text as it is read (a name as stored, not yet laid out for the
+// screen), the radius the glyph centres sit on, the segment's angles and the label's opacity.
 struct ArcLabel {
     std::string text;
     float radius = 0;
@@ -38,9 +38,10 @@ struct LabelFonts {
 inline constexpr float LABEL_MIN_ARC = 24.0f;
 inline constexpr float LABEL_MIN_THICKNESS = 14.0f;
 
-// `text` when it fits in `max_width` at `size` in `font`; otherwise its longest prefix of at
-// least two characters, without trailing white space, followed by "…" that fits; nothing
-// when not even that fits.
+// `text` laid out for the screen when it fits in `max_width` at `size` in `font`; otherwise its
+// longest start in reading order of at least two characters, without trailing white space,
+// followed by "…", laid out only then (a right-to-left name keeps its beginning); nothing when
+// not even that fits.
 std::optional<std::string> fit_label(const ImFont& font, float size, std::string_view text, float max_width);
 
 // Whether a segment from `inner` to `outer` between angles a0 and a1, whose label area ends at

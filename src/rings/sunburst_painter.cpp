@@ -17,7 +17,6 @@
 #include "settings/node_label.h"
 #include "settings/settings.h"
 #include "settings/text_lookup.h"
-#include "ui/screen_text.h"
 
 namespace qf {
 
@@ -128,7 +127,7 @@ std::string segment_text(const SunburstInput& in, const RingSegment& seg) {
         case SegmentKind::SmallItems: return tr_plural("sunburst.small_items", seg.count);
         case SegmentKind::Node: break;
     }
-    return screen_text(node_label(in.tree->nodes, seg.node));
+    return node_label(in.tree->nodes, seg.node);  // laid out once it is fitted to its arc
 }
 
 // Appends the band sectors of `item` between radii `inner` and `outer` and angles mapped
@@ -261,7 +260,7 @@ void paint_centre(const Frame& f, Color32 text_color) {
         share = tr_args(current_language(), "sunburst.of_disk",
                         {{"pct", disk_share_text(size, *in.disk_total)}, {"total", format_size(*in.disk_total)}});
     const float o = share ? 7.0f * pt : 0.0f;
-    if (auto name = fit_label(*font, 13.0f * pt, screen_text(node_label(nodes, focus)), 1.6f * geo.hole))
+    if (auto name = fit_label(*font, 13.0f * pt, node_label(nodes, focus), 1.6f * geo.hole))
         centred_text(f.dl, font, 13.0f * pt, geo.cx, geo.cy - 9.0f * pt - o, *name, text_color);
     centred_text(f.dl, font, 15.0f * pt, geo.cx, geo.cy + 9.0f * pt - o, format_size(size),
                  at_factor(text_color, 0.85f));

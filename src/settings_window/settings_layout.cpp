@@ -20,7 +20,7 @@ void RowArea::place(float w, float h) {
 
 void sized_text(ImFont* font, float size_px, std::string_view text, unsigned color, float max_width) {
     if (!font) font = ImGui::GetFont();
-    const std::string shown = fit_text(*font, size_px, screen_text(text), std::max(0.0f, max_width));
+    const std::string shown = fit_screen_text(*font, size_px, text, std::max(0.0f, max_width));
     const ImVec2 size = font->CalcTextSizeA(size_px, FLT_MAX, 0, shown.data(), shown.data() + shown.size());
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::GetWindowDrawList()->AddText(font, size_px, at, color, shown.data(), shown.data() + shown.size());

@@ -102,7 +102,7 @@ WidgetResponse mark_box(const MarkBoxItem& item, const ThemeColors& theme, float
     draw_text(draw, font, small, l.size_left, cy, colors.size, size_text);
     draw_text(draw, font, small, l.share_left, cy, colors.share, share_text);
     const float name_size = NAME_SIZE * ppp;
-    const std::string name = fit_text(*font, name_size, screen_text(item.name), l.name_width);
+    const std::string name = fit_screen_text(*font, name_size, item.name, l.name_width);
     if (!name.empty()) draw_text(draw, font, name_size, l.name_left, cy, colors.name, name);
     return response;
 }

@@ -81,6 +81,46 @@ std::string screen_text(std::string_view bytes) {
     return out;
 }
 
+std::optional<std::string> cut_screen_text(const ImFont& font, float font_size, std::string_view bytes,
+                                           float max_width, std::size_t min_chars) {
+    std::string whole = screen_text(bytes);
+    if (text_width(font, font_size, whole) <= max_width) return whole;
+    std::vector<std::size_t> ends;  // byte end of each character, in reading order
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        next_code_point(bytes, pos);
+        ends.push_back(pos);
+    }
+    // The first `k` characters, without white space at their end, then "…", laid out.
+    const auto cut = [&](std::size_t k) {
+        std::string_view kept = bytes.substr(0, k == 0 ? 0 : ends[k - 1]);
+        while (!kept.empty()) {
+            std::size_t start = kept.size() - 1;
+            while (start > 0 && (static_cast<unsigned char>(kept[start]) & 0xC0) == 0x80) --start;
+            std::size_t pos = start;
+            if (!is_white_space(next_code_point(kept, pos))) break;
+            kept = kept.substr(0, start);
+        }
+        std::string logical(kept);
+        logical += ELLIPSIS;
+        return screen_text(logical);
+    };
+    std::size_t lo = 0, hi = ends.size();  // cuts of `lo` characters fit; of more than `hi` do not
+    if (text_width(font, font_size, cut(0)) > max_width) return std::nullopt;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (text_width(font, font_size, cut(mid)) <= max_width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    if (lo < min_chars) return std::nullopt;
+    return cut(lo);
+}
+
+std::string fit_screen_text(const ImFont& font, float font_size, std::string_view bytes, float max_width) {
+    return cut_screen_text(font, font_size, bytes, max_width, 0).value_or(std::string());
+}
+
 void draw_plain_text(std::string_view bytes) {
     const std::string text = screen_text(bytes);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());

@@ -3,6 +3,8 @@
 // do not fit are cut to one line with "…".
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +23,20 @@ std::string screen_text(std::string_view bytes);
 void draw_plain_text(std::string_view bytes);
 
 // `text` whole when it fits in `max_width` pixels at `font_size` pixels; otherwise its longest
-// leading run of characters followed by "…" that fits; empty when not even "…" fits.
+// leading run of characters followed by "…" that fits; empty when not even "…" fits. For texts
+// already laid out for the screen that hold no right-to-left letters (the program's own words);
+// outside text goes through fit_screen_text.
 std::string fit_text(const ImFont& font, float font_size, std::string_view text, float max_width);
+
+// Outside text (a name, a path) as screen text that fits `max_width` pixels: screen_text of it
+// whole when that fits; otherwise the longest run of its characters from its start in reading
+// order, with "…" after it, and only then laid out, so a right-to-left name keeps its beginning
+// and the "…" stands at its end. Empty when not even "…" fits.
+std::string fit_screen_text(const ImFont& font, float font_size, std::string_view bytes, float max_width);
+
+// As fit_screen_text, but a cut text keeps at least `min_chars` characters and drops white space
+// before the "…"; nothing when that does not fit.
+std::optional<std::string> cut_screen_text(const ImFont& font, float font_size, std::string_view bytes,
+                                           float max_width, std::size_t min_chars);
 
 }  // namespace qf

@@ -148,7 +148,7 @@ TEST(AppFrames, ErrorsOfScansBecomeTheNoticeAndResultsOfACancelledJobAreDropped)
 
     auto [sender2, receiver2] = make_channel<ScanOutcome>();
     app->home.scan_job = ScanJob{std::move(receiver2), mono_now(), std::make_shared<ScanProgress>(), std::nullopt};
-    sender2.send(std::unexpected(std::string("Couldn't open /x. Is the disk connected?")));
+    sender2.send(std::unexpected(ScanFailure{"Couldn't open /x. Is the disk connected?", {}}));
     app_frame(*app, 0.2);
     ASSERT_TRUE(app->toast);
     EXPECT_EQ(app->toast->message, "Couldn't open /x. Is the disk connected?");

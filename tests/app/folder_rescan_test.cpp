@@ -256,6 +256,23 @@ TEST(FolderRescan, TheRootOfAFolderScanIsScannedAgainAtOnce) {
     test::run_until([&] { return !f.app.home.scan_job; }, [&] { (void)receive_scan_results(f.app); });
 }
 
+// The scanned folder deleted, then scanned again: the scan is closed with its queued items, and
+// the notice says the folder no longer exists (not that a disk may be disconnected).
+TEST(FolderRescan, ARootDeletedSinceItsScanClosesTheScanWithItsQueue) {
+    RescanFixture f;
+    f.write("a/inner.txt", 4000);
+    f.write("b.txt", 3000);
+    f.open_scan();
+    ASSERT_TRUE(test::queue_at_once(f.app, f.node("b.txt")));
+    ASSERT_EQ(f.scan().cleanup_queue.size(), 1u);
+    std::filesystem::remove_all(f.root);
+    request_rescan(f.app, 0, 0);
+    test::run_until([&] { return !f.app.home.scan_job; }, [&] { (void)receive_scan_results(f.app); });
+    EXPECT_TRUE(f.app.home.scans.empty()) << "no card with the old figures, no queue for the folder";
+    EXPECT_FALSE(f.app.view.current_scan);
+    EXPECT_EQ(f.toast(), f.root.string() + " no longer exists: its scan was closed and nothing of it stays queued.");
+}
+
 // A move to the Trash running while a folder of the same scan is rescanned: its outcome
 // lands in the new tree, and its undo step puts the items back.
 TEST(FolderRescan, AMoveToTheTrashRunningDuringARescanLandsInTheNewTree) {

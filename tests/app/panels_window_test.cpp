@@ -260,9 +260,12 @@ TEST(PanelsWindow, QuickChordsActOnceEachAndEmojiFindTheirNames) {
     // Two emoji typed: the name with them, never the one whose bytes are not text.
     s.key("a", "ctrl");
     s.key("BackSpace");
-    s.xdo("type \xF0\x9F\x98\x80");
-    s.pause(300);
-    s.xdo("type \xF0\x9F\x98\x80");
+    // xdotool maps an emoji to a spare key for the moment of its press and maps it back after
+    // its delay: a long delay keeps the mapping while a busy program reads the key, and each
+    // emoji goes alone (two alike in one call lose one to that remapping).
+    s.xdo("type --delay 1000 \xF0\x9F\x98\x80");
+    EXPECT_EQ(result_rows(s.look_until([](const Screen& sc) { return result_rows(sc) == 2; })), 2) << "one emoji";
+    s.xdo("type --delay 1000 \xF0\x9F\x98\x80");
     const Screen& emoji = s.look_until([](const Screen& sc) { return result_rows(sc) == 1; });
     s.keep("typed_text_emoji.png");
     EXPECT_EQ(result_rows(emoji), 1) << "party + two emoji";

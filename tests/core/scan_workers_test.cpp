@@ -191,9 +191,40 @@ TEST(Scanner, NothingOpenedGivesTheWordedError) {
                         repaint.handle, english());
     const ScanOutcome outcome = receive(rx);
     ASSERT_FALSE(outcome);
-    EXPECT_EQ(outcome.error(), "Couldn't open /no/such/root, " + file.native() +
-                                   "/bad\xef\xbf\xbd. Is the disk connected?");
+    EXPECT_EQ(outcome.error().text, "Couldn't open /no/such/root, " + file.native() +
+                                        "/bad\xef\xbf\xbd. Is the disk connected?");
+    EXPECT_TRUE(outcome.error().gone_roots.empty()) << "neither is a folder whose parent is still there";
     EXPECT_EQ(progress->roots_done.load(), 2u);
+}
+
+// A folder deleted since its scan is told apart from a root that does not open, which may be a
+// disk that is not connected: the former is named as gone, the latter worded as before.
+TEST(Scanner, AFolderThatNoLongerExistsIsToldApart) {
+    const test::TempDir dir;
+    const fs::path deleted = dir.path / "deleted";
+    ScanTarget disk = target_at(dir.path / "unplugged");
+    disk.volume_id = "1234-ABCD";  // a disk's own target: missing means not connected
+    struct Case {
+        std::vector<ScanTarget> targets;
+        std::string text;
+        std::vector<fs::path> gone;
+    };
+    const Case cases[] = {
+        {{target_at(deleted)}, "", {deleted}},
+        {{disk}, "Couldn't open " + disk.root.native() + ". Is the disk connected?", {}},
+        {{target_at(deleted), target_at("/no/such/root")}, "Couldn't open /no/such/root. Is the disk connected?",
+         {deleted}},
+    };
+    for (const Case& c : cases) {
+        auto progress = std::make_shared<ScanProgress>();
+        auto [tx, rx] = make_channel<ScanOutcome>();
+        RepaintCounter repaint;
+        scanner_thread_body(c.targets, progress, std::move(tx), repaint.handle, english());
+        const ScanOutcome outcome = receive(rx);
+        ASSERT_FALSE(outcome);
+        EXPECT_EQ(outcome.error().text, c.text);
+        EXPECT_EQ(outcome.error().gone_roots, c.gone);
+    }
 }
 
 TEST(Scanner, CancelledJobSendsWhatWasFinishedAndDroppedReceiverStillRepaints) {

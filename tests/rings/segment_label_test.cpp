@@ -38,6 +38,8 @@ TEST(FitLabel, KeepsShortensOrGivesUp) {
         {"abcdef", 20, std::nullopt},                // one character is never shown
         {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 35, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" + E},  // characters, not bytes
         {"", 0, ""},
+        // A right-to-left name keeps its first letters (laid out after the cut: "…" on the left).
+        {"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 42, "\u2026\u05DD\u05D5\u05DC\u05E9"},
     };
     for (const Case& c : cases) EXPECT_EQ(fit_label(font, 13.0f, c.text, c.max_width), c.expected) << c.text;
 }
@@ -170,8 +172,8 @@ TEST(PaintSegmentLabel, AnEmojiOfANameIsDrawnFromItsSlotInItsOwnColours) {
     ASSERT_NE(folder, nullptr);
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     const int before = dl->VtxBuffer.Size;
-    // Names reach the painter as screen text, the emoji already on its slot.
-    paint_segment_label(dl, 300, 300, {screen_text("\U0001F4C1 Fotos"), 150, -PI / 2 - 0.5f, -PI / 2 + 0.5f, 1.0f},
+    // Names reach the painter as stored; it lays them out, the emoji on its slot, once fitted.
+    paint_segment_label(dl, 300, 300, {"\U0001F4C1 Fotos", 150, -PI / 2 - 0.5f, -PI / 2 + 0.5f, 1.0f},
                         {fonts.body, 11.0f, fonts.arc_label, 11.0f});
     ASSERT_EQ(dl->VtxBuffer.Size - before, 6 * 4);
     EXPECT_EQ(dl->VtxBuffer[before].uv.x, folder->U0);

@@ -43,6 +43,33 @@ TEST(ScreenText, ControlCharactersAndBrokenBytesBecomeReplacementSignsTheRestSta
     for (const Case& c : cases) EXPECT_EQ(screen_text(c.in), c.out) << c.in;
 }
 
+// A name cut to fit keeps its beginning in reading order: a right-to-left name is cut before it is
+// laid out, so its first letters stay and the "…" stands at its end, which is the left side.
+// ImGui's built-in font advances 7 pixels for every glyph, the fallback included.
+TEST(ScreenText, ANameIsCutInReadingOrderThenLaidOut) {
+    test::HeadlessFrame frame(true);
+    const ImFont& font = *ImGui::GetIO().Fonts->Fonts[0];
+    ASSERT_EQ(font.FindGlyph(0x05E9)->AdvanceX, 7.0f);
+    struct Case {
+        std::string name;
+        float width;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD.txt", 91, screen_text("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD.txt")},
+        // Five of its characters fit with the "…"; the space before it goes.
+        {"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD.txt", 42, "\u2026\u05DD\u05D5\u05DC\u05E9"},
+        // Arabic keeps its first word, joined as it is when cut there.
+        {"\u0645\u0647\u0645\u0629 \u062C\u062F\u0627.bin", 42, screen_text("\u0645\u0647\u0645\u0629\u2026")},
+        {"notes \u05D0\u05D1\u05D2.txt", 42, "notes\u2026"},
+        {"\u05E9\u05DC\u05D5\u05DD", 6, ""},  // not even the "…"
+    };
+    for (const Case& c : cases) EXPECT_EQ(fit_screen_text(font, 13.0f, c.name, c.width), c.shown) << c.name;
+    // The chart's labels keep two characters at least.
+    EXPECT_EQ(cut_screen_text(font, 13.0f, "\u05E9\u05DC\u05D5\u05DD", 21, 2), "\u2026\u05DC\u05E9");
+    EXPECT_EQ(cut_screen_text(font, 13.0f, "\u05E9\u05DC\u05D5\u05DD", 20, 2), std::nullopt);
+}
+
 TEST(DisplayScale, XftDpiFirstThenGdkScaleElseOne) {
     struct Case {
         std::optional<std::string> resources;
