@@ -116,6 +116,7 @@ FrameOutcome app_update(App& app, double now) {
     // the next one: ask for it, or a click delivered in one event batch leaves the old picture.
     if (input_acted(io)) request_repaint(app.ui, 0);
     outcome.repaint_in = app.ui.repaint_in;
+    outcome.pixels_per_point = app.ui.pixels_per_point;
     count_frame_for_release(app.memory_release);
     return outcome;
 }

@@ -145,6 +145,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         return fail(error);
     }
     SDL_SetWindowMinimumSize(window, place.min_w, place.min_h);
+    float minimum_ppp = scale;  // the scale the minimum size was made for
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         std::string error = sdl_error("SDL_GL_CreateContext");
@@ -320,6 +321,19 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         if (!keys.deferred_releases.empty()) frames_wanted = std::max(frames_wanted, 1);
 
         if (outcome.close) running = false;
+        // The layout's needs in points at the scale now drawn at, after every change of the
+        // display's density or the interface size.
+        const float drawn_ppp = outcome.pixels_per_point > 0 ? outcome.pixels_per_point : shown_scale;
+        if (drawn_ppp != minimum_ppp) {
+            minimum_ppp = drawn_ppp;
+            SDL_Rect area{};
+            const int display = SDL_GetWindowDisplayIndex(window);
+            const bool area_known = display >= 0 && SDL_GetDisplayUsableBounds(display, &area) == 0;
+            const ScreenArea free_area{area.x, area.y, area.w, area.h};
+            const ScreenArea least =
+                minimum_window_size(options.min_width, options.min_height, drawn_ppp, area_known ? &free_area : nullptr);
+            SDL_SetWindowMinimumSize(window, least.w, least.h);
+        }
         deadline_ms.reset();
         if (outcome.repaint_in) {
             if (*outcome.repaint_in <= 0) {
