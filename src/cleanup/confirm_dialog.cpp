@@ -136,49 +136,53 @@ float confirm_list_room(const ConfirmState& state, const CleanupLook& look) {
     return std::clamp(room, look.pt(CONFIRM_LIST_MIN), look.pt(CONFIRM_LIST_MAX));
 }
 
-}  // namespace
+// What every part of one frame of the dialog reads; each part takes the names it uses with
+// one structured binding.
+struct DialogFrame {
+    const Ctx& c;
+    const CleanupLook& look;
+    const ThemeColors& theme;
+    ConfirmState& state;
+    ModalFocus& focus;
+    const ConfirmRows& rows;
+    std::size_t count = 0;        // queued items
+    std::size_t risky_count = 0;  // of them, those that would be deleted for good
+    std::size_t to_trash = 0;     // of them, those that go to the Trash
+    float width = 0;              // pixels
+    ImDrawList* draw = nullptr;
+};
 
-std::string confirm_button_text(std::size_t count, std::size_t risky_count, const std::string& trash_name) {
-    if (risky_count == 0) return tr_plural("modal.move_button", count, {{"trash", trash_name}});
-    if (risky_count < count) return tr_plural("modal.delete_and_move_button", risky_count, {{"trash", trash_name}});
-    return tr_plural("modal.delete_button", risky_count, {{"trash", trash_name}});
+// The title row: the Trash can, what the dialog does, and the close button.
+void title_row(const DialogFrame& d, ConfirmFrame& out) {
+    const auto& [c, look, theme, state, focus, rows, count, risky_count, to_trash, width, draw] = d;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float row_h = c.pt(28);
+    paint_trash_can(draw, ImVec2(at.x, at.y + (row_h - c.pt(22)) / 2), c.pt(22), DELETE_COLOR);
+    const std::string title = to_trash > 0
+                                  ? tr_args(current_language(), "modal.move_title", {{"trash", look.trash_name}})
+                                  : tr(current_language(), "modal.delete_perm_title");
+    ImFont* font = c.font(false);
+    const float px = c.pt(19);
+    const ImVec2 extent = text_size(font, px, title);
+    draw->AddText(font, px, ImVec2(at.x + c.pt(26), at.y + (row_h - extent.y) / 2), to_imgui(theme.text_strong),
+                  title.c_str(), title.c_str() + title.size());
+    record_widget_info({WidgetRole::Label, true, std::nullopt, std::nullopt, title});
+    ImGui::SetCursorScreenPos(ImVec2(at.x + width - c.pt(28), at.y));
+    if (cross_button(c, focus, "close", 28, 18, tr(current_language(), "common.close_esc"), 14)) out.close = true;
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + row_h));
+    ImGui::Dummy(ImVec2(width, 0));
 }
 
-ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) {
-    const Ctx c{look};
-    ConfirmFrame out;
-    ModalFocus& focus = state.focus;
-    begin_modal_focus(focus);
-    const ConfirmRows& rows = state.rows;
-    const ThemeColors& theme = look.theme;
-    const std::size_t count = rows.rows.size();
-    const std::size_t risky_count = std::min(state.risky.size(), count);
-    const std::size_t to_trash = count - risky_count;
-    const float width = c.pt(CONFIRM_WIDTH);
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const float top = ImGui::GetCursorScreenPos().y;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+// A rule across the dialog.
+void divider(const DialogFrame& d) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    d.draw->AddLine(at, ImVec2(at.x + d.width, at.y), to_imgui(d.theme.border), 1.0f);
+    ImGui::Dummy(ImVec2(d.width, 1));
+}
 
-    // Title row.
-    {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        const float row_h = c.pt(28);
-        paint_trash_can(draw, ImVec2(at.x, at.y + (row_h - c.pt(22)) / 2), c.pt(22), DELETE_COLOR);
-        const std::string title = to_trash > 0 ? tr_args(current_language(), "modal.move_title", {{"trash", look.trash_name}})
-                                               : tr(current_language(), "modal.delete_perm_title");
-        ImFont* font = c.font(false);
-        const float px = c.pt(19);
-        const ImVec2 extent = text_size(font, px, title);
-        draw->AddText(font, px, ImVec2(at.x + c.pt(26), at.y + (row_h - extent.y) / 2), to_imgui(theme.text_strong),
-                      title.c_str(), title.c_str() + title.size());
-        record_widget_info({WidgetRole::Label, true, std::nullopt, std::nullopt, title});
-        ImGui::SetCursorScreenPos(ImVec2(at.x + width - c.pt(28), at.y));
-        if (cross_button(c, focus, "close", 28, 18, tr(current_language(), "common.close_esc"), 14)) out.close = true;
-        ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + row_h));
-        ImGui::Dummy(ImVec2(width, 0));
-    }
-
-    // Totals.
+// The totals (items, files, size) between their spacing and the rule under them.
+void totals_row(const DialogFrame& d) {
+    const auto& [c, look, theme, state, focus, rows, count, risky_count, to_trash, width, draw] = d;
     space(c, 10);
     {
         const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -203,14 +207,14 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
         ImGui::Dummy(ImVec2(width, 0));
     }
     space(c, 10);
-    {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        draw->AddLine(at, ImVec2(at.x + width, at.y), to_imgui(theme.border), 1.0f);
-        ImGui::Dummy(ImVec2(width, 1));
-    }
+    divider(d);
     space(c, 8);
 
-    // The list: one row per queued item, only the visible ones drawn.
+}
+
+// The list: one row per queued item, only the visible ones drawn. Returns its height.
+float item_list(const DialogFrame& d, ConfirmFrame& out) {
+    const auto& [c, look, theme, state, focus, rows, count, risky_count, to_trash, width, draw] = d;
     const bool any_reason = !state.risky.empty();
     const float inner_h = c.pt(any_reason ? 44 : 32);
     const float frame_h = inner_h + c.pt(20);
@@ -298,7 +302,13 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
     }
     ImGui::EndChild();
 
-    // Notes.
+    return list_h;
+}
+
+// The notes (caution, cloud, the check still running, the risky items with their
+// acknowledgement), the rule and the footnote.
+void notes(const DialogFrame& d, bool checking) {
+    const auto& [c, look, theme, state, focus, rows, count, risky_count, to_trash, width, draw] = d;
     if (rows.any_caution) {
         space(c, 10);
         note_frame(c, at_factor(CAUTION_COLOR, 0.12f), at_factor(CAUTION_COLOR, 0.5f), [&](float w) {
@@ -311,7 +321,6 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
         note_frame(c, at_factor(CAUTION_COLOR, 0.12f), at_factor(CAUTION_COLOR, 0.5f),
                    [&](float w) { wrapped_text(c, CAUTION_COLOR, "\u2601 " + tr(current_language(), "modal.cloud"), w); });
     }
-    const bool checking = state.check != nullptr;
     if (checking) {
         space(c, 10);
         wrapped_text(c, theme.text_weak, tr_args(current_language(), "modal.checking", {{"trash", look.trash_name}}),
@@ -341,43 +350,67 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
     }
 
     space(c, 12);
-    {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        draw->AddLine(at, ImVec2(at.x + width, at.y), to_imgui(theme.border), 1.0f);
-        ImGui::Dummy(ImVec2(width, 1));
-    }
+    divider(d);
     space(c, 10);
     const std::string footnote =
         to_trash > 0 ? tr_args(current_language(), "modal.note_trash", {{"trash", look.trash_name}, {"cmd", look.ctrl_text}})
-                     : tr_args(current_language(), "modal.note_perm", {{"trash", look.trash_name}});
+                       : tr_args(current_language(), "modal.note_perm", {{"trash", look.trash_name}});
     wrapped_text(c, theme.text_weak, footnote, width);
     space(c, 8);
 
-    // Buttons, right to left: the primary at the right edge, Cancel to its left. Cancel is
-    // drawn first so the keyboard meets it before the primary.
-    {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        const std::string primary = confirm_button_text(count, risky_count, look.trash_name);
-        const std::string cancel = tr(current_language(), "modal.cancel");
-        ImFont* font = c.font(false);
-        const float pad = c.pt(14);
-        const float primary_w = text_size(font, c.pt(BUTTON_TEXT_POINTS), primary).x + 2 * pad;
-        const float cancel_w = std::max(text_size(font, c.pt(BUTTON_TEXT_POINTS), cancel).x + 2 * pad, c.pt(72));
-        const float h = c.pt(32);
-        const float gap = c.pt(8);
-        ImGui::SetCursorScreenPos(ImVec2(at.x + width - primary_w - gap - cancel_w, at.y));
-        if (stop_button(c, focus, "cancel", cancel, ImVec2(cancel_w, h), std::nullopt, theme.text, c.pt(8), true, true))
-            out.close = true;
-        const bool enabled = !checking && (risky_count == 0 || state.acknowledged);
-        ImGui::SetCursorScreenPos(ImVec2(at.x + width - primary_w, at.y));
-        if (stop_button(c, focus, "primary", primary, ImVec2(primary_w, h), DELETE_COLOR, WHITE, c.pt(8), enabled))
-            out.answer.confirmed = true;
-        ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + h));
-        ImGui::Dummy(ImVec2(width, 0));
-    }
+}
+
+// Buttons, right to left: the primary at the right edge, Cancel to its left. Cancel is
+// drawn first so the keyboard meets it before the primary.
+void buttons(const DialogFrame& d, bool checking, ConfirmFrame& out) {
+    const auto& [c, look, theme, state, focus, rows, count, risky_count, to_trash, width, draw] = d;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const std::string primary = confirm_button_text(count, risky_count, look.trash_name);
+    const std::string cancel = tr(current_language(), "modal.cancel");
+    ImFont* font = c.font(false);
+    const float pad = c.pt(14);
+    const float primary_w = text_size(font, c.pt(BUTTON_TEXT_POINTS), primary).x + 2 * pad;
+    const float cancel_w = std::max(text_size(font, c.pt(BUTTON_TEXT_POINTS), cancel).x + 2 * pad, c.pt(72));
+    const float h = c.pt(32);
+    const float gap = c.pt(8);
+    ImGui::SetCursorScreenPos(ImVec2(at.x + width - primary_w - gap - cancel_w, at.y));
+    if (stop_button(c, focus, "cancel", cancel, ImVec2(cancel_w, h), std::nullopt, theme.text, c.pt(8), true, true))
+        out.close = true;
+    const bool enabled = !checking && (risky_count == 0 || state.acknowledged);
+    ImGui::SetCursorScreenPos(ImVec2(at.x + width - primary_w, at.y));
+    if (stop_button(c, focus, "primary", primary, ImVec2(primary_w, h), DELETE_COLOR, WHITE, c.pt(8), enabled))
+        out.answer.confirmed = true;
+    ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + h));
+    ImGui::Dummy(ImVec2(width, 0));
+}
+
+}  // namespace
+
+std::string confirm_button_text(std::size_t count, std::size_t risky_count, const std::string& trash_name) {
+    if (risky_count == 0) return tr_plural("modal.move_button", count, {{"trash", trash_name}});
+    if (risky_count < count) return tr_plural("modal.delete_and_move_button", risky_count, {{"trash", trash_name}});
+    return tr_plural("modal.delete_button", risky_count, {{"trash", trash_name}});
+}
+
+ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) {
+    const Ctx c{look};
+    ConfirmFrame out;
+    begin_modal_focus(state.focus);
+    const std::size_t count = state.rows.rows.size();
+    const std::size_t risky_count = std::min(state.risky.size(), count);
+    const DialogFrame d{c, look, look.theme, state, state.focus, state.rows, count, risky_count,
+                        count - risky_count, c.pt(CONFIRM_WIDTH), ImGui::GetWindowDrawList()};
+    const float top = ImGui::GetCursorScreenPos().y;
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+    title_row(d, out);
+    totals_row(d);
+    const float list_h = item_list(d, out);
+    const bool checking = state.check != nullptr;
+    notes(d, checking);
+    buttons(d, checking, out);
     ImGui::PopStyleVar();
     state.chrome_px = ImGui::GetCursorScreenPos().y - top - std::max(list_h, 1.0f);
-    end_modal_focus(focus);
+    end_modal_focus(state.focus);
     return out;
 }
 
