@@ -7,6 +7,7 @@
 
 #include "ui/color32.h"
 #include "ui/fonts.h"
+#include "ui/points.h"
 #include "ui/theme.h"
 
 struct ImFont;
@@ -24,7 +25,7 @@ struct CleanupLook {
     std::string trash_name;  // "Trash"
     std::string ctrl_text;   // "Ctrl+"
 
-    float pt(float points) const { return points * ppp; }
+    float pt(float points) const { return points_to_pixels(points, ppp); }
     ImFont* font(bool small) const;  // the small or the body face
 };
 

@@ -31,6 +31,7 @@
 #include "settings/format.h"
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
+#include "ui/points.h"
 #include "ui/screen_text.h"
 
 namespace qf {
@@ -50,7 +51,7 @@ struct Ctx {
     float ppp;
     const ThemeColors& theme;
     ImFont* small;
-    float pt(float points) const { return points * ppp; }
+    float pt(float points) const { return points_to_pixels(points, ppp); }
 };
 
 float text_width(const std::string& text) { return ImGui::CalcTextSize(text.c_str()).x; }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "settings_window/keyboard_focus.h"
+#include "ui/points.h"
 
 struct ImFont;
 
@@ -19,7 +20,7 @@ struct SettingsLook {
     const UiState& ui;
     float ppp;  // pixels per point
     TabCycle& tabs;
-    float points(float p) const { return p * ppp; }
+    float points(float p) const { return points_to_pixels(p, ppp); }
 };
 
 inline constexpr float ROW_MIN_POINTS_HINT = 44, ROW_MIN_POINTS = 34;

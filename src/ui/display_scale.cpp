@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 
 #include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -70,11 +69,6 @@ float read_display_scale() {
     const std::optional<std::string> resources = root_resources();
     return display_scale_from(resources ? std::optional<std::string_view>(*resources) : std::nullopt,
                               std::getenv("GDK_SCALE"));
-}
-
-float points_to_pixels(float points, float pixels_per_point, bool snapped) {
-    const float px = points * pixels_per_point;
-    return snapped ? std::round(px) : px;
 }
 
 }  // namespace qf

@@ -19,8 +19,4 @@ float display_scale_from(std::optional<std::string_view> resources, const char* 
 // copy of the resources is a snapshot from connection time); GDK_SCALE and 1 as above.
 float read_display_scale();
 
-// A length in points as pixels at `pixels_per_point`; `snapped` rounds to whole pixels for
-// crisp lines and edges.
-float points_to_pixels(float points, float pixels_per_point, bool snapped = false);
-
 }  // namespace qf

@@ -8,6 +8,7 @@
 
 #include "support/headless_frame.h"
 #include "ui/display_scale.h"
+#include "ui/points.h"
 #include "ui/fonts.h"
 #include "ui/key_input.h"
 #include "ui/pictograph_glyphs.h"
