@@ -7,9 +7,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <time.h>
@@ -23,6 +25,7 @@
 #include "rings/segment_label.h"
 #include "rings/sunburst_painter.h"
 #include "rings/view_layout.h"
+#include "rings/view_sizes.h"
 #include "rings/view_state.h"
 #include "settings/settings.h"
 #include "synthetic_tree.h"
@@ -112,13 +115,11 @@ void BM_RefilterSizes(benchmark::State& state) {
     World& w = world();
     qf::Filter jpg;
     jpg.categories.insert(qf::category_of_name("a.jpg"));
+    const qf::ViewSizesInput input{w.scans[0].tree, {}, state.range(0) ? jpg : w.filter, w.settings.show_hidden};
     for (auto _ : state) {
-        w.view.sizes_dirty = true;
-        qf::refilter_sizes(w.view, w.scans, w.settings, state.range(0) ? jpg : w.filter, 0.0);
-        benchmark::DoNotOptimize(w.view.filtered_sizes.first.get());
+        const qf::ViewSizes sizes = qf::compute_view_sizes(input);
+        benchmark::DoNotOptimize(sizes.filtered.first.get());
     }
-    w.view.sizes_dirty = true;
-    qf::refilter_sizes(w.view, w.scans, w.settings, w.filter, 0.0);
     state.counters["nodes"] = static_cast<double>(w.scans[0].tree->nodes.size());
 }
 BENCHMARK(BM_RefilterSizes)->Arg(0)->Arg(1)->ArgName("category_filter")->Unit(benchmark::kMillisecond);
@@ -131,10 +132,20 @@ double thread_cpu_ms() {
 }
 
 // One chart frame as the rings page runs it: the size tables brought up to date, the layout
-// rebuilt when its key changed, the chart painted from it.
-void chart_frame(World& w, double now) {
+// rebuilt when its key changed, the chart painted from it. With `walk_in_frame` the frame
+// walks the tree for the new tables itself, as it did before a worker made them.
+void chart_frame(World& w, double now, bool walk_in_frame, const qf::RepaintHandle& repaint) {
     ImGui::NewFrame();
-    qf::refilter_sizes(w.view, w.scans, w.settings, w.filter, now);
+    if (walk_in_frame && w.view.sizes_dirty) {
+        qf::ViewSizes sizes = qf::compute_view_sizes({w.scans[0].tree, w.scans[0].removed, w.filter, w.settings.show_hidden});
+        w.view.filtered_sizes = std::move(sizes.filtered);
+        w.view.unfiltered_sizes = std::move(sizes.unfiltered);
+        w.view.sizes_dirty = false;
+        ++w.view.filter_generation;
+        qf::invalidate(w.view.layout_cache);
+    } else {
+        qf::refilter_sizes(w.view, w.scans, w.settings, w.filter, now, repaint);
+    }
     qf::refresh_layout_cache(w.view, w.scans, w.settings);
     qf::SunburstInput in;
     in.tree = w.scans[0].tree.get();
@@ -150,35 +161,51 @@ void chart_frame(World& w, double now) {
 
 // The frame in which the filter changes (a category picked, then cleared again), timed by the
 // window thread's CPU; wall_ms is how long that frame kept the window from its next one.
+// sizes:0 walks the tree in that frame (the code before); sizes:1 asks a worker and keeps
+// drawing the old tables, and taken_frame_ms is the later frame that takes the new ones
+// (tables swapped, layout rebuilt, chart painted).
 void BM_FilterChangeFrame(benchmark::State& state) {
     World& w = world();
+    const bool in_frame = state.range(0) == 0;
     ImGuiContext* context = headless_context();
     qf::Filter jpg;
     jpg.categories.insert(qf::category_of_name("a.jpg"));
+    std::atomic<int> wakes{0};
+    qf::RepaintHandle repaint;
+    repaint.connect([&] { ++wakes; });
     double now = 1.0;
-    chart_frame(w, now);
-    double wall_ms = 0, longest_wall_ms = 0;
+    chart_frame(w, now, false, repaint);
+    double wall_ms = 0, longest_wall_ms = 0, taken_ms = 0;
     for (auto _ : state) {
         w.filter = w.filter.categories.empty() ? jpg : qf::Filter{};
         w.view.sizes_dirty = true;
+        const int wakes_before = wakes.load();
         const auto wall = std::chrono::steady_clock::now();
         const double start = thread_cpu_ms();
-        chart_frame(w, now += 0.016);
+        chart_frame(w, now += 0.016, in_frame, repaint);
         state.SetIterationTime((thread_cpu_ms() - start) / 1000.0);
         const double frame_wall_ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
         wall_ms += frame_wall_ms;
         longest_wall_ms = std::max(longest_wall_ms, frame_wall_ms);
+        if (!in_frame) {
+            while (wakes.load() == wakes_before) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const double taking = thread_cpu_ms();
+            chart_frame(w, now += 0.016, false, repaint);
+            taken_ms += thread_cpu_ms() - taking;
+        }
     }
+    repaint.disconnect();
     ImGui::DestroyContext(context);
     w.filter = qf::Filter{};
     w.view.sizes_dirty = true;
-    qf::refilter_sizes(w.view, w.scans, w.settings, w.filter, 0.0);
+    qf::select_scan(w.view, w.scans, w.settings, w.filter, 0, 0, 0.0);
+    state.counters["goal_ms"] = 4.0;
     state.counters["wall_ms"] = benchmark::Counter(wall_ms, benchmark::Counter::kAvgIterations);
     state.counters["longest_wall_ms"] = longest_wall_ms;
-    state.counters["goal_ms"] = 4.0;
+    if (!in_frame) state.counters["taken_frame_ms"] = benchmark::Counter(taken_ms, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_FilterChangeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FilterChangeFrame)->Arg(0)->Arg(1)->ArgName("sizes")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_Layout(benchmark::State& state) {
     World& w = world();

@@ -20,7 +20,7 @@ namespace qf {
 
 void draw_rings_page(App& app, const PanelRect& central, double now) {
     // Before anything reads sizes this frame: the page's shortcuts, the side panel and the chart.
-    refilter_sizes(app.view, app.home.scans, app.settings, app.filter, now);
+    refilter_sizes(app.view, app.home.scans, app.settings, app.filter, now, app.repaint);
     // The page's shortcuts act on fresh sizes, and never while a modal window is open.
     if (!app.settings_open && !app.cleanup.confirm_open) {
         const PageShortcutRequests requests = rings_page_shortcuts(app, now);
