@@ -36,6 +36,7 @@ struct MenuEntry {
     MenuEntryKind kind = MenuEntryKind::Separator;
     std::string text;
     bool enabled = true;
+    bool waiting = false;  // disabled until the file system's answer comes, a spinner beside it
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
 
@@ -60,8 +61,10 @@ struct MenuSlots {
 void choose_menu_entry(MenuEntryKind kind, std::uint32_t node, MenuSlots& slots);
 
 // Draws the entries into the open popup; a click records its choice and closes the menu.
-// `small` is the small text style's font (null: the current font).
+// `small` is the small text style's font (null: the current font); `now` turns the spinners
+// of the entries that wait (the caller asks for the frames that turn them).
 void rings_context_menu(const ScanTree& tree, SizeView sizes, std::uint32_t layout_focus,
-                        const MenuFacts& facts, bool rescan_running, MenuSlots& slots, const ImFont* small = nullptr);
+                        const MenuFacts& facts, bool rescan_running, MenuSlots& slots, const ImFont* small = nullptr,
+                        double now = 0.0);
 
 }  // namespace qf
