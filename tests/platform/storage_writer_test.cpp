@@ -47,6 +47,22 @@ struct RecordingDisk {
     }
 };
 
+// A storage whose writer writes to a RecordingDisk held at its gate until `open` is set.
+struct GatedStorage : ::testing::Test {
+    RecordingDisk disk;
+    std::promise<void> open;
+    StorageFile storage = empty_storage("/nowhere/storage");
+    StorageWriter writer;
+    GatedStorage() {
+        disk.gate = open.get_future().share();
+        writer.write = disk.writer();
+    }
+    bool hand(const char* text) {
+        storage_set(storage, "quenfarl", text);
+        return flush_storage_later(storage, writer);
+    }
+};
+
 // The real file, written off the calling thread; unchanged content writes nothing.
 TEST(StorageWriter, WritesTheFileOnAWorkerAndOnlyWhatChanged) {
     test::TempDir dir;
@@ -72,20 +88,10 @@ TEST(StorageWriter, WritesTheFileOnAWorkerAndOnlyWhatChanged) {
 
 // While one write is under way, later texts wait and only the newest of them is written; a
 // failed write is handed on again at the next flush, even with nothing changed.
-TEST(StorageWriter, WritesTheNewestTextInOrderAndRetriesAFailure) {
-    RecordingDisk disk;
-    std::promise<void> open;
-    disk.gate = open.get_future().share();
-    StorageFile storage = empty_storage("/nowhere/storage");
-    StorageWriter writer;
-    writer.write = disk.writer();
-    storage_set(storage, "quenfarl", "a");
-    EXPECT_TRUE(flush_storage_later(storage, writer));
+TEST_F(GatedStorage, WritesTheNewestTextInOrderAndRetriesAFailure) {
+    EXPECT_TRUE(hand("a"));
     for (int i = 0; i < 30000 && disk.begun.load() == 0; ++i) std::this_thread::sleep_for(1ms);
-    for (const char* text : {"b", "c"}) {
-        storage_set(storage, "quenfarl", text);
-        EXPECT_TRUE(flush_storage_later(storage, writer));
-    }
+    for (const char* text : {"b", "c"}) EXPECT_TRUE(hand(text));
     EXPECT_FALSE(wait_for_storage_writes(writer, 20ms)) << "held at the gate";
     open.set_value();
     ASSERT_TRUE(wait_for_storage_writes(writer, 30s));
@@ -98,8 +104,7 @@ TEST(StorageWriter, WritesTheNewestTextInOrderAndRetriesAFailure) {
     }
 
     disk.fail = true;
-    storage_set(storage, "quenfarl", "d");
-    EXPECT_TRUE(flush_storage_later(storage, writer));
+    EXPECT_TRUE(hand("d"));
     ASSERT_TRUE(wait_for_storage_writes(writer, 30s));
     disk.fail = false;
     EXPECT_TRUE(flush_storage_later(storage, writer)) << "the failed text again";
@@ -110,15 +115,8 @@ TEST(StorageWriter, WritesTheNewestTextInOrderAndRetriesAFailure) {
 }
 
 // A disk that does not answer holds no one who waits beyond the bound.
-TEST(StorageWriter, AWriteThatHangsLetsTheWaitEndAtItsBound) {
-    RecordingDisk disk;
-    std::promise<void> open;
-    disk.gate = open.get_future().share();
-    StorageFile storage = empty_storage("/nowhere/storage");
-    StorageWriter writer;
-    writer.write = disk.writer();
-    storage_set(storage, "quenfarl", "x");
-    ASSERT_TRUE(flush_storage_later(storage, writer));
+TEST_F(GatedStorage, AWriteThatHangsLetsTheWaitEndAtItsBound) {
+    ASSERT_TRUE(hand("x"));
     EXPECT_FALSE(wait_for_storage_writes(writer, 50ms));
     open.set_value();
     EXPECT_TRUE(wait_for_storage_writes(writer, 30s));
