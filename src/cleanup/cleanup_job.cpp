@@ -277,11 +277,7 @@ CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& 
     const std::uint64_t total = items.size();
     TrashWorkerInput input{scan.target.root, items, done, stop, std::move(sender), start.repaint, start.setup,
                            std::move(guard.before_first_move)};
-    if (!spawn_detached("trash", [input = std::move(input)]() mutable { trash_thread_body(std::move(input)); })) {
-        const Error error = error_from_errno(EAGAIN);
-        effects.notice = failed_sentence({error.text}, trash_display_name());
-        return effects;
-    }
+    spawn_detached("trash", [input = std::move(input)]() mutable { trash_thread_body(std::move(input)); });
     state.cleanup_job =
         CleanupJob{std::move(receiver), std::move(risky_nodes), done, scan.scan_id, total, stop, std::move(items)};
     effects.repaint_soon = true;

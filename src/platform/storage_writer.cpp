@@ -43,9 +43,8 @@ bool flush_storage_later(StorageFile& storage, StorageWriter& writer) {
     if (shared.writing) return true;  // the running worker takes it next
     shared.writing = true;
     lock.unlock();
-    const bool started = spawn_detached("storage-write", [shared = writer.shared, write = writer.write,
+    spawn_detached("storage-write", [shared = writer.shared, write = writer.write,
                                                           path = storage.path] { write_until_done(shared, write, path); });
-    if (!started) die("spawn storage write thread");
     return true;
 }
 

@@ -12,15 +12,13 @@ MenuFacts open_menu_facts(const ScanTree& tree, std::uint32_t node, const MenuJu
     facts.path = node_path(tree.nodes, node);
     if (!facts.path || !judges.launchable || !judges.protection) return facts;
     auto [sender, receiver] = make_channel<MenuAnswer>();
-    const bool started =
-        spawn_detached("menu-probe", [path = *facts.path, launchable = judges.launchable,
+    spawn_detached("menu-probe", [path = *facts.path, launchable = judges.launchable,
                                       protection = judges.protection, sender = std::move(sender), repaint] {
             MenuAnswer answer;
             answer.launchable = launchable(path);
             answer.protected_reason = protection(path);
             if (sender.send(std::move(answer))) repaint.request();
         });
-    if (!started) die("spawn menu probe thread");
     facts.pending = std::move(receiver);
     return facts;
 }

@@ -50,11 +50,10 @@ SizesJob start_view_sizes(ViewSizesInput input, std::uint64_t scan_id, std::uint
                           const RepaintHandle& repaint) {
     auto [sender, receiver] = make_channel<ViewSizes>();
     SizesJob job{std::move(receiver), input.tree, scan_id, generation};
-    const bool started = spawn_detached("view-sizes", [input = std::move(input), sender = std::move(sender), repaint] {
+    spawn_detached("view-sizes", [input = std::move(input), sender = std::move(sender), repaint] {
         // A job dropped meanwhile (the filter changed again) takes nothing: the tables die here.
         if (sender.send(compute_view_sizes(input))) repaint.request();
     });
-    if (!started) die("spawn view sizes thread");
     return job;
 }
 
