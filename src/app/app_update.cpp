@@ -11,7 +11,6 @@
 #include "app/font_rebuild.h"
 #include "app/modal_layers.h"
 #include "app/notice.h"
-#include "app/page_shortcuts.h"
 #include "app/scan_requests.h"
 #include "app/shell_panels.h"
 #include "app/show_finished_scans.h"

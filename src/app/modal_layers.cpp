@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "app/confirm_layer.h"
-#include "app/shell_actions.h"
+#include "core/shell_actions.h"
 #include "settings_window/settings_window.h"
 #include "ui/icon_textures.h"
 #include "ui/modal_stack.h"

@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "core/display_path.h"
 #include "app/notice.h"
-#include "app/shell_actions.h"
+#include "core/shell_actions.h"
 #include "core/filter.h"
 #include "core/unicode_text.h"
 #include "dupes/finder_page.h"

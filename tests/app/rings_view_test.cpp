@@ -9,8 +9,7 @@
 #include <thread>
 
 #include "app/app_frame.h"
-#include "app/rings_view.h"
-#include "app/scan_disk.h"
+#include "chart/rings_view.h"
 #include "core/disks.h"
 #include "core/scan_workers.h"
 #include "app/scan_requests.h"
@@ -320,25 +319,6 @@ TEST(RingsView, StartingAScanLeavesTheRingsPage) {
     EXPECT_FALSE(app.view.showing_rings);
     ASSERT_TRUE(frames_until(app, [&] { return !app.home.scan_job; }));
     EXPECT_TRUE(app.view.showing_rings) << "and the finished scan opens it again";
-}
-
-TEST(ScanDisk, TheDeepestListedMountHoldingTheRootGivesTheTotal) {
-    const auto disk = [](const char* mount, std::uint64_t total) {
-        DiskInfo d;
-        d.mount_path = mount;
-        d.total_bytes = total;
-        return d;
-    };
-    const std::vector<DiskInfo> disks = {disk("/", 1), disk("/media/usb", 2), disk("/media/usb/inner", 3),
-                                         disk("/media/usb/", 4), disk("", 5)};
-    struct Case {
-        const char* root;
-        std::optional<std::uint64_t> total;
-    };
-    const Case cases[] = {{"/home/me", 1},          {"/media/usb/photos", 4}, {"/media/usb", 4},
-                          {"/media/usb/inner/x", 3}, {"/media/usbstick", 1}, {"relative/path", std::nullopt}};
-    for (const Case& c : cases) EXPECT_EQ(scan_disk_total(disks, c.root), c.total) << c.root;
-    EXPECT_EQ(scan_disk_total({}, "/home"), std::nullopt);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/palette_popup.h"
+#include "chart/palette_popup.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

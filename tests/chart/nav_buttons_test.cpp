@@ -1,9 +1,10 @@
 // The chart's back, up and refresh buttons: when each can act, what it says, what a click asks.
-#include "app/nav_buttons.h"
+#include "chart/nav_buttons.h"
 
 #include <gtest/gtest.h>
 
-#include "app/app_frame.h"
+#include "chart/chart_records.h"
+#include "support/headless_frame.h"
 #include "rings/chart_fixture.h"
 #include "settings/text_lookup.h"
 #include "ui/panels.h"
@@ -15,19 +16,20 @@ using test::file;
 using test::HeadlessFrame;
 
 struct Nav : ::testing::Test {
-    HeadlessFrame frame;
-    std::unique_ptr<App> app = test::headless_app();
+    HeadlessFrame frame{true};
+    test::ChartRecords records;
     double now = 1.0;
     const PanelRect chart{100, 60, 900, 740};
     Nav() {
-        app->home.scans.push_back(test::record_of(
+        records.scans.push_back(test::record_of(
             make_folder_entry("/root", {make_folder_entry("a", {file("x.bin", 10)}), file("y.bin", 5)})));
-        select_scan(app->view, app->home.scans, app->settings, Filter{}, 0, 0, now);
+        select_scan(records.view, records.scans, records.settings, Filter{}, 0, 0, now);
     }
     NavActions buttons_frame(bool rescan_running = false) {
         NavActions actions;
         ImGui::NewFrame();
-        nav_buttons(*app, chart, rescan_running, actions);
+        ChartContext c = records.context();
+        nav_buttons(c, chart, rescan_running, actions);
         ImGui::Render();
         return actions;
     }
@@ -43,15 +45,15 @@ struct Nav : ::testing::Test {
 };
 
 TEST_F(Nav, AvailabilityFollowsHistoryParentAndRescans) {
-    NavAvailability a = nav_availability(*app, false);
+    NavAvailability a = nav_availability(records.context(), false);
     EXPECT_FALSE(a.back) << "a fresh scan has no history";
     EXPECT_FALSE(a.up) << "at the root";
     EXPECT_TRUE(a.refresh);
-    EXPECT_FALSE(nav_availability(*app, true).refresh) << "while a rescan runs";
+    EXPECT_FALSE(nav_availability(records.context(), true).refresh) << "while a rescan runs";
 
-    navigate_to(app->view, app->home.scans, app->settings, test::node_named(*app->home.scans[0].tree, {"a"}), now,
+    navigate_to(records.view, records.scans, records.settings, test::node_named(*records.scans[0].tree, {"a"}), now,
                 true);
-    a = nav_availability(*app, false);
+    a = nav_availability(records.context(), false);
     EXPECT_TRUE(a.back);
     EXPECT_TRUE(a.up);
 }
@@ -69,7 +71,7 @@ TEST_F(Nav, HintsNameTheShortcutOrWhyTheButtonIsDimmed) {
 }
 
 TEST_F(Nav, ButtonsSitInTheChartsTopCornersAndOnlyAvailableOnesAct) {
-    const float ppp = app->ui.pixels_per_point;
+    const float ppp = records.ui.pixels_per_point;
     const float y = chart.y + (8 + 18) * ppp;
     EXPECT_FALSE(click(chart.x + (8 + 18) * ppp, y).back) << "dimmed back does nothing";
     EXPECT_FALSE(click(chart.x + (50 + 18) * ppp, y).up) << "dimmed up does nothing";
@@ -77,7 +79,7 @@ TEST_F(Nav, ButtonsSitInTheChartsTopCornersAndOnlyAvailableOnesAct) {
     EXPECT_EQ(refresh.rescan_target, 0u);
     EXPECT_FALSE(click((chart.x + chart.w) - (44 - 18) * ppp, y, true).rescan_target);
 
-    navigate_to(app->view, app->home.scans, app->settings, test::node_named(*app->home.scans[0].tree, {"a"}), now,
+    navigate_to(records.view, records.scans, records.settings, test::node_named(*records.scans[0].tree, {"a"}), now,
                 true);
     EXPECT_TRUE(click(chart.x + (8 + 18) * ppp, y).back);
     EXPECT_TRUE(click(chart.x + (50 + 18) * ppp, y).up);

@@ -9,7 +9,7 @@
 
 namespace qf {
 
-struct App;
+struct ChartContext;
 struct PanelRect;
 
 struct NavActions {
@@ -24,7 +24,7 @@ struct NavAvailability {
     bool up = false;
     bool refresh = false;
 };
-NavAvailability nav_availability(const App& app, bool rescan_running);
+NavAvailability nav_availability(const ChartContext& c, bool rescan_running);
 
 // The hover text of each button: what it does with its shortcut, or why it cannot act.
 struct NavHints {
@@ -35,6 +35,6 @@ NavHints nav_hints(const NavAvailability& available);
 // Draws the buttons over `chart` (pixels), each in a small window of its own above the
 // chart so that the chart does not take their hover. `rescan_running`: a folder rescan is in
 // flight (refresh is dimmed).
-void nav_buttons(App& app, const PanelRect& chart, bool rescan_running, NavActions& actions);
+void nav_buttons(ChartContext& c, const PanelRect& chart, bool rescan_running, NavActions& actions);
 
 }  // namespace qf

@@ -1,4 +1,4 @@
-#include "app/ctrl_key_text.h"
+#include "ui/ctrl_key_text.h"
 
 #include "settings/text_lookup.h"
 

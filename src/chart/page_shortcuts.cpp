@@ -1,4 +1,4 @@
-#include "app/page_shortcuts.h"
+#include "chart/page_shortcuts.h"
 
 #include <SDL2/SDL_scancode.h>
 #include <imgui.h>
@@ -7,8 +7,14 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "app/app.h"
+#include "chart/chart_context.h"
+#include "core/scan_record.h"
+#include "rings/view_state.h"
+#include "settings/settings.h"
+#include "ui/ui_state.h"
 #include "core/tree_query.h"
+#include "panels/panels_state.h"
+#include "ui/key_input.h"
 
 namespace qf {
 namespace {
@@ -97,11 +103,11 @@ std::vector<std::uint32_t> collect_child_ids(std::vector<RingEntry> entries) {
     return ids;
 }
 
-PageShortcutRequests rings_page_shortcuts(App& app, double now) {
-    KeyInput& keys = app.ui.keys;
+PageShortcutRequests rings_page_shortcuts(ChartContext& ctx, double now) {
+    KeyInput& keys = ctx.ui.keys;
     ImGuiIO& io = ImGui::GetIO();
-    ViewState& view = app.view;
-    const std::vector<ScanRecord>& scans = app.home.scans;
+    ViewState& view = ctx.view;
+    const std::vector<ScanRecord>& scans = ctx.scans;
     PageShortcutRequests requests;
 
     // Escape closes an open menu (the chart's, the palettes) and does nothing else.
@@ -111,7 +117,7 @@ PageShortcutRequests rings_page_shortcuts(App& app, double now) {
         return requests;
     }
     if (take_ctrl_key(keys, io, SDL_SCANCODE_F)) {
-        app.panels.search.focus_request = true;
+        ctx.panels.search.focus_request = true;
         return requests;
     }
     // While a text field takes input, these keys edit its text (undo, delete a word, ...):
@@ -122,12 +128,12 @@ PageShortcutRequests rings_page_shortcuts(App& app, double now) {
         return requests;
     }
     if (take_ctrl_key(keys, io, SDL_SCANCODE_LEFTBRACKET)) {
-        navigate_back(view, scans, app.settings, now);
+        navigate_back(view, scans, ctx.settings, now);
         return requests;
     }
     if (take_ctrl_key(keys, io, SDL_SCANCODE_R)) {
         // While a rescan runs the keys are still taken, so a held Ctrl+R queues nothing.
-        if (!app.home.rescan_job) requests.rescan_node = view.focus;
+        if (!ctx.rescan_name) requests.rescan_node = view.focus;
         return requests;
     }
     if (delete_shortcut_pressed(keys, io)) {
@@ -139,7 +145,7 @@ PageShortcutRequests rings_page_shortcuts(App& app, double now) {
     const ScanTree* tree = current_tree(view, scans);
     if (!tree || view.filtered_sizes.size() != tree->nodes.size() || view.focus >= tree->nodes.size())
         return requests;
-    const PageContext c{view, scans, app.settings, tree->nodes};
+    const PageContext c{view, scans, ctx.settings, tree->nodes};
     const auto plain = [&](int key) { return plain_key_pressed(keys, io, key); };
 
     const bool right = plain(SDL_SCANCODE_RIGHT);
@@ -150,15 +156,15 @@ PageShortcutRequests rings_page_shortcuts(App& app, double now) {
     } else if (plain(SDL_SCANCODE_UP)) {
         select_parent_or_go_up(c, now);
     } else if (plain(SDL_SCANCODE_ESCAPE)) {
-        if (!app.panels.search.query.empty()) {
-            app.panels.search.query.clear();
+        if (!ctx.panels.search.query.empty()) {
+            ctx.panels.search.query.clear();
         } else if (view.chart_selection) {
             view.chart_selection.reset();
         } else {
-            navigate_up(view, scans, app.settings, now);
+            navigate_up(view, scans, ctx.settings, now);
         }
     } else if (plain(SDL_SCANCODE_BACKSPACE)) {
-        navigate_up(view, scans, app.settings, now);
+        navigate_up(view, scans, ctx.settings, now);
     }
     return requests;
 }

@@ -1,20 +1,21 @@
-#include "app/rings_view.h"
+#include "chart/rings_view.h"
 
 #include <imgui.h>
 
 #include <cfloat>
 
-#include "app/app.h"
-#include "app/chart_response.h"
-#include "app/nav_buttons.h"
-#include "app/cleanup_actions.h"
-#include "app/ctrl_key_text.h"
-#include "app/scan_disk.h"
-#include "app/shell_actions.h"
+#include "chart/chart_context.h"
+#include "chart/chart_response.h"
+#include "chart/nav_buttons.h"
+#include "ui/ctrl_key_text.h"
+#include "chart/scan_disk.h"
 #include "cleanup/cleanup_panel.h"
+#include "cleanup/cleanup_state.h"
+#include "core/disks.h"
+#include "core/filter.h"
 #include "cleanup/protection.h"
 #include "core/tree_query.h"
-#include "app/scan_requests.h"
+#include "panels/panels_state.h"
 #include "rings/chart_actions.h"
 #include "rings/chart_settings.h"
 #include "rings/context_menu.h"
@@ -25,7 +26,9 @@
 #include "settings/format.h"
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
+#include "core/shell_actions.h"
 #include "ui/panels.h"
+#include "ui/ui_state.h"
 #include "ui/widget_info.h"
 
 namespace qf {
@@ -48,13 +51,13 @@ std::uint64_t size_or_own(SizeView sizes, const ScanTree& tree, std::uint32_t no
 }
 
 // "Empty" for an empty folder, "Nothing matches the filter" when the filter hides everything.
-void draw_empty_state(const App& app, ImDrawList* draw, ChartRect rect) {
-    const std::string text = tr_current(is_active(app.filter) ? "rings.no_match" : "rings.empty");
-    ImFont* font = app.ui.fonts.body ? app.ui.fonts.body : ImGui::GetFont();
-    const float size = 15.0f * app.ui.pixels_per_point;
+void draw_empty_state(const ChartContext& c, ImDrawList* draw, ChartRect rect) {
+    const std::string text = tr_current(is_active(c.filter) ? "rings.no_match" : "rings.empty");
+    ImFont* font = c.ui.fonts.body ? c.ui.fonts.body : ImGui::GetFont();
+    const float size = 15.0f * c.ui.pixels_per_point;
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str(), text.c_str() + text.size());
     const ImVec2 at((rect.x0 + rect.x1 - extent.x) * 0.5f, (rect.y0 + rect.y1 - extent.y) * 0.5f + 40.0f);
-    draw->AddText(font, size, at, to_imgui(app.ui.theme.text_weak), text.c_str(), text.c_str() + text.size());
+    draw->AddText(font, size, at, to_imgui(c.ui.theme.text_weak), text.c_str(), text.c_str() + text.size());
 }
 
 // A fixed floating area at `at` in the popup frame, above every panel, for one frame.
@@ -73,28 +76,31 @@ void floating_area(const char* id, ImVec2 at, Content content) {
     ImGui::PopStyleVar();
 }
 
-// Reveal, open or copy the path of the menu's node.
-void carry_out_shell_request(ShellRequest request, const MenuFacts& facts) {
+// Reveal, open or copy the path of the menu's node; the shell hands the first two to the desktop.
+void carry_out_shell_request(ShellRequest request, const MenuFacts& facts, ChartEffects& fx) {
     if (request == ShellRequest::None || !facts.path) return;
     switch (request) {
-    case ShellRequest::Reveal: spawn_reveal(*facts.path); break;
-    case ShellRequest::Open: spawn_open(*facts.path); break;
+    case ShellRequest::Reveal: fx.reveal = *facts.path; break;
+    case ShellRequest::Open: fx.open = *facts.path; break;
     case ShellRequest::CopyPath: ImGui::SetClipboardText(facts.path->string().c_str()); break;
     case ShellRequest::None: break;
     }
 }
 
-void dispatch(App& app, const ChartActions& actions, double now) {
-    ViewState& view = app.view;
-    const std::vector<ScanRecord>& scans = app.home.scans;
-    if (actions.queue_target) queue_node_for_cleanup(app, *actions.queue_target, actions.queue_verdict);
-    if (actions.rescan_target) request_rescan(app, *actions.rescan_target, now);
+void dispatch(ChartContext& c, const ChartActions& actions, double now, ChartEffects& fx) {
+    ViewState& view = c.view;
+    const std::vector<ScanRecord>& scans = c.scans;
+    if (actions.queue_target) {
+        fx.queue_node = actions.queue_target;
+        fx.queue_verdict = actions.queue_verdict;
+    }
+    if (actions.rescan_target) fx.rescan_node = actions.rescan_target;
     if (actions.back) {
-        navigate_back(view, scans, app.settings, now);
+        navigate_back(view, scans, c.settings, now);
     } else if (actions.up) {
-        navigate_up(view, scans, app.settings, now);
+        navigate_up(view, scans, c.settings, now);
     } else if (actions.zoom || actions.zoom_target) {
-        navigate_to(view, scans, app.settings, actions.zoom ? *actions.zoom : *actions.zoom_target, now, true);
+        navigate_to(view, scans, c.settings, actions.zoom ? *actions.zoom : *actions.zoom_target, now, true);
     }
     // After the zoom, so a clicked file stays selected (and raised) in its folder.
     if (actions.select) view.chart_selection = *actions.select;
@@ -116,10 +122,11 @@ std::string chart_label(const ScanTree& tree, SizeView total_sizes, std::uint32_
     return tr_args(current_language(), "a11y.chart", {{"size", size}, {"name", name}});
 }
 
-void rings_view(App& app, const PanelRect& area, double now) {
-    ViewState& view = app.view;
-    const std::vector<ScanRecord>& scans = app.home.scans;
-    const Settings& settings = app.settings;
+ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
+    ChartEffects fx;
+    ViewState& view = c.view;
+    const std::vector<ScanRecord>& scans = c.scans;
+    const Settings& settings = c.settings;
     const ChartRect rect{area.x, area.y, area.x + area.w, area.y + area.h};
 
     const ChartResponse response = chart_interaction(rect);
@@ -134,10 +141,10 @@ void rings_view(App& app, const PanelRect& area, double now) {
     const AnimatedPose animated = animate_view(view.view_transition, now, is_cyclic(settings.palette));
     const RaiseFrame raise = step_raise_anims(view.raise_anims, view.chart_selection, now, settings.anim_secs);
     const float intro = intro_progress(now, view.view_reset_time);
-    if (animated.running || raise.moving || intro < INTRO_DONE) request_repaint(app.ui, 0);
+    if (animated.running || raise.moving || intro < INTRO_DONE) request_repaint(c.ui, 0);
     settle_layout_root(view, intro, animated.running);
 
-    if (!tree || !view.layout_cache.segments) return;
+    if (!tree || !view.layout_cache.segments) return fx;
     const ScanRecord& record = scans[*view.current_scan];
     const LayoutCache& cache = view.layout_cache;
     const std::span<const RingSegment> segments(*cache.segments);
@@ -149,8 +156,8 @@ void rings_view(App& app, const PanelRect& area, double now) {
     if (!payload && !animated.running && response.hovered) pointer = response.pointer;
 
     SunburstInput input;
-    input.disk_total = scan_disk_total(app.home.disks, record.target.root);
-    input.list_hover = app.panels.list_hover;
+    input.disk_total = scan_disk_total(c.disks, record.target.root);
+    input.list_hover = c.panels.list_hover;
     input.chart_selection = view.chart_selection;
     input.tree = tree;
     input.sizes = view.filtered_sizes;
@@ -163,9 +170,9 @@ void rings_view(App& app, const PanelRect& area, double now) {
     input.pose = animated.pose;
     input.pointer = pointer;
     input.intro = intro;
-    input.ppp = app.ui.pixels_per_point;
-    const FontSet& fonts = app.ui.fonts;
-    const float ppp = app.ui.pixels_per_point;
+    input.ppp = c.ui.pixels_per_point;
+    const FontSet& fonts = c.ui.fonts;
+    const float ppp = c.ui.pixels_per_point;
     // Sharp rotated glyphs come from the unhinted face on ordinary displays; on dense ones the
     // proportional face is sharp enough.
     input.label_fonts = {fonts.body, 11.0f * ppp, ppp < 1.75f ? fonts.arc_label : fonts.body, 11.0f * ppp,
@@ -173,8 +180,8 @@ void rings_view(App& app, const PanelRect& area, double now) {
     input.text_font = fonts.body;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), true);
-    const HoverTarget hover = paint_sunburst(draw, rect, input, app.ui.theme.panel_bg, app.ui.theme.text);
-    if (view.focus >= view.filtered_sizes.size() || view.filtered_sizes[view.focus] == 0) draw_empty_state(app, draw, rect);
+    const HoverTarget hover = paint_sunburst(draw, rect, input, c.ui.theme.panel_bg, c.ui.theme.text);
+    if (view.focus >= view.filtered_sizes.size() || view.filtered_sizes[view.focus] == 0) draw_empty_state(c, draw, rect);
     draw->PopClipRect();
 
     // Drag: the node under the pointer when the drag began, if it is a real item on disk.
@@ -190,10 +197,10 @@ void rings_view(App& app, const PanelRect& area, double now) {
     if (pointer && hover.kind != HoverKind::Nothing) {
         const bool at_tree_root = hover.kind == HoverKind::Centre && tree->nodes[cache.layout_focus].parent == NO_NODE;
         if (!at_tree_root) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        const float offset = 16.0f * app.ui.pixels_per_point;
+        const float offset = 16.0f * c.ui.pixels_per_point;
         floating_area("##chart_tooltip", ImVec2(pointer->x + offset, pointer->y + offset), [&] {
             rings_tooltip(*tree, view.filtered_sizes, segments, cache.layout_focus, hover, TipFonts{fonts.small, nullptr},
-                          app.ui.pixels_per_point);
+                          c.ui.pixels_per_point);
         });
     }
 
@@ -214,23 +221,23 @@ void rings_view(App& app, const PanelRect& area, double now) {
                                               MenuJudges{is_launchable, [](const std::filesystem::path& path) {
                                                              return protected_reason(path);
                                                          }},
-                                              app.repaint);
+                                              c.repaint);
             // A new popup is measured in its first frame and shown in the next; once the
             // pointer rests nothing else would ask for that frame.
-            request_repaint(app.ui, 0);
+            request_repaint(c.ui, 0);
         }
         // An answer changes the menu's entries, and so its size: measured now, shown next frame.
-        if (take_menu_answer(*view.menu_facts)) request_repaint(app.ui, 0);
-        if (view.menu_facts->pending) request_repaint(app.ui, 1.0 / 30.0);  // the spinners turn
+        if (take_menu_answer(*view.menu_facts)) request_repaint(c.ui, 0);
+        if (view.menu_facts->pending) request_repaint(c.ui, 1.0 / 30.0);  // the spinners turn
         MenuSlots slots;
         rings_context_menu(*tree, view.filtered_sizes, cache.layout_focus, *view.menu_facts,
-                           app.home.rescan_job.has_value(), slots, fonts.small, now);
+                           c.rescan_name.has_value(), slots, fonts.small, now);
         ImGui::EndPopup();
         actions.zoom_target = slots.zoom_target;
         actions.rescan_target = slots.rescan_target;
         actions.queue_target = slots.queue_target;
         if (view.menu_facts->protection_known) actions.queue_verdict = view.menu_facts->protected_reason;
-        carry_out_shell_request(slots.shell, *view.menu_facts);
+        carry_out_shell_request(slots.shell, *view.menu_facts, fx);
     } else {
         view.menu_facts.reset();
     }
@@ -239,7 +246,7 @@ void rings_view(App& app, const PanelRect& area, double now) {
     // buttons sit in windows of their own above the chart, so they win the hover over it. The
     // notice box follows the chart in the rings page.
     NavActions nav;
-    nav_buttons(app, area, app.home.rescan_job.has_value(), nav);
+    nav_buttons(c, area, c.rescan_name.has_value(), nav);
     actions.back = nav.back;
     actions.up = actions.up || nav.up;
     if (nav.rescan_target) actions.rescan_target = nav.rescan_target;
@@ -258,12 +265,13 @@ void rings_view(App& app, const PanelRect& area, double now) {
 
     // The cleanup panel over the chart's bottom-right corner, then what it asked for.
     const bool node_dragged = payload && ImGui::GetDragDropPayload()->IsDataType(NODE_DRAG_PAYLOAD);
-    const CleanupLook look{app.ui.pixels_per_point, &fonts, app.ui.theme, trash_display_name(), ctrl_key_text()};
+    const CleanupLook look{c.ui.pixels_per_point, &fonts, c.ui.theme, trash_display_name(), ctrl_key_text()};
     const CleanupPanelRequests panel = cleanup_panel(
-        cleanup_panel_facts(app.cleanup, scans, *view.current_scan, total_sizes(view), node_dragged), look, rect.x1, rect.y1);
-    carry_out_panel_requests(app, panel);
+        cleanup_panel_facts(c.cleanup, scans, *view.current_scan, total_sizes(view), node_dragged), look, rect.x1, rect.y1);
+    fx.cleanup_panel = panel;
 
-    dispatch(app, actions, now);
+    dispatch(c, actions, now, fx);
+    return fx;
 }
 
 }  // namespace qf

@@ -14,7 +14,7 @@
 
 namespace qf {
 
-struct App;
+struct ChartContext;
 
 // What the table asks of actions it does not own.
 struct PageShortcutRequests {
@@ -27,6 +27,6 @@ struct PageShortcutRequests {
 std::vector<std::uint32_t> collect_child_ids(std::vector<RingEntry> entries);
 
 // Reads this frame's keys and acts on the view. Call after the sizes are refreshed.
-PageShortcutRequests rings_page_shortcuts(App& app, double now);
+PageShortcutRequests rings_page_shortcuts(ChartContext& ctx, double now);
 
 }  // namespace qf

@@ -1,4 +1,4 @@
-#include "app/shell_actions.h"
+#include "core/shell_actions.h"
 #include "platform/ascii.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/nav_buttons.h"
+#include "chart/nav_buttons.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -6,8 +6,12 @@
 #include <cmath>
 #include <string>
 
-#include "app/app.h"
-#include "app/ctrl_key_text.h"
+#include "chart/chart_context.h"
+#include "core/scan_record.h"
+#include "rings/view_state.h"
+#include "settings/settings.h"
+#include "ui/ui_state.h"
+#include "ui/ctrl_key_text.h"
 #include "core/tree_query.h"
 #include "ui/panels.h"
 #include "settings/text_lookup.h"
@@ -32,8 +36,8 @@ struct NavButton {
 
 // One round button with the toolkit's button frame; true when clicked. A dimmed button does
 // not react to the pointer but still shows why.
-bool round_icon_button(App& app, const NavButton& b) {
-    const float ppp = app.ui.pixels_per_point;
+bool round_icon_button(ChartContext& c, const NavButton& b) {
+    const float ppp = c.ui.pixels_per_point;
     const float side = NAV_BUTTON_POINTS * ppp;
     ImGui::SetNextWindowPos(ImVec2(b.left, b.top));
     ImGui::SetNextWindowSize(ImVec2(side, side));
@@ -60,7 +64,7 @@ bool round_icon_button(App& app, const NavButton& b) {
             const ThemeColors& roles = current_theme();
             const Color32 tint = b.available ? roles.text : at_factor(roles.text_weak, 0.5f);
             const float icon = std::round(b.icon_points * ppp);
-            void* texture = icon_texture(app.ui.icons, b.icon, static_cast<std::uint32_t>(icon));
+            void* texture = icon_texture(c.ui.icons, b.icon, static_cast<std::uint32_t>(icon));
             if (texture) {
                 const ImVec2 min(std::round(bb.Min.x + (side - icon) / 2), std::round(bb.Min.y + (side - icon) / 2));
                 window->DrawList->AddImage(texture, min, ImVec2(min.x + icon, min.y + icon), ImVec2(0, 0),
@@ -78,13 +82,13 @@ bool round_icon_button(App& app, const NavButton& b) {
 
 }  // namespace
 
-NavAvailability nav_availability(const App& app, bool rescan_running) {
+NavAvailability nav_availability(const ChartContext& c, bool rescan_running) {
     NavAvailability a;
-    a.back = !app.view.view_history.empty();
-    const ScanTree* tree = current_tree(app.view, app.home.scans);
-    if (!tree || app.view.focus >= tree->nodes.size()) return a;
-    a.up = tree->nodes[app.view.focus].parent != NO_NODE;
-    a.refresh = !rescan_running && node_path(tree->nodes, app.view.focus).has_value();
+    a.back = !c.view.view_history.empty();
+    const ScanTree* tree = current_tree(c.view, c.scans);
+    if (!tree || c.view.focus >= tree->nodes.size()) return a;
+    a.up = tree->nodes[c.view.focus].parent != NO_NODE;
+    a.refresh = !rescan_running && node_path(tree->nodes, c.view.focus).has_value();
     return a;
 }
 
@@ -94,18 +98,18 @@ NavHints nav_hints(const NavAvailability& a) {
             tr_current(a.refresh ? "nav.refresh" : "nav.refreshing")};
 }
 
-void nav_buttons(App& app, const PanelRect& chart, bool rescan_running, NavActions& actions) {
-    const float ppp = app.ui.pixels_per_point;
-    const NavAvailability a = nav_availability(app, rescan_running);
+void nav_buttons(ChartContext& c, const PanelRect& chart, bool rescan_running, NavActions& actions) {
+    const float ppp = c.ui.pixels_per_point;
+    const NavAvailability a = nav_availability(c, rescan_running);
     NavHints hints = nav_hints(a);
     const float top = chart.y + 8 * ppp;
     const NavButton back{"##nav_back", chart.x + 8 * ppp, top, ToolbarIcon::Back, 18, a.back, std::move(hints.back)};
     const NavButton up{"##nav_up", chart.x + 50 * ppp, top, ToolbarIcon::Up, 18, a.up, std::move(hints.up)};
     const NavButton refresh{"##nav_refresh", chart.x + chart.w - 44 * ppp, top, ToolbarIcon::Refresh, 17, a.refresh,
                             std::move(hints.refresh)};
-    if (round_icon_button(app, back)) actions.back = true;
-    if (round_icon_button(app, up)) actions.up = true;
-    if (round_icon_button(app, refresh)) actions.rescan_target = app.view.focus;
+    if (round_icon_button(c, back)) actions.back = true;
+    if (round_icon_button(c, up)) actions.up = true;
+    if (round_icon_button(c, refresh)) actions.rescan_target = c.view.focus;
 }
 
 }  // namespace qf

@@ -1,10 +1,14 @@
-#include "app/header_breadcrumb.h"
+#include "chart/header_breadcrumb.h"
 
 #include <imgui.h>
 
 #include <string>
 
-#include "app/app.h"
+#include "chart/chart_context.h"
+#include "core/scan_record.h"
+#include "rings/view_state.h"
+#include "settings/settings.h"
+#include "ui/ui_state.h"
 #include "core/tree_query.h"
 #include "settings/node_label.h"
 #include "ui/screen_text.h"
@@ -12,8 +16,8 @@
 namespace qf {
 namespace {
 
-void weak_label(const App& app, const char* text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(app.ui.theme.text_weak));
+void weak_label(const ChartContext& c, const char* text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(c.ui.theme.text_weak));
     ImGui::TextUnformatted(text);
     ImGui::PopStyleColor();
     ImGui::SameLine();
@@ -31,24 +35,24 @@ std::vector<CrumbSlot> breadcrumb_slots(std::size_t length) {
     return slots;
 }
 
-std::optional<std::uint32_t> header_breadcrumb(const App& app, float right_x) {
-    const ScanTree* tree = current_tree(app.view, app.home.scans);
-    if (!tree || app.view.focus >= tree->nodes.size()) return std::nullopt;
-    const std::vector<std::uint32_t> path = ancestors(tree->nodes, app.view.focus);
+std::optional<std::uint32_t> header_breadcrumb(const ChartContext& c, float right_x) {
+    const ScanTree* tree = current_tree(c.view, c.scans);
+    if (!tree || c.view.focus >= tree->nodes.size()) return std::nullopt;
+    const std::vector<std::uint32_t> path = ancestors(tree->nodes, c.view.focus);
     std::optional<std::uint32_t> clicked;
     ImFont* font = ImGui::GetFont();
     const float font_size = ImGui::GetFontSize();
     const auto room = [&] { return right_x - ImGui::GetCursorScreenPos().x; };
     for (const CrumbSlot& slot : breadcrumb_slots(path.size())) {
-        if (slot.ellipsis_before) weak_label(app, "\u203A \u2026");
-        if (slot.separator_before) weak_label(app, "\u203A");
+        if (slot.ellipsis_before) weak_label(c, "\u203A \u2026");
+        if (slot.separator_before) weak_label(c, "\u203A");
         const std::uint32_t node = path[slot.index];
         // A name is drawn as plain text over a selectable without a label of its own.
         const std::string text = fit_text(*font, font_size, screen_text(node_label(tree->nodes, node)), room());
         if (text.empty()) break;
         const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
         ImGui::PushID(static_cast<int>(slot.index));
-        if (ImGui::Selectable("##crumb", node == app.view.focus, 0, size)) clicked = node;
+        if (ImGui::Selectable("##crumb", node == c.view.focus, 0, size)) clicked = node;
         ImGui::PopID();
         const ImVec2 at = ImGui::GetItemRectMin();
         ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text.data(), text.data() + text.size());

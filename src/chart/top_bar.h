@@ -3,19 +3,17 @@
 // theme and ring-colour buttons at its right edge.
 #pragma once
 
-namespace qf {
+#include "chart/chart_context.h"
 
-struct App;
+namespace qf {
 
 inline constexpr float HEADER_ROW_POINTS = 34.0f;
 
-// Inside the top panel: the header row (and, once updates are offered there, their banner).
-void top_panel(App& app, double now);
-
-// The header row's contents; may leave the rings page or zoom to a crumb.
-void header_bar(App& app, double now);
+// The header row's contents; may leave the rings page or zoom to a crumb. The settings, theme
+// and palette buttons come back as effects.
+ChartEffects header_bar(ChartContext& c, double now);
 
 // The icon buttons, laid out leftwards from `right_x` (pixels) on the current row.
-void top_bar_buttons(App& app, float right_x);
+void top_bar_buttons(ChartContext& c, float right_x, ChartEffects& fx);
 
 }  // namespace qf

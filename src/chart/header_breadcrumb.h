@@ -9,7 +9,7 @@
 
 namespace qf {
 
-struct App;
+struct ChartContext;
 
 inline constexpr std::size_t BREADCRUMB_TAIL = 5;
 
@@ -29,6 +29,6 @@ std::vector<CrumbSlot> breadcrumb_slots(std::size_t length);
 // returns the node of a clicked crumb (the caller zooms to it after the row). Nothing without a current scan.
 // Nothing is drawn right of `right_x` (pixels): a name that does not fit ends in "…", and the
 // crumbs after it are left out.
-std::optional<std::uint32_t> header_breadcrumb(const App& app, float right_x);
+std::optional<std::uint32_t> header_breadcrumb(const ChartContext& c, float right_x);
 
 }  // namespace qf

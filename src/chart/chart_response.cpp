@@ -1,4 +1,4 @@
-#include "app/chart_response.h"
+#include "chart/chart_response.h"
 
 #include <imgui.h>
 

@@ -1,4 +1,4 @@
-#include "app/scan_disk.h"
+#include "chart/scan_disk.h"
 
 #include "core/disks.h"
 #include "core/path_compare.h"
