@@ -91,6 +91,7 @@ FrameOutcome app_update(App& app, double now) {
     clear_widget_info();
     FrameOutcome outcome;
     ImGuiIO& io = ImGui::GetIO();
+    keep_resting_pointer_away(app.ui.pointer_rest);
 
     // Global shortcuts, on every screen.
     if (take_ctrl_key(app.ui.keys, io, SDL_SCANCODE_COMMA)) app.settings_open = !app.settings_open;
@@ -115,6 +116,7 @@ FrameOutcome app_update(App& app, double now) {
     // the next one: ask for it, or a click delivered in one event batch leaves the old picture.
     if (input_acted(io)) request_repaint(app.ui, 0);
     outcome.repaint_in = app.ui.repaint_in;
+    outcome.pixels_per_point = app.ui.pixels_per_point;
     count_frame_for_release(app.memory_release);
     return outcome;
 }

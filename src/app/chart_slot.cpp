@@ -10,6 +10,7 @@
 #include "app/scan_requests.h"
 #include "app/shell_panels.h"
 #include "app/side_panel_slot.h"
+#include "core/queue_coverage.h"
 #include "chart/rings_page.h"
 #include "chart/top_bar.h"
 #include "core/shell_actions.h"
@@ -43,6 +44,10 @@ void draw_rings_page(App& app, const PanelRect& central, double now) {
         ChartContext c = chart_context(app);
         apply_chart_effects(app, rings_page_keys(c, app.settings_open || app.cleanup.confirm_open, now), now);
     }
+    // The queue's tints as the queue stands now: an item queued after the last frame's panels
+    // (a drop, a check's answer) is tinted in the side panel too, not only in the chart.
+    if (const auto shown = app.view.current_scan; shown && *shown < app.home.scans.size())
+        refresh_queue_coverage(app.view.queue_coverage, app.home.scans[*shown]);
     // The side panel comes before the central area, which takes what it leaves.
     PanelRect area = central;
     const float left = draw_side_panel(app, central.y, now);

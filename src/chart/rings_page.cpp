@@ -1,8 +1,10 @@
 #include "chart/rings_page.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 
 #include "chart/chart_context.h"
 #include "chart/disconnected_banner.h"
@@ -35,6 +37,12 @@ ChartEffects rings_page_keys(ChartContext& ctx, bool modal_open, double now) {
 ChartEffects rings_page_central(ChartContext& ctx, const PanelRect& area, double now) {
     ChartEffects fx;
     PanelRect chart = area;
+    // The area never scrolls: its row fits its width, and neither a control taking the keyboard
+    // nor a sideways wheel may move the chart and its buttons out of the window.
+    if (ImGuiWindow* central = ImGui::FindWindowByName("##central")) {
+        central->Scroll = ImVec2(0, 0);
+        central->ScrollTarget = ImVec2(FLT_MAX, FLT_MAX);
+    }
     if (begin_panel("##central", area)) {
         const std::optional<std::size_t> shown = ctx.view.current_scan;
         if (shown && *shown < ctx.scans.size()) {

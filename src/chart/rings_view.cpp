@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <cfloat>
+#include <cmath>
 
 #include "chart/chart_context.h"
 #include "chart/chart_response.h"
@@ -19,6 +20,7 @@
 #include "rings/chart_actions.h"
 #include "rings/chart_settings.h"
 #include "rings/context_menu.h"
+#include "rings/sunburst_geometry.h"
 #include "core/drag_payload.h"
 #include "rings/rings_tooltip.h"
 #include "rings/sunburst_painter.h"
@@ -50,13 +52,18 @@ std::uint64_t size_or_own(SizeView sizes, const ScanTree& tree, std::uint32_t no
     return node < sizes.size() ? sizes[node] : tree.nodes[node].size;
 }
 
+constexpr float EMPTY_TEXT_GAP = 14;  // points between the centre disc and the empty chart's words
+
 // "Empty" for an empty folder, "Nothing matches the filter" when the filter hides everything.
+// It stands below the centre disc, clear of its outline, at every scale.
 void draw_empty_state(const ChartContext& c, ImDrawList* draw, ChartRect rect) {
     const std::string text = tr_current(is_active(c.filter) ? "rings.no_match" : "rings.empty");
     ImFont* font = c.ui.fonts.body ? c.ui.fonts.body : ImGui::GetFont();
-    const float size = 15.0f * c.ui.pixels_per_point;
+    const float ppp = c.ui.pixels_per_point;
+    const float size = 15.0f * ppp;
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str(), text.c_str() + text.size());
-    const ImVec2 at((rect.x0 + rect.x1 - extent.x) * 0.5f, (rect.y0 + rect.y1 - extent.y) * 0.5f + 40.0f);
+    const ChartGeometry geo = chart_geometry(rect, effective_rings(c.settings.rings), ppp);
+    const ImVec2 at(std::round(geo.cx - extent.x * 0.5f), std::round(geo.cy + geo.hole + EMPTY_TEXT_GAP * ppp));
     draw->AddText(font, size, at, to_imgui(c.ui.theme.text_weak), text.c_str(), text.c_str() + text.size());
 }
 
@@ -142,7 +149,12 @@ ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
     const RaiseFrame raise = step_raise_anims(view.raise_anims, view.chart_selection, now, settings.anim_secs);
     const float intro = intro_progress(now, view.view_reset_time);
     if (animated.running || raise.moving || intro < INTRO_DONE) request_repaint(c.ui, 0);
-    settle_layout_root(view, intro, animated.running);
+    // The zoom's end lays the chart out from the focus alone: drawn in this frame, and one more
+    // frame asked for, as nothing else may come to show the settled picture.
+    if (settle_layout_root(view, intro, animated.running)) {
+        if (tree) refresh_layout_cache(view, scans, settings);
+        request_repaint(c.ui, 0);
+    }
 
     if (!tree || !view.layout_cache.segments) return fx;
     const ScanRecord& record = scans[*view.current_scan];
@@ -199,8 +211,8 @@ ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
         if (!at_tree_root) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         const float offset = 16.0f * c.ui.pixels_per_point;
         floating_area("##chart_tooltip", ImVec2(pointer->x + offset, pointer->y + offset), [&] {
-            rings_tooltip(*tree, view.filtered_sizes, segments, cache.layout_focus, hover, TipFonts{fonts.small, nullptr},
-                          c.ui.pixels_per_point);
+            rings_tooltip(*tree, view.filtered_sizes, segments, cache.layout_focus, hover,
+                          TipLook{fonts.small, nullptr, c.ui.theme}, c.ui.pixels_per_point);
         });
     }
 
@@ -231,7 +243,7 @@ ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
         if (view.menu_facts->pending) request_repaint(c.ui, 1.0 / 30.0);  // the spinners turn
         MenuSlots slots;
         rings_context_menu(*tree, view.filtered_sizes, cache.layout_focus, *view.menu_facts,
-                           c.rescan_name.has_value(), slots, fonts.small, now);
+                           c.rescan_name.has_value(), slots, MenuLook{fonts.small, c.ui.theme, ppp, now});
         ImGui::EndPopup();
         actions.zoom_target = slots.zoom_target;
         actions.rescan_target = slots.rescan_target;
@@ -259,7 +271,7 @@ ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
         if (const auto node = carried ? dropped_node(*carried, &record) : std::nullopt) {
             const std::string label = drag_label_text(*tree, *node, total_sizes(view));
             floating_area("##chart_drag_label", ImVec2(response.pointer->x + 14.0f * ppp, response.pointer->y + 10.0f * ppp),
-                          [&] { drag_label_body(label); });
+                          [&] { drag_label_body(label, c.ui.theme); });
         }
     }
 

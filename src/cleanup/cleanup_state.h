@@ -73,6 +73,7 @@ struct ConfirmState {
     std::shared_ptr<RiskCheck> check;           // present until every asked item has an answer
     ConfirmRows rows;
     ModalFocus focus;                           // the keyboard's place among the controls
+    float chrome_px = 0;                        // the dialog's height besides its list, as last drawn
 };
 
 // What one frame of the dialog reports.

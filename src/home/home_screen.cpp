@@ -241,7 +241,7 @@ CardAction disk_card(const Ctx& c, DiskInfo& disk, std::size_t index, std::optio
         content.mode = RingMode::Segments;
         content.ring = preview;
     }
-    const RingResponse ring = ring_widget("ring", 56, 9, content, std::to_string(static_cast<int>(share * 100)) + "%", c.ppp);
+    const RingResponse ring = ring_widget("ring", 56, 9, content, std::to_string(static_cast<int>(share * 100)) + "%", c.theme, c.ppp);
     if (ring.folder_node) {
         action = {CardAction::ViewNode, *ring.folder_node};
     } else if ((ring.clicked || (ImGui::IsItemClicked() && content.mode == RingMode::Progress)) && scan_index) {
@@ -346,7 +346,7 @@ CardAction removed_drive_card(const Ctx& c, std::size_t scan_index, const Previe
     ImGui::EndDisabled();
     x += box + style.ItemSpacing.x;
     ImGui::SetCursorScreenPos(ImVec2(x, p.y + (h - c.pt(56)) / 2));
-    const RingResponse ring = ring_widget("ring", 56, 9, {RingMode::Segments, 0, &preview}, std::nullopt, c.ppp);
+    const RingResponse ring = ring_widget("ring", 56, 9, {RingMode::Segments, 0, &preview}, std::nullopt, c.theme, c.ppp);
     if (ring.folder_node) {
         action = {CardAction::ViewNode, *ring.folder_node};
     } else if (ring.clicked) {
@@ -486,7 +486,7 @@ CardAction folder_card(const Ctx& c, std::size_t index, const std::filesystem::p
         content.mode = RingMode::Segments;
         content.ring = preview;
     }
-    const RingResponse ring = ring_widget("ring", 26, 5, content, std::nullopt, c.ppp);
+    const RingResponse ring = ring_widget("ring", 26, 5, content, std::nullopt, c.theme, c.ppp);
     if (ring.folder_node) {
         action = {CardAction::ViewNode, *ring.folder_node};
     } else if (ring.clicked && preview) {
@@ -606,8 +606,14 @@ void folders_section(const Ctx& c, HomeRequests& requests, float width, double n
 
 // One row per open scan with a queue, in the order of the scans; sizes unfiltered, as the
 // confirmation totals them.
-std::vector<CleanupCardRow> cleanup_rows(const HomeState& home) {
+std::vector<CleanupCardRow> cleanup_rows(HomeState& home) {
     std::vector<CleanupCardRow> rows;
+    // Entries of closed scans and emptied queues go.
+    std::erase_if(home.queued_bytes, [&](const QueuedBytes& entry) {
+        return std::none_of(home.scans.begin(), home.scans.end(), [&](const ScanRecord& scan) {
+            return scan.scan_id == entry.scan_id && !scan.cleanup_queue.empty();
+        });
+    });
     for (std::size_t i = 0; i < home.scans.size(); ++i) {
         const ScanRecord& scan = home.scans[i];
         if (scan.cleanup_queue.empty() || !scan.tree) continue;
@@ -615,8 +621,8 @@ std::vector<CleanupCardRow> cleanup_rows(const HomeState& home) {
         row.name = root_display_name(home.disks, scan.target);
         row.scan_index = i;
         row.count = scan.cleanup_queue.size();
-        for (const std::uint32_t node : scan.cleanup_queue)
-            if (node < scan.tree->nodes.size()) row.bytes += scan.tree->nodes[node].size;
+        // Without the items moved to the Trash since, as the rings page sizes them.
+        row.bytes = queued_bytes_without_removed(home.queued_bytes, scan);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -654,7 +660,7 @@ std::string scanned_size_line(const ScanTree& tree) {
     const TreeNode& root = tree.nodes.at(0);
     return tr_current("home.scanned") + DOT +
            tr_plural("home.size_in_files", root.files, {{"size", format_size(root.size)}}) + DOT +
-           one_decimal(tree.secs) + "s";
+           format_one_decimal(tree.secs) + "s";
 }
 
 std::string card_size_line(const ScanMatch& match) {
@@ -698,22 +704,25 @@ HomeRequests home_screen(HomeContext& ctx, float width, double now) {
     ImGui::PopID();
     end_framed(folders);
     ImGui::Dummy(ImVec2(0, c.pt(16) - ImGui::GetStyle().ItemSpacing.y));
+
+    // The scan button right under the cards it scans; the cleanup card after it.
+    const TickedTargets ticked = ticked_targets(ctx.home, ctx.recent_folders);
+    const std::uint64_t total = ticked.disks + ticked.folders;
+    const std::string label = home_scan_label(ticked.disks, ticked.folders);
+    const float button_w = std::max(c.pt(160), text_width(label) + 2 * ImGui::GetStyle().FramePadding.x);
+    const float left = ImGui::GetCursorScreenPos().x;
+    ImGui::SetCursorScreenPos(ImVec2(left + width - button_w, ImGui::GetCursorScreenPos().y));
+    requests.scan_ticked = home_scan_button(total, ticked.disks, ticked.folders, c.theme, c.ppp);
     if (const std::vector<CleanupCardRow> rows = cleanup_rows(ctx.home); !rows.empty()) {
+        ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
+        ImGui::Dummy(ImVec2(0, c.pt(14) - ImGui::GetStyle().ItemSpacing.y));
         FramedArea cleanup;
         begin_framed(cleanup, width, section_look(c));
         ImGui::PushID("cleanup");
         cleanup_card(c, rows, width - c.pt(20), requests);
         ImGui::PopID();
         end_framed(cleanup);
-        ImGui::Dummy(ImVec2(0, c.pt(16) - ImGui::GetStyle().ItemSpacing.y));
     }
-
-    const TickedTargets ticked = ticked_targets(ctx.home, ctx.recent_folders);
-    const std::uint64_t total = ticked.disks + ticked.folders;
-    const std::string label = home_scan_label(ticked.disks, ticked.folders);
-    const float button_w = std::max(c.pt(160), text_width(label) + 2 * ImGui::GetStyle().FramePadding.x);
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + width - button_w, ImGui::GetCursorScreenPos().y));
-    requests.scan_ticked = home_scan_button(total, ticked.disks, ticked.folders, c.ppp);
     return requests;
 }
 

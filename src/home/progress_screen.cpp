@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 #include "cleanup/cleanup_state.h"
 #include "home/home_context.h"
@@ -133,7 +132,7 @@ void counts_line(const HomeContext& ctx, const ProgressSnapshot& snap, float wid
         if (!state.finished && row.expected_bytes)
             size_text += " " + tr_args_current("scan.of_about", {"size", format_size(*row.expected_bytes)});
         const std::string status =
-            state.finished ? tr_args_current("scan.done_in", {"secs", one_decimal(state.seconds)})
+            state.finished ? tr_args_current("scan.done_in", {"secs", format_one_decimal(state.seconds)})
                            : tr_current(state.scanning ? "scan.scanning_ellipsis" : "scan.waiting");
         const std::string tail = size_text + "  \u00B7  " + status;
         const float tail_w = ImGui::CalcTextSize(tail.c_str()).x;
@@ -263,15 +262,9 @@ void title_row(HomeContext& ctx, float width) {
 
 }  // namespace
 
-std::string one_decimal(double value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<float>(value));
-    return buf;
-}
-
 std::string elapsed_text(MonoTime started, MonoTime now) {
     const double secs = now < started ? 0.0 : std::chrono::duration<double>(now - started).count();
-    return one_decimal(secs) + "s";
+    return format_one_decimal(secs) + "s";
 }
 
 void scan_progress_screen(HomeContext& ctx, float width, double now) {

@@ -77,10 +77,10 @@ void choose_menu_entry(MenuEntryKind kind, std::uint32_t node, MenuSlots& slots)
 }
 
 void rings_context_menu(const ScanTree& tree, SizeView sizes, std::uint32_t layout_focus,
-                        const MenuFacts& facts, bool rescan_running, MenuSlots& slots, const ImFont* small,
-                        double now) {
+                        const MenuFacts& facts, bool rescan_running, MenuSlots& slots, const MenuLook& look) {
     const std::vector<MenuEntry> entries = context_menu_entries(tree, sizes, layout_focus, facts, rescan_running);
-    const ThemeColors& roles = current_theme();
+    const ThemeColors& roles = look.theme;
+    const ImFont* small = look.small;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const MenuEntry& e = entries[i];
         const char* begin = e.text.data();
@@ -98,7 +98,7 @@ void rings_context_menu(const ScanTree& tree, SizeView sizes, std::uint32_t layo
             case MenuEntryKind::NotReal:
                 if (small) ImGui::PushFont(const_cast<ImFont*>(small));
                 ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(roles.text_weak));
-                ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 320.0f);
+                ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + MENU_NOTE_WIDTH_POINTS * look.ppp);
                 ImGui::TextUnformatted(begin, end);
                 ImGui::PopTextWrapPos();
                 ImGui::PopStyleColor();
@@ -115,7 +115,7 @@ void rings_context_menu(const ScanTree& tree, SizeView sizes, std::uint32_t layo
                 if (e.waiting) {
                     const ImVec2 at = ImGui::GetItemRectMin();
                     const float middle = (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) * 0.5f;
-                    draw_spinner(ImGui::GetWindowDrawList(), ImVec2(at.x + line * 0.5f, middle), line, roles.text_weak, now);
+                    draw_spinner(ImGui::GetWindowDrawList(), ImVec2(at.x + line * 0.5f, middle), line, roles.text_weak, look.now);
                 }
                 ImGui::PopID();
                 break;

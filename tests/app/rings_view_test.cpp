@@ -22,6 +22,7 @@
 #include "settings/format.h"
 #include "settings/text_lookup.h"
 #include "support/temp_dir.h"
+#include "ui/interface_zoom.h"
 #include "ui/widget_info.h"
 
 // Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
@@ -137,11 +138,11 @@ TEST(RingsView, AClickOnAFolderZoomsToItOverAnimSecsAndAsksForFramesOnlyWhileItM
     EXPECT_EQ(moving.repaint_in, 0.0) << "the zoom runs without input";
     EXPECT_NE(animate_view(app.view.view_transition, start + 0.3, true).pose, target);
     const FrameOutcome settled = app_frame(app, start + 0.56);
-    EXPECT_FALSE(settled.repaint_in) << "nothing moves any more";
     EXPECT_EQ(animate_view(app.view.view_transition, start + 0.56, true).pose, target);
     EXPECT_EQ(app.view.layout_root, big) << "the layout returns to the focus once the zoom is over";
-    app_frame(app, start + 0.6);
-    EXPECT_EQ(app.view.layout_cache.layout_focus, big);
+    EXPECT_EQ(app.view.layout_cache.layout_focus, big) << "and is drawn so in the same frame";
+    EXPECT_EQ(settled.repaint_in, 0.0) << "with one more frame to show it";
+    EXPECT_FALSE(app_frame(app, start + 0.6).repaint_in) << "nothing moves any more";
 
     // Assistive technology hears the focus and its size.
     std::vector<WidgetInfo> info;
@@ -319,6 +320,39 @@ TEST(RingsView, StartingAScanLeavesTheRingsPage) {
     EXPECT_FALSE(app.view.showing_rings);
     ASSERT_TRUE(frames_until(app, [&] { return !app.home.scan_job; }));
     EXPECT_TRUE(app.view.showing_rings) << "and the finished scan opens it again";
+}
+
+// The words of an empty chart stand below the centre disc, clear of its outline, whatever the
+// scale (they were 40 pixels below the middle: inside the disc on a dense screen).
+TEST(RingsView, TheEmptyChartsWordsStandBelowTheCentreDisc) {
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        test::TempDir empty;
+        test::HeadlessFrame frame;
+        auto app = test::headless_app({empty.path.string()});
+        app->ui.display_scale = scale;
+        ASSERT_TRUE(test::frames_until(*app, [&] {
+            return !app->home.scan_job && app->ui.pixels_per_point == scale * zoom_factor(UiScale::Auto, scale);
+        }));
+        test::app_frame(*app, 50.0);
+        // The chart's button is the last item of the central area: its top and right edges
+        // are where the line after it would start, its bottom the area's lowest point.
+        const ImGuiWindow* central = ImGui::FindWindowByName("##central");
+        const ChartRect rect{central->DC.CursorStartPos.x, central->DC.CursorPosPrevLine.y, central->DC.CursorPosPrevLine.x,
+                             central->DC.CursorMaxPos.y};
+        const ChartGeometry geo = chart_geometry(rect, effective_rings(app->settings.rings), app->ui.pixels_per_point);
+        const ImDrawList* list = test::HeadlessFrame::window_draw_list("##central");
+        const ImU32 weak = to_imgui(app->ui.theme.text_weak);
+        float top = FLT_MAX, bottom = -FLT_MAX;
+        for (const ImDrawVert& v : list->VtxBuffer) {
+            if (v.col != weak) continue;
+            top = std::min(top, v.pos.y);
+            bottom = std::max(bottom, v.pos.y);
+        }
+        ASSERT_LT(top, bottom) << "the words are drawn";
+        EXPECT_GE(top, geo.cy + geo.hole + 4 * app->ui.pixels_per_point) << "clear of the disc";
+        EXPECT_LE(bottom, geo.cy + geo.hole + 40 * app->ui.pixels_per_point) << "yet near it";
+    }
 }
 
 }  // namespace
