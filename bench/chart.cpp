@@ -1,13 +1,20 @@
 // The chart's work on a synthetic tree of about a million nodes: recomputing the filtered
 // sizes, laying out the rings from the root and from a deep focus, the pose of a deep
 // folder, and one painted frame on a Dear ImGui context without a renderer, also with
-// labels along the arcs and largest-items bands on a tree whose sizes are skewed.
+// labels along the arcs and largest-items bands on a tree whose sizes are skewed; and the
+// frame in which the filter changes, as the window's thread pays for it.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <time.h>
 
 #include "core/category.h"
 #include "core/filter.h"
@@ -18,6 +25,7 @@
 #include "rings/segment_label.h"
 #include "rings/sunburst_painter.h"
 #include "rings/view_layout.h"
+#include "rings/view_sizes.h"
 #include "rings/view_state.h"
 #include "settings/settings.h"
 #include "synthetic_tree.h"
@@ -107,16 +115,97 @@ void BM_RefilterSizes(benchmark::State& state) {
     World& w = world();
     qf::Filter jpg;
     jpg.categories.insert(qf::category_of_name("a.jpg"));
+    const qf::ViewSizesInput input{w.scans[0].tree, {}, state.range(0) ? jpg : w.filter, w.settings.show_hidden};
     for (auto _ : state) {
-        w.view.sizes_dirty = true;
-        qf::refilter_sizes(w.view, w.scans, w.settings, state.range(0) ? jpg : w.filter, 0.0);
-        benchmark::DoNotOptimize(w.view.filtered_sizes.first.get());
+        const qf::ViewSizes sizes = qf::compute_view_sizes(input);
+        benchmark::DoNotOptimize(sizes.filtered.first.get());
     }
-    w.view.sizes_dirty = true;
-    qf::refilter_sizes(w.view, w.scans, w.settings, w.filter, 0.0);
     state.counters["nodes"] = static_cast<double>(w.scans[0].tree->nodes.size());
 }
 BENCHMARK(BM_RefilterSizes)->Arg(0)->Arg(1)->ArgName("category_filter")->Unit(benchmark::kMillisecond);
+
+// CPU time of the calling thread (the window's thread here), in milliseconds.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// One chart frame as the rings page runs it: the size tables brought up to date, the layout
+// rebuilt when its key changed, the chart painted from it. With `walk_in_frame` the frame
+// walks the tree for the new tables itself, as it did before a worker made them.
+void chart_frame(World& w, double now, bool walk_in_frame, const qf::RepaintHandle& repaint) {
+    ImGui::NewFrame();
+    if (walk_in_frame && w.view.sizes_dirty) {
+        qf::ViewSizes sizes = qf::compute_view_sizes({w.scans[0].tree, w.scans[0].removed, w.filter, w.settings.show_hidden});
+        w.view.filtered_sizes = std::move(sizes.filtered);
+        w.view.unfiltered_sizes = std::move(sizes.unfiltered);
+        w.view.sizes_dirty = false;
+        ++w.view.filter_generation;
+        qf::invalidate(w.view.layout_cache);
+    } else {
+        qf::refilter_sizes(w.view, w.scans, w.settings, w.filter, now, repaint);
+    }
+    qf::refresh_layout_cache(w.view, w.scans, w.settings);
+    qf::SunburstInput in;
+    in.tree = w.scans[0].tree.get();
+    in.sizes = w.view.filtered_sizes;
+    in.segments = *w.view.layout_cache.segments;
+    in.layout_focus = w.view.layout_cache.layout_focus;
+    in.settings = &w.settings;
+    in.pointer = qf::Point2{700, 300};
+    benchmark::DoNotOptimize(qf::paint_sunburst(ImGui::GetBackgroundDrawList(), {40, 40, 1320, 820}, in,
+                                                qf::rgb(20, 22, 26), qf::rgb(230, 230, 230)));
+    ImGui::Render();
+}
+
+// The frame in which the filter changes (a category picked, then cleared again), timed by the
+// window thread's CPU; wall_ms is how long that frame kept the window from its next one.
+// sizes:0 walks the tree in that frame (the code before); sizes:1 asks a worker and keeps
+// drawing the old tables, and taken_frame_ms is the later frame that takes the new ones
+// (tables swapped, layout rebuilt, chart painted).
+void BM_FilterChangeFrame(benchmark::State& state) {
+    World& w = world();
+    const bool in_frame = state.range(0) == 0;
+    ImGuiContext* context = headless_context();
+    qf::Filter jpg;
+    jpg.categories.insert(qf::category_of_name("a.jpg"));
+    std::atomic<int> wakes{0};
+    qf::RepaintHandle repaint;
+    repaint.connect([&] { ++wakes; });
+    double now = 1.0;
+    chart_frame(w, now, false, repaint);
+    double wall_ms = 0, longest_wall_ms = 0, taken_ms = 0;
+    for (auto _ : state) {
+        w.filter = w.filter.categories.empty() ? jpg : qf::Filter{};
+        w.view.sizes_dirty = true;
+        const int wakes_before = wakes.load();
+        const auto wall = std::chrono::steady_clock::now();
+        const double start = thread_cpu_ms();
+        chart_frame(w, now += 0.016, in_frame, repaint);
+        state.SetIterationTime((thread_cpu_ms() - start) / 1000.0);
+        const double frame_wall_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
+        wall_ms += frame_wall_ms;
+        longest_wall_ms = std::max(longest_wall_ms, frame_wall_ms);
+        if (!in_frame) {
+            while (wakes.load() == wakes_before) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const double taking = thread_cpu_ms();
+            chart_frame(w, now += 0.016, false, repaint);
+            taken_ms += thread_cpu_ms() - taking;
+        }
+    }
+    repaint.disconnect();
+    ImGui::DestroyContext(context);
+    w.filter = qf::Filter{};
+    w.view.sizes_dirty = true;
+    qf::select_scan(w.view, w.scans, w.settings, w.filter, 0, 0, 0.0);
+    state.counters["goal_ms"] = 4.0;
+    state.counters["wall_ms"] = benchmark::Counter(wall_ms, benchmark::Counter::kAvgIterations);
+    state.counters["longest_wall_ms"] = longest_wall_ms;
+    if (!in_frame) state.counters["taken_frame_ms"] = benchmark::Counter(taken_ms, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FilterChangeFrame)->Arg(0)->Arg(1)->ArgName("sizes")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_Layout(benchmark::State& state) {
     World& w = world();

@@ -47,10 +47,9 @@ std::pair<std::optional<qf::DupeOutcome>, double> timed_search(const qf::DupeSea
                                                                qf::DupeHashCache& cache) {
     const auto t0 = std::chrono::steady_clock::now();
     qf::DupeProgress progress;
-    auto pool = qf::make_dupe_pool(qf::dupe_pool_size(std::thread::hardware_concurrency()));
-    if (!pool) return {std::nullopt, 0.0};
-    auto outcome = qf::find_duplicates(request, cache, progress, t0, *pool);
-    qf::shutdown_dupe_pool(*pool);
+    qf::DupePool pool = qf::make_dupe_pool(qf::dupe_pool_size(std::thread::hardware_concurrency()));
+    auto outcome = qf::find_duplicates(request, cache, progress, t0, pool);
+    qf::shutdown_dupe_pool(pool);
     return {std::move(outcome), secs_since(t0)};
 }
 

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -142,8 +143,9 @@ void BM_PanelFrameRootFocused(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelFrameRootFocused)->Unit(benchmark::kMillisecond);
 
-// The frame after a filter edit: both size tables again, then the panel for the new sizes
-// (its details walk starts on a worker); and how long until the details are in.
+// The frame that takes the size tables made after a filter edit (on their worker, not timed),
+// then the panel for the new sizes (its details walk starts on a worker); and how long until
+// the details are in.
 void BM_FilterChangeFrame(benchmark::State& state) {
     World& w = world();
     ImGuiContext* context = headless_context();
@@ -153,11 +155,18 @@ void BM_FilterChangeFrame(benchmark::State& state) {
     jpg.categories.insert(qf::category_of_name("a.jpg"));
     bool with_jpg = false;
     double details_ms = 0, panel_ms = 0;
+    std::atomic<int> wakes{0};
+    w.repaint.connect([&] { ++wakes; });
     for (auto _ : state) {
         with_jpg = !with_jpg;
-        const double start = thread_cpu_ms();
         w.view.sizes_dirty = true;
-        qf::refilter_sizes(w.view, w.scans, w.settings, with_jpg ? jpg : qf::Filter{}, now);
+        state.PauseTiming();
+        const int wakes_before = wakes.load();
+        qf::refilter_sizes(w.view, w.scans, w.settings, with_jpg ? jpg : qf::Filter{}, now, w.repaint);
+        while (wakes.load() == wakes_before) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        state.ResumeTiming();
+        const double start = thread_cpu_ms();
+        qf::refilter_sizes(w.view, w.scans, w.settings, with_jpg ? jpg : qf::Filter{}, now, w.repaint);
         const double refiltered = thread_cpu_ms();
         panel_frame(w, now += 0.016);
         panel_ms = thread_cpu_ms() - refiltered;
@@ -168,6 +177,7 @@ void BM_FilterChangeFrame(benchmark::State& state) {
         details_ms = ms_since(walk);
         state.ResumeTiming();
     }
+    w.repaint.disconnect();
     ImGui::DestroyContext(context);
     state.counters["details_ready_ms"] = details_ms;
     state.counters["panel_part_ms"] = panel_ms;

@@ -22,6 +22,7 @@
 #include "platform/repaint.h"
 #include "app/rescan_view.h"
 #include "platform/storage_file.h"
+#include "platform/storage_writer.h"
 #include "settings/settings.h"
 #include "rings/view_state.h"
 #include "ui/interface_zoom.h"
@@ -62,6 +63,7 @@ struct App {
     bool fda_banner_dismissed = false;
     // (The last update check and the dismissed update version are kept in `update`.)
     std::optional<StorageFile> storage;  // none when no storage folder can be named
+    StorageWriter storage_writer;        // writes the storage off the window's thread
     SaveSchedule save_schedule;
 
     // The shell.

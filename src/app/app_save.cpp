@@ -3,10 +3,10 @@
 #include <imgui.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "app/app.h"
+#include "platform/storage_writer.h"
 #include "settings/settings.h"
 #include "ui/side_panel_host.h"
 
@@ -27,14 +27,14 @@ void app_save(App& app) {
     const char* imgui_settings = ImGui::SaveIniSettingsToMemory();
     const std::string settings_text =
         std::string(imgui_settings ? imgui_settings : "") + side_panel_settings(app.ui.side_panel_points);
-    const auto written = save_persisted(*app.storage, persisted_of(app), settings_text);
-    if (!written) std::fprintf(stderr, "Could not save the settings: %s\n", written.error().text.c_str());
+    (void)save_persisted(*app.storage, app.storage_writer, persisted_of(app), settings_text);
 }
 
 double save_when_due(App& app, double now, bool closing) {
     if (save_due(app.save_schedule, now, closing)) {
         app_save(app);
         saved_at(app.save_schedule, now);
+        if (closing) (void)wait_for_storage_writes(app.storage_writer, FINAL_SAVE_WAIT);
     }
     return seconds_until_save(app.save_schedule, now);
 }

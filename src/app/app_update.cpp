@@ -76,8 +76,8 @@ bool app_prepare_frame(App& app) {
     if (first) {
         rebuild_fonts_now(app, wanted_ppp);
     } else {
-        const bool taken = take_rebuilt_fonts(app, wanted_ppp);
-        new_fonts = start_font_rebuild(app, wanted_ppp) || taken;
+        new_fonts = take_rebuilt_fonts(app, wanted_ppp);
+        start_font_rebuild(app, wanted_ppp);
     }
     if (first || theme_changed || app.ui.pixels_per_point != shown_ppp)
         make_style(ImGui::GetStyle(), app.ui.theme, app.ui.pixels_per_point);

@@ -43,14 +43,14 @@ void rebuild_fonts_now(App& app, float pixels_per_point) {
     fonts_installed(app);
 }
 
-bool start_font_rebuild(App& app, float pixels_per_point) {
+void start_font_rebuild(App& app, float pixels_per_point) {
     FontRebuild& rebuild = app.font_rebuild;
-    if (rebuild.pending && rebuild.pixels_per_point == pixels_per_point) return false;
+    if (rebuild.pending && rebuild.pixels_per_point == pixels_per_point) return;
     const bool scale_changed = app.ui.fonts.pixels_per_point != pixels_per_point;
     const bool scripts_changed = app.script_bits.seen != app.script_bits.applied;
     const bool glyphs_changed = app.ui.name_glyphs.size() != app.ui.baked_name_glyphs;
     // A build for another scale carries glyphs the shown fonts may lack: one is needed anyway.
-    if (!rebuild.pending && !scale_changed && !scripts_changed && !glyphs_changed) return false;
+    if (!rebuild.pending && !scale_changed && !scripts_changed && !glyphs_changed) return;
     rebuild.pending.reset();
     auto build = std::make_shared<RebuiltFonts>();
     // The files mapped so far are mapped once: the new set starts with them (they are never
@@ -59,21 +59,16 @@ bool start_font_rebuild(App& app, float pixels_per_point) {
     const std::uint8_t scripts = app.script_bits.seen;
     std::vector<char32_t> glyphs = wanted_glyphs(app);
     auto [sender, receiver] = make_channel<std::shared_ptr<RebuiltFonts>>();
-    const bool started = spawn_detached(
+    spawn_detached(
         "font-build", [build, pixels_per_point, scripts, glyphs = std::move(glyphs), sender = std::move(sender),
                        repaint = app.repaint]() mutable {
             build_fonts(build->atlas, build->fonts, pixels_per_point, scripts, glyphs);
             // Without a window to take it, the atlas goes with the worker.
             if (sender.send(std::move(build))) repaint.request();
         });
-    if (!started) {
-        rebuild_fonts_now(app, pixels_per_point);
-        return true;
-    }
     mark_applied(app);
     rebuild.pending = std::move(receiver);
     rebuild.pixels_per_point = pixels_per_point;
-    return false;
 }
 
 bool take_rebuilt_fonts(App& app, float pixels_per_point) {

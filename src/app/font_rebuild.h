@@ -27,9 +27,7 @@ void rebuild_fonts_now(App& app, float pixels_per_point);
 
 // Starts a worker's build when the fonts are not at `pixels_per_point` or lack what the names
 // brought, unless a build for that scale already runs (one for another scale is abandoned).
-// Without a worker the fonts are built here: true then (the renderer's font texture is made
-// again).
-bool start_font_rebuild(App& app, float pixels_per_point);
+void start_font_rebuild(App& app, float pixels_per_point);
 
 // Takes a finished build for `pixels_per_point` into the context's atlas, with its scale; true
 // when it did (the renderer's font texture is then made again).

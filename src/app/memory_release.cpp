@@ -17,7 +17,7 @@ void schedule_memory_release(MemoryRelease& release) { release.frames_left = REL
 
 void count_frame_for_release(MemoryRelease& release) {
     if (release.frames_left > 0 && --release.frames_left == 0) {
-        if (!spawn_detached("release", trim_heap)) trim_heap();
+        spawn_detached("release", trim_heap);
     }
 }
 

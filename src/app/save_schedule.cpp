@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/storage_file.h"
+#include "platform/storage_writer.h"
 #include "settings/persisted_writer.h"
 #include "settings/settings.h"
 
@@ -17,12 +18,13 @@ void saved_at(SaveSchedule& schedule, double now) { schedule.next_save = now + A
 
 double seconds_until_save(const SaveSchedule& schedule, double now) { return std::max(0.0, schedule.next_save - now); }
 
-Result<bool> save_persisted(StorageFile& storage, const Persisted& record, std::string_view imgui_settings) {
+bool save_persisted(StorageFile& storage, StorageWriter& writer, const Persisted& record,
+                    std::string_view imgui_settings) {
     std::string text;
     serialize_persisted(record, text);
     storage_set(storage, STORAGE_KEY, std::move(text));
     storage_set(storage, IMGUI_SETTINGS_KEY, std::string(imgui_settings));
-    return flush_storage(storage);
+    return flush_storage_later(storage, writer);
 }
 
 }  // namespace qf

@@ -1,19 +1,23 @@
 // When the window saves what must survive a restart, and the save itself: every 30 s while it
 // runs and once when it closes, our stored text and Dear ImGui's own settings text go into the
-// storage, which reaches the disk only when its content changed.
+// storage, which a worker writes to the disk only when its content changed.
 #pragma once
 
+#include <chrono>
 #include <string_view>
-
-#include "platform/error.h"
 
 namespace qf {
 
 struct Persisted;
 struct StorageFile;
+struct StorageWriter;
 
 // Seconds between two automatic saves.
 inline constexpr double AUTO_SAVE_INTERVAL_SECS = 30.0;
+
+// How long the window's close waits for the last write to reach the disk; a disk that takes
+// longer does not hold the program open.
+inline constexpr std::chrono::milliseconds FINAL_SAVE_WAIT{2000};
 
 // The save timing on the monotonic clock, in seconds.
 struct SaveSchedule {
@@ -36,7 +40,8 @@ void saved_at(SaveSchedule& schedule, double now);
 double seconds_until_save(const SaveSchedule& schedule, double now);
 
 // The save itself: `record`'s stored text under "quenfarl" and ImGui's settings text under its
-// own key, then the storage written when it changed. Returns whether the file was written.
-Result<bool> save_persisted(StorageFile& storage, const Persisted& record, std::string_view imgui_settings);
+// own key, then the storage handed to `writer` when it changed. Returns whether it was.
+bool save_persisted(StorageFile& storage, StorageWriter& writer, const Persisted& record,
+                    std::string_view imgui_settings);
 
 }  // namespace qf

@@ -17,14 +17,10 @@ bool read_system_theme_light() { return system_theme_is_light(read_desktop_color
 void ask_system_theme(SystemThemeQuery& query, const RepaintHandle& repaint) {
     if (query.pending) return;
     auto [sender, receiver] = make_channel<bool>();
-    if (!spawn_detached("system-theme", [sender = std::move(sender), repaint] {
-            sender.send(read_system_theme_light());
-            repaint.request();
-        })) {
-        // No thread: the dark look, as when the desktop has no preference.
-        query.light = false;
-        return;
-    }
+    spawn_detached("system-theme", [sender = std::move(sender), repaint] {
+        sender.send(read_system_theme_light());
+        repaint.request();
+    });
     query.pending = std::move(receiver);
 }
 

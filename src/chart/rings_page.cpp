@@ -23,7 +23,7 @@ namespace qf {
 ChartEffects rings_page_keys(ChartContext& ctx, bool modal_open, double now) {
     ChartEffects fx;
     // Before anything reads sizes this frame: the page's shortcuts, the side panel and the chart.
-    refilter_sizes(ctx.view, ctx.scans, ctx.settings, ctx.filter, now);
+    refilter_sizes(ctx.view, ctx.scans, ctx.settings, ctx.filter, now, ctx.repaint);
     // The page's shortcuts act on fresh sizes, and never while a modal window is open.
     if (!modal_open) {
         const PageShortcutRequests requests = rings_page_shortcuts(ctx, now);

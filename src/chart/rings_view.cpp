@@ -227,19 +227,23 @@ ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
     // The chart is still ImGui's last item here, so the menu opens on it at the pointer.
     if (view.menu_target && *view.menu_target < tree->nodes.size() && ImGui::BeginPopupContextItem("##chart_menu")) {
         const std::uint32_t node = *view.menu_target;
-        // Asked once per opening: the answers may wait on the disk.
+        // Asked of a worker once per opening: the answers may wait on the disk.
         if (!view.menu_facts || view.menu_facts->node != node) {
             view.menu_facts = open_menu_facts(*tree, node,
                                               MenuJudges{is_launchable, [](const std::filesystem::path& path) {
                                                              return protected_reason(path);
-                                                         }});
+                                                         }},
+                                              c.repaint);
             // A new popup is measured in its first frame and shown in the next; once the
             // pointer rests nothing else would ask for that frame.
             request_repaint(c.ui, 0);
         }
+        // An answer changes the menu's entries, and so its size: measured now, shown next frame.
+        if (take_menu_answer(*view.menu_facts)) request_repaint(c.ui, 0);
+        if (view.menu_facts->pending) request_repaint(c.ui, 1.0 / 30.0);  // the spinners turn
         MenuSlots slots;
         rings_context_menu(*tree, view.filtered_sizes, cache.layout_focus, *view.menu_facts,
-                           c.rescan_name.has_value(), slots, MenuLook{fonts.small, c.ui.theme, ppp});
+                           c.rescan_name.has_value(), slots, MenuLook{fonts.small, c.ui.theme, ppp, now});
         ImGui::EndPopup();
         actions.zoom_target = slots.zoom_target;
         actions.rescan_target = slots.rescan_target;

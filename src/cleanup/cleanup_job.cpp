@@ -333,11 +333,7 @@ CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& 
     auto progress = std::make_shared<TrashProgress>();
     TrashWorkerInput input{scan.target.root, items, done, stop, std::move(sender), start.repaint, start.setup,
                            std::move(guard.before_first_move), progress};
-    if (!spawn_detached("trash", [input = std::move(input)]() mutable { trash_thread_body(std::move(input)); })) {
-        const Error error = error_from_errno(EAGAIN);
-        effects.notice = failed_sentence({error.text}, trash_display_name());
-        return effects;
-    }
+    spawn_detached("trash", [input = std::move(input)]() mutable { trash_thread_body(std::move(input)); });
     state.cleanup_job = CleanupJob{};
     CleanupJob& job = *state.cleanup_job;
     job.results = std::move(receiver);

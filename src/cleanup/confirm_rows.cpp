@@ -88,11 +88,10 @@ Receiver<ConfirmListing> start_confirm_listing(const ScanRecord& scan, std::opti
     auto [sender, receiver] = make_channel<ConfirmListing>();
     const CleanupQueue& queue = scan.cleanup_queue;
     // The worker holds the tree and copies of the queue's lists; nothing of the scan's record.
-    auto work = [tree = scan.tree, ids = queue.ids(), bytes = queue.entry_bytes(), revision = queue.revision(),
-                 home = std::move(home), sender] {
+    spawn_detached("confirm-rows", [tree = scan.tree, ids = queue.ids(), bytes = queue.entry_bytes(),
+                                     revision = queue.revision(), home = std::move(home), sender] {
         sender.send(list_confirm_rows(tree->nodes, ids, bytes, revision, home));
-    };
-    if (!spawn_detached("confirm-rows", work)) work();
+    });
     return std::move(receiver);
 }
 

@@ -33,7 +33,7 @@ ConfirmListing list_confirm_rows(const std::vector<TreeNode>& nodes, std::span<c
 ConfirmListing list_confirm_rows(const ScanRecord& scan, const std::optional<std::filesystem::path>& home);
 
 // Starts making the scan's rows on a worker named "confirm-rows" and returns at once; the
-// channel brings them. When no thread starts, they are made here.
+// channel brings them.
 Receiver<ConfirmListing> start_confirm_listing(const ScanRecord& scan, std::optional<std::filesystem::path> home);
 
 // True when `path` lies inside a cloud storage folder directly in the home folder (at least

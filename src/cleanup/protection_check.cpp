@@ -17,7 +17,7 @@ QueueVerdicts check_protection_batch(std::span<const std::filesystem::path> path
 
 Receiver<QueueVerdicts> start_protection_check(std::vector<std::filesystem::path> paths, const RepaintHandle& repaint) {
     auto [sender, receiver] = make_channel<QueueVerdicts>();
-    (void)spawn_detached("protect-check", [paths = std::move(paths), repaint, sender = std::move(sender)]() mutable {
+    spawn_detached("protect-check", [paths = std::move(paths), repaint, sender = std::move(sender)]() mutable {
         sender.send(check_protection_batch(paths));
         repaint.request();
     });

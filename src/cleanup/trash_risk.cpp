@@ -40,9 +40,7 @@ Receiver<RiskCheckAnswer> start_trash_risk_check_with(std::vector<std::filesyste
             if (!delivered) return;  // nobody waits any more
         }
     };
-    // When the thread cannot start, `body` and with it the last sender are dropped here:
-    // the channel closes with no answer, and every item stays risky.
-    (void)spawn_detached("trash-risk", std::move(body));
+    spawn_detached("trash-risk", std::move(body));
     return std::move(receiver);
 }
 
@@ -77,19 +75,13 @@ std::vector<RiskyItem> trash_risk_with(std::span<const std::uint32_t> queue, con
             if (!sender.send(Answer{i, check(paths[i])})) return;  // nobody waits any more
         }
     };
-    if (spawn_detached("trash-risk", std::move(body))) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (std::size_t got = 0; got < paths.size(); ++got) {
-            auto answer = receiver.recv_until(deadline);
-            if (!answer) break;
-            answered[answer->first] = true;
-            answers[answer->first] = answer->second;
-        }
-    } else {
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            answered[i] = true;
-            answers[i] = check(paths[i]);
-        }
+    spawn_detached("trash-risk", std::move(body));
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (std::size_t got = 0; got < paths.size(); ++got) {
+        auto answer = receiver.recv_until(deadline);
+        if (!answer) break;
+        answered[answer->first] = true;
+        answers[answer->first] = answer->second;
     }
 
     std::vector<RiskyItem> out;

@@ -89,10 +89,7 @@ CleanupEffects undo_last(CleanupState& state, std::vector<ScanRecord>& scans, co
             sender.send(put_back_items(items, root, stop.get()));
             repaint.request();
         };
-        if (!spawn_detached("put-back", body)) {
-            // No thread: put back here rather than lose the step.
-            sender.send(put_back_items(moved->items, root, nullptr));
-        }
+        spawn_detached("put-back", body);
         state.put_back_job = PutBackJob{std::move(receiver), moved->scan_id, stop};
         effects.repaint_soon = true;
     }

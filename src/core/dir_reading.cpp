@@ -79,27 +79,22 @@ Result<void> read_network(DirLocation where, const std::string& path, std::uint6
     auto [tx, rx] = make_channel<Result<StdListing>>();
     NetReaderBody body = context.net_reader ? context.net_reader : NetReaderBody(scan_net_reader_body);
     NetReadRequest request{where, is_root, path};
-    const bool started = spawn_detached(
-        "scan-net", [body, request = std::move(request), tx = std::move(tx)]() mutable {
-            body(std::move(request), std::move(tx));
-        });
+    spawn_detached("scan-net", [body, request = std::move(request), tx = std::move(tx)]() mutable {
+        body(std::move(request), std::move(tx));
+    });
     Result<StdListing> listing;
-    if (!started) {
-        listing = read_dir_std(where, is_root);
-    } else {
-        where.parent.reset();
-        for (;;) {
-            auto message = rx.recv_for(*context.network_slice);
-            if (message) {
-                listing = std::move(*message);
-                break;
-            }
-            if (message.error() == RecvError::Disconnected)
-                return std::unexpected(make_error(ErrorKind::Other, "folder reader stopped unexpectedly"));
-            const Error silent = make_error(ErrorKind::TimedOut, "the disk stopped responding");
-            if (progress.cancel.load() || progress.disk_gone.load()) return std::unexpected(silent);
-            if (probe_folder_with_timeout(context)) return std::unexpected(silent);
+    where.parent.reset();
+    for (;;) {
+        auto message = rx.recv_for(*context.network_slice);
+        if (message) {
+            listing = std::move(*message);
+            break;
         }
+        if (message.error() == RecvError::Disconnected)
+            return std::unexpected(make_error(ErrorKind::Other, "folder reader stopped unexpectedly"));
+        const Error silent = make_error(ErrorKind::TimedOut, "the disk stopped responding");
+        if (progress.cancel.load() || progress.disk_gone.load()) return std::unexpected(silent);
+        if (probe_folder_with_timeout(context)) return std::unexpected(silent);
     }
     if (!listing) return std::unexpected(std::move(listing.error()));
     return process_listing(std::move(*listing), path, child_depth, context, files, pending, bytes, opened);

@@ -54,21 +54,16 @@ bool probe_folder_with_timeout(ScanContext& context) {
         reachable = run_here();
     } else {
         auto [tx, rx] = make_channel<bool>();
-        const bool started = spawn_detached(
-            "scan-io", [identity, path = context.root, tx = std::move(tx), probe = context.probe]() mutable {
-                scan_io_probe_body(identity, std::move(path), std::move(tx), std::move(probe));
-            });
-        if (!started) {
-            reachable = run_here();
+        spawn_detached("scan-io", [identity, path = context.root, tx = std::move(tx), probe = context.probe]() mutable {
+            scan_io_probe_body(identity, std::move(path), std::move(tx), std::move(probe));
+        });
+        auto answer = rx.recv_for(context.probe_timeout);
+        if (answer) {
+            reachable = *answer;
+        } else if (answer.error() == RecvError::Disconnected) {
+            reachable = run_here();  // the probe thread ended without answering
         } else {
-            auto answer = rx.recv_for(context.probe_timeout);
-            if (answer) {
-                reachable = *answer;
-            } else if (answer.error() == RecvError::Disconnected) {
-                reachable = run_here();  // the probe thread ended without answering
-            } else {
-                reachable = false;  // no answer in time: treat the disk as gone
-            }
+            reachable = false;  // no answer in time: treat the disk as gone
         }
     }
     if (reachable) return false;

@@ -156,7 +156,7 @@ void disk_list_thread_body(Sender<std::vector<DiskInfo>> outcome, RepaintHandle 
 
 void spawn_scanner(std::vector<ScanTarget> targets, std::shared_ptr<ScanProgress> progress,
                    Sender<ScanOutcome> outcome, RepaintHandle repaint, OpenFailedText open_failed) {
-    const bool started = spawn_detached(
+    spawn_detached(
         "scanner", [targets = std::move(targets), progress = std::move(progress), outcome = std::move(outcome),
                     repaint = std::move(repaint), open_failed = std::move(open_failed),
                     hold = hold_process_open()]() mutable {
@@ -164,20 +164,18 @@ void spawn_scanner(std::vector<ScanTarget> targets, std::shared_ptr<ScanProgress
                                 std::move(open_failed));
             hold.reset();
         });
-    if (!started) die("spawn scanner thread");
 }
 
 void spawn_folder_rescan(RescanJob job, Sender<RescanOutcome> outcome, RepaintHandle repaint) {
-    const bool started = spawn_detached("folder-rescan", [job = std::move(job), outcome = std::move(outcome),
-                                                          repaint = std::move(repaint), hold = hold_process_open()]() mutable {
+    spawn_detached("folder-rescan", [job = std::move(job), outcome = std::move(outcome), repaint = std::move(repaint),
+                                     hold = hold_process_open()]() mutable {
         folder_rescan_thread_body(std::move(job), std::move(outcome), std::move(repaint));
         hold.reset();
     });
-    if (!started) die("spawn folder rescan thread");
 }
 
-bool spawn_disk_list(Sender<std::vector<DiskInfo>> outcome, RepaintHandle repaint) {
-    return spawn_detached("disk-list", [outcome = std::move(outcome), repaint = std::move(repaint)]() mutable {
+void spawn_disk_list(Sender<std::vector<DiskInfo>> outcome, RepaintHandle repaint) {
+    spawn_detached("disk-list", [outcome = std::move(outcome), repaint = std::move(repaint)]() mutable {
         disk_list_thread_body(std::move(outcome), std::move(repaint));
     });
 }

@@ -81,12 +81,11 @@ void disk_list_thread_body(Sender<std::vector<DiskInfo>> outcome, RepaintHandle 
 // The body's work without the sending, for callers on their own thread.
 RescanOutcome rescan_folder_now(const RescanJob& job);
 
-// Start the bodies on their named threads. A "scanner" or "folder-rescan" thread that cannot
-// start is a broken invariant and ends the program; a "disk-list" that cannot start is given
-// up (false).
+// Start the bodies on their named threads (a thread that cannot start ends the program, as
+// every worker's does).
 void spawn_scanner(std::vector<ScanTarget> targets, std::shared_ptr<ScanProgress> progress,
                    Sender<ScanOutcome> outcome, RepaintHandle repaint, OpenFailedText open_failed);
 void spawn_folder_rescan(RescanJob job, Sender<RescanOutcome> outcome, RepaintHandle repaint);
-bool spawn_disk_list(Sender<std::vector<DiskInfo>> outcome, RepaintHandle repaint);
+void spawn_disk_list(Sender<std::vector<DiskInfo>> outcome, RepaintHandle repaint);
 
 }  // namespace qf

@@ -32,7 +32,7 @@ std::string_view last_component(std::string_view path) {
 bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 
 void start_unnamed_thread(std::function<void()> body) {
-    if (!spawn_detached("", std::move(body))) die("failed to spawn thread");
+    spawn_detached("", std::move(body));
 }
 
 }  // namespace

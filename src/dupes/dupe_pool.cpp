@@ -60,15 +60,12 @@ std::size_t dupe_pool_size(std::size_t processor_count) {
 
 std::string dupes_thread_name(std::size_t index) { return "dupes-" + std::to_string(index); }
 
-std::optional<DupePool> make_dupe_pool(std::size_t threads) {
+DupePool make_dupe_pool(std::size_t threads) {
     DupePool pool{std::make_shared<DupePoolShared>(), 0};
     threads = std::max<std::size_t>(threads, 1);
     for (std::size_t i = 0; i < threads; ++i) {
         auto shared = pool.shared;
-        if (!spawn_detached(dupes_thread_name(i), [shared] { pool_thread(shared); })) {
-            shutdown_dupe_pool(pool);
-            return std::nullopt;
-        }
+        spawn_detached(dupes_thread_name(i), [shared] { pool_thread(shared); });
         ++pool.threads;
     }
     return pool;

@@ -24,9 +24,8 @@ std::size_t dupe_pool_size(std::size_t processor_count);
 // "dupes-" followed by the index in decimal.
 std::string dupes_thread_name(std::size_t index);
 
-// Starts `threads` pool threads (at least one); nothing when one of them cannot be started
-// (those already started are shut down again).
-std::optional<DupePool> make_dupe_pool(std::size_t threads);
+// Starts `threads` pool threads (at least one).
+DupePool make_dupe_pool(std::size_t threads);
 
 // Runs body(i) for every i below `count` on the pool's threads and returns when all are done.
 // `chunk` indices are claimed at a time. The calling thread only waits.

@@ -51,12 +51,9 @@ void start_duplicate_search(DupesFinder& finder, const ScanRecord* shown, const 
     inputs.node = node;
     inputs.is_system_path = std::move(is_system_path);
     inputs.processor_count = std::thread::hardware_concurrency();
-    // The inputs (the sender among them) are dropped when the thread cannot start, so the
-    // next poll finds the channel closed and removes the record.
-    if (!spawn_detached("duplicates", [in = std::make_shared<DupeSearchInputs>(std::move(inputs))]() mutable {
-            run_duplicate_search(std::move(*in));
-        }))
-        progress->cancel.store(true, std::memory_order_relaxed);
+    spawn_detached("duplicates", [in = std::make_shared<DupeSearchInputs>(std::move(inputs))]() mutable {
+        run_duplicate_search(std::move(*in));
+    });
 
     DupesState state;
     state.dupes_job = DupesJob{std::move(receiver), mono_now(), progress};

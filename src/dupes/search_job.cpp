@@ -30,11 +30,9 @@ void run_duplicate_search(DupeSearchInputs inputs) {
     request.include_packages = inputs.include_packages;
     request.is_system_path = inputs.is_system_path;
 
-    std::optional<DupeOutcome> outcome;
-    if (auto pool = make_dupe_pool(dupe_pool_size(inputs.processor_count))) {
-        outcome = find_duplicates(request, *inputs.hash_cache, *inputs.progress, job_started, *pool);
-        shutdown_dupe_pool(*pool);
-    }
+    DupePool pool = make_dupe_pool(dupe_pool_size(inputs.processor_count));
+    std::optional<DupeOutcome> outcome = find_duplicates(request, *inputs.hash_cache, *inputs.progress, job_started, pool);
+    shutdown_dupe_pool(pool);
     DupeSearchResult result;
     if (outcome) result.rebuilt_tree = graft_listed_copies(*inputs.tree, inputs.removed_flags, *outcome);
     result.outcome = std::move(outcome);

@@ -9,7 +9,7 @@ namespace qf {
 void refresh_disk_list(HomeState& home, const RepaintHandle& repaint, double now) {
     if (home.disk_list_job) return;
     auto [sender, receiver] = make_channel<std::vector<DiskInfo>>();
-    if (!spawn_disk_list(std::move(sender), repaint)) return;
+    spawn_disk_list(std::move(sender), repaint);
     home.disk_list_job = DiskListJob{std::move(receiver), now};
 }
 

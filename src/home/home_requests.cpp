@@ -95,7 +95,7 @@ void start_folder_picker(HomeState& home, const RepaintHandle& repaint, std::str
         (void)sender.send(pick_folders(title, parent_window));
         repaint.request();
     };
-    if (!spawn_detached("folder-picker", std::move(body))) return;
+    spawn_detached("folder-picker", std::move(body));
     home.folder_picker = std::move(receiver);
 }
 
@@ -125,7 +125,7 @@ void start_recent_check(HomeState& home, const RepaintHandle& repaint, std::vect
         (void)sender.send(std::move(gone));
         repaint.request();
     };
-    if (!spawn_detached("recent-check", std::move(body))) return;
+    spawn_detached("recent-check", std::move(body));
     home.recent_check = std::move(receiver);
 }
 

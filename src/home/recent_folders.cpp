@@ -14,11 +14,11 @@ void remember_recent_folder(std::vector<std::filesystem::path>& recent_folders, 
 void free_in_background(ScanRecord record) {
     // Moved whole into the thread's body; when no thread starts, the body is destroyed here.
     auto held = std::make_shared<ScanRecord>(std::move(record));
-    (void)spawn_detached("free-scan", [held = std::move(held)]() mutable { held.reset(); });
+    spawn_detached("free-scan", [held = std::move(held)]() mutable { held.reset(); });
 }
 
 void release_tree_in_background(std::shared_ptr<const ScanTree> tree) {
-    (void)spawn_detached("free-scan", [tree = std::move(tree)]() mutable { tree.reset(); });
+    spawn_detached("free-scan", [tree = std::move(tree)]() mutable { tree.reset(); });
 }
 
 }  // namespace qf

@@ -106,17 +106,12 @@ void refresh_details_cache(PanelContext& c) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto tree_ref = c.scans[*c.view.current_scan].tree;
     const SharedSizes sizes = c.view.filtered_sizes;  // shared, not copied: the worker keeps this generation's
-    const bool started = spawn_detached("details", [tree_ref, sizes, cancel, focus, generation, s = std::move(sender),
-                                                    repaint = c.repaint] {
+    spawn_detached("details", [tree_ref, sizes, cancel, focus, generation, s = std::move(sender), repaint = c.repaint] {
         DetailsCache cache = details_of(tree_ref->nodes, sizes, focus, generation, cancel.get());
         if (cancel->load()) return;
         s.send(std::move(cache));
         repaint.request();
     });
-    if (!started) {
-        p.details_cache = details_of(tree->nodes, c.view.filtered_sizes, focus, generation, nullptr);
-        return;
-    }
     p.details_job = DetailsJob{generation, focus, std::move(cancel), std::move(receiver)};
 }
 
@@ -175,17 +170,13 @@ void update_search(PanelContext& c, double now) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto tree_ref = c.scans[*c.view.current_scan].tree;
     const SharedSizes sizes = c.view.filtered_sizes;  // shared, not copied: the worker keeps this generation's
-    const bool started = spawn_detached("search", [tree_ref, sizes, cancel, q, query = s.query, generation,
-                                                   out = std::move(sender), repaint = c.repaint] {
+    spawn_detached("search", [tree_ref, sizes, cancel, q, query = s.query, generation, out = std::move(sender),
+                              repaint = c.repaint] {
         SearchMatches found = search_largest(tree_ref->nodes, sizes, q, cancel.get());
         if (found.cancelled) return;
         out.send(SearchOutcome{query, generation, std::move(found.largest), found.count});
         repaint.request();
     });
-    if (!started) {
-        adopt(s, s.query, generation, search_largest(tree->nodes, c.view.filtered_sizes, q));
-        return;
-    }
     s.job = SearchJob{s.query, generation, std::move(cancel), std::move(receiver)};
 }
 

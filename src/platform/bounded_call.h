@@ -15,15 +15,13 @@ namespace qf {
 
 // Runs `work` on a detached thread named `name` and waits at most `limit` for its answer.
 // Nothing when it has not answered by then (the thread is left to finish on its own and its
-// late answer is dropped). When no thread can be started, or it ends without an answer, the
-// work runs on the calling thread.
+// late answer is dropped).
 template <class T>
 std::optional<T> call_within(std::string_view name, std::chrono::milliseconds limit, std::function<T()> work) {
     auto [sender, receiver] = make_channel<T>();
-    if (!spawn_detached(name, [work, sender = std::move(sender)] { (void)sender.send(work()); })) return work();
+    spawn_detached(name, [work, sender = std::move(sender)] { (void)sender.send(work()); });
     auto answer = receiver.recv_for(limit);
     if (answer) return std::move(*answer);
-    if (answer.error() == RecvError::Disconnected) return work();
     return std::nullopt;
 }
 

@@ -34,7 +34,7 @@ void load_driver() {
 }  // namespace
 
 void preload_gl_driver() {
-    (void)spawn_detached("gl-preload", load_driver);
+    spawn_detached("gl-preload", load_driver);
 }
 
 }  // namespace qf

@@ -63,9 +63,9 @@ Result<void> write_all(int fd, std::string_view text) {
     return {};
 }
 
-// Writes `text` to a new temporary file in the folder of `path`, syncs it and renames it over
-// `path`, then syncs the folder so the rename itself survives a crash.
-Result<void> replace_file(const std::filesystem::path& path, std::string_view text) {
+}  // namespace
+
+Result<void> replace_storage_file(const std::filesystem::path& path, std::string_view text) {
     const std::filesystem::path folder = path.parent_path();
     if (auto made = make_folders(folder); !made) return made;
     std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
@@ -87,6 +87,8 @@ Result<void> replace_file(const std::filesystem::path& path, std::string_view te
     if (dir.fd >= 0) ::fsync(dir.fd);
     return {};
 }
+
+namespace {
 
 Result<std::optional<std::string>> read_file(const std::filesystem::path& path) {
     Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -182,7 +184,7 @@ void storage_set(StorageFile& storage, std::string_view key, std::string value) 
 Result<bool> flush_storage(StorageFile& storage) {
     std::string text = encode_storage(storage.values);
     if (storage.on_disk && *storage.on_disk == text) return false;
-    if (auto replaced = replace_file(storage.path, text); !replaced) return std::unexpected(replaced.error());
+    if (auto replaced = replace_storage_file(storage.path, text); !replaced) return std::unexpected(replaced.error());
     storage.on_disk = std::move(text);
     return true;
 }

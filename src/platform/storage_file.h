@@ -53,11 +53,15 @@ StorageFile empty_storage(const std::filesystem::path& path);
 const std::string* storage_get(const StorageFile& storage, std::string_view key);
 void storage_set(StorageFile& storage, std::string_view key, std::string value);
 
-// Writes the storage when its content differs from what is on disk: the folder is made when
-// missing (mode 0700), the text goes to a temporary file in the same folder, which is synced
-// and renamed over the old file, then the folder is synced. Returns whether it wrote. On a
-// failure the old file is left as it was, no temporary file remains, and the next flush tries
-// again.
+// Puts `text` in the file at `path`: the folder is made when missing (mode 0700), the text goes
+// to a temporary file in the same folder, which is synced and renamed over the old file, then
+// the folder is synced so the rename itself survives a crash. On a failure the old file is
+// left as it was and no temporary file remains.
+Result<void> replace_storage_file(const std::filesystem::path& path, std::string_view text);
+
+// Writes the storage at once, on the calling thread, when its content differs from what is on
+// disk; returns whether it wrote. On a failure the next flush tries again. (The window hands
+// its writes to a worker instead: storage_writer.h.)
 Result<bool> flush_storage(StorageFile& storage);
 
 }  // namespace qf

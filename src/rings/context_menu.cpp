@@ -1,6 +1,10 @@
 #include "rings/context_menu.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "core/tree.h"
 #include "core/tree_query.h"
@@ -9,9 +13,19 @@
 #include "settings/text_lookup.h"
 #include "ui/color32.h"
 #include "ui/screen_text.h"
+#include "ui/spinner.h"
 #include "ui/theme.h"
 
 namespace qf {
+namespace {
+
+// Blanks at least as wide as a line is high: room for a spinner in the entry's icon column.
+std::string spinner_gutter(float line) {
+    const float blank = std::max(ImGui::CalcTextSize(" ").x, 1.0f);
+    return std::string(static_cast<std::size_t>(std::ceil(line / blank)), ' ');
+}
+
+}  // namespace
 
 std::vector<MenuEntry> context_menu_entries(const ScanTree& tree, SizeView sizes,
                                             std::uint32_t layout_focus, const MenuFacts& facts,
@@ -29,7 +43,9 @@ std::vector<MenuEntry> context_menu_entries(const ScanTree& tree, SizeView sizes
         return out;
     }
     out.push_back({MenuEntryKind::Reveal, tr_current("reveal.explorer")});
-    if (facts.launch == Launch::NotLaunchable) out.push_back({MenuEntryKind::Open, tr_current("menu.open")});
+    const bool waiting = facts.pending.has_value();
+    if (waiting) out.push_back({MenuEntryKind::Open, tr_current("menu.open"), false, true});
+    else if (facts.launch == Launch::NotLaunchable) out.push_back({MenuEntryKind::Open, tr_current("menu.open")});
     out.push_back({MenuEntryKind::CopyPath, tr_current("details.copy_path")});
     if (container) out.push_back({MenuEntryKind::Rescan, tr_current("menu.rescan_folder"), !rescan_running});
     out.push_back({MenuEntryKind::Separator, {}});
@@ -38,7 +54,8 @@ std::vector<MenuEntry> context_menu_entries(const ScanTree& tree, SizeView sizes
                        tr_args(current_language(), "menu.protected", {{"reason", *facts.protected_reason}})});
     } else {
         out.push_back({MenuEntryKind::AddCleanup,
-                       tr_current("menu.add_cleanup") + "  " + tr_current("keys.ctrl") + "+" + tr_current("keys.del")});
+                       tr_current("menu.add_cleanup") + "  " + tr_current("keys.ctrl") + "+" + tr_current("keys.del"),
+                       !waiting, waiting});
     }
     return out;
 }
@@ -87,12 +104,22 @@ void rings_context_menu(const ScanTree& tree, SizeView sizes, std::uint32_t layo
                 ImGui::PopStyleColor();
                 if (small) ImGui::PopFont();
                 break;
-            default:
-                // Our own texts only, under a numbered id; a click closes the popup.
+            default: {
+                // Our own texts only, under a numbered id; a click closes the popup. An entry
+                // that waits keeps a gutter of blanks at its left for its spinner.
                 ImGui::PushID(static_cast<int>(i));
-                if (ImGui::MenuItem(e.text.c_str(), nullptr, false, e.enabled)) choose_menu_entry(e.kind, facts.node, slots);
+                const float line = ImGui::GetTextLineHeight();
+                const std::string gutter = e.waiting ? spinner_gutter(line) : std::string();
+                if (ImGui::MenuItemEx(e.text.c_str(), gutter.empty() ? nullptr : gutter.c_str(), nullptr, false, e.enabled))
+                    choose_menu_entry(e.kind, facts.node, slots);
+                if (e.waiting) {
+                    const ImVec2 at = ImGui::GetItemRectMin();
+                    const float middle = (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) * 0.5f;
+                    draw_spinner(ImGui::GetWindowDrawList(), ImVec2(at.x + line * 0.5f, middle), line, roles.text_weak, look.now);
+                }
                 ImGui::PopID();
                 break;
+            }
         }
     }
 }

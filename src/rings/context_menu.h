@@ -37,6 +37,7 @@ struct MenuEntry {
     MenuEntryKind kind = MenuEntryKind::Separator;
     std::string text;
     bool enabled = true;
+    bool waiting = false;  // disabled until the file system's answer comes, a spinner beside it
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
 
@@ -69,6 +70,7 @@ struct MenuLook {
     const ImFont* small = nullptr;
     ThemeColors theme = dark_theme();
     float ppp = 1.0f;
+    double now = 0.0;  // turns the spinners of the entries that wait (the caller asks for the frames)
 };
 
 // Draws the entries into the open popup; a click records its choice and closes the menu.

@@ -1,11 +1,10 @@
-// What the chart's context menu needs to know about the file system, decided once when the
-// menu opens: whether opening the item could run code, and whether the item is protected
-// from cleanup. Both may touch the disk, and a dead network mount can block for minutes, so
-// they are asked on a worker thread and waited for only briefly; what is not known by then
-// stays unknown for as long as the menu is open.
+// What the chart's context menu needs to know about the file system: whether opening the item
+// could run code, and whether the item is protected from cleanup. Both may touch the disk, and
+// a dead network mount can block for minutes, so they are asked on a worker thread when the
+// menu opens; the menu shows at once, and the entries that depend on the answer wait, disabled
+// with a spinner, until a later frame takes it.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,13 +12,21 @@
 #include <string>
 
 #include "core/tree.h"
+#include "platform/channel.h"
+#include "platform/repaint.h"
 
 namespace qf {
 
 enum class Launch : std::uint8_t {
-    Unknown,        // not decided in time: "Open" is left out
+    Unknown,        // not answered (yet): "Open" is not offered
     Launchable,     // opening could run code: "Open" is left out
     NotLaunchable,  // "Open" is offered
+};
+
+// The worker's answer for the menu's path.
+struct MenuAnswer {
+    bool launchable = false;
+    std::optional<std::string> protected_reason;
 };
 
 // The record kept while the menu is open.
@@ -29,17 +36,22 @@ struct MenuFacts {
     Launch launch = Launch::Unknown;
     bool protection_known = false;
     std::optional<std::string> protected_reason;  // the translated reason, when protected
+    std::optional<Receiver<MenuAnswer>> pending;  // set while the answer is awaited
 };
 
 // The questions, supplied by the caller (the shell's launchable test and the cleanup rules).
 struct MenuJudges {
     std::function<bool(const std::filesystem::path&)> launchable;
     std::function<std::optional<std::string>(const std::filesystem::path&)> protection;
-    std::chrono::milliseconds limit{150};  // how long the opening frame waits for the answers
 };
 
-// The facts of `node`'s menu: its path, then both answers from one worker thread, waited for
-// at most `judges.limit`. A worker that cannot be started leaves both unknown.
-MenuFacts open_menu_facts(const ScanTree& tree, std::uint32_t node, const MenuJudges& judges);
+// The facts of `node`'s menu: its path at once, both answers asked of one worker thread,
+// which wakes the window through `repaint` when it has them. Never waits.
+MenuFacts open_menu_facts(const ScanTree& tree, std::uint32_t node, const MenuJudges& judges,
+                          const RepaintHandle& repaint);
+
+// Takes the worker's answer once it has come; true when the facts changed. A worker gone
+// without an answer leaves them unknown.
+bool take_menu_answer(MenuFacts& facts);
 
 }  // namespace qf

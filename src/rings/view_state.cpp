@@ -4,10 +4,8 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <tbb/parallel_invoke.h>
 
 #include "core/filter.h"
-#include "core/filtered_sizes.h"
 #include "core/scan_record.h"
 #include "core/tree_query.h"
 #include "rings/chart_settings.h"
@@ -103,59 +101,30 @@ float node_color_position(const ViewState& view, const std::vector<ScanRecord>& 
     return color_position_along(view, settings.palette, path, spans);
 }
 
-namespace {
-
-// Hidden space hangs only below a scanned disk's root: the tree's root, or each location of a
-// tree of several. Looking there costs the root's children, not a walk of every node.
-bool has_hidden_space(const std::vector<TreeNode>& nodes) {
-    if (nodes.empty()) return false;
-    const auto space_below = [&](const TreeNode& parent) {
-        for (std::uint32_t c = parent.first_child; c < parent.first_child + parent.child_count && c < nodes.size(); ++c)
-            if (nodes[c].kind == NodeKind::Space) return true;
-        return false;
-    };
-    const TreeNode& root = nodes[0];
-    if (root.kind != NodeKind::Locations) return space_below(root);
-    for (std::uint32_t c = root.first_child; c < root.first_child + root.child_count && c < nodes.size(); ++c)
-        if (space_below(nodes[c])) return true;
-    return false;
-}
-
-}  // namespace
-
 SizeView total_sizes(const ViewState& view) {
     return view.unfiltered_sizes.empty() ? view.filtered_sizes.view() : SizeView(view.unfiltered_sizes);
 }
 
-void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
-                    const Filter& filter, double now) {
-    const ScanRecord* rec = current_record(view, scans);
-    if (!rec) return;
-    const ScanTree& tree = *rec->tree;
-    const bool same_state = view.sizes_scan_id == rec->scan_id && view.sizes_generation == rec->generation;
-    if (!view.sizes_dirty && same_state && view.filtered_sizes.size() == tree.nodes.size()) return;
-    // The old tables go first: the new ones are computed from the tree alone, and the view
-    // holding both would double the peak of a refilter (workers keep what they still read).
-    view.filtered_sizes.clear();
-    std::vector<std::uint64_t>().swap(view.unfiltered_sizes);
-    // With no filter on, the totals differ from the filtered sizes only by hidden space shown.
-    if (!is_active(filter) && (!settings.show_hidden || !has_hidden_space(tree.nodes))) {
-        // Usually the sizes to show are the scanned ones: the nodes then serve as the table.
-        view.filtered_sizes = filtered_sizes_are_node_sizes(tree.nodes, rec->removed, false)
-                                  ? share_node_sizes(rec->tree)
-                                  : share_sizes(compute_filtered_sizes(tree.nodes, filter, rec->removed, false));
-    } else {
-        // The two passes are independent; side by side they keep a million-node refilter short.
-        tbb::parallel_invoke(
-            [&] {
-                view.filtered_sizes =
-                    share_sizes(compute_filtered_sizes(tree.nodes, filter, rec->removed, settings.show_hidden));
-            },
-            [&] { view.unfiltered_sizes = compute_filtered_sizes(tree.nodes, Filter{}, rec->removed, false); });
-    }
-    view.sizes_scan_id = rec->scan_id;
-    view.sizes_generation = rec->generation;
-    view.sizes_dirty = false;
+namespace {
+
+bool same_tree(const std::weak_ptr<const ScanTree>& held, const std::shared_ptr<const ScanTree>& tree) {
+    return !held.owner_before(tree) && !tree.owner_before(held) && !held.expired();
+}
+
+ViewSizesInput sizes_input(const ScanRecord& rec, const Settings& settings, const Filter& filter) {
+    return ViewSizesInput{rec.tree, rec.removed, filter, settings.show_hidden};
+}
+
+// Puts new tables in place for the record's present state, then lifts a hidden focus to its
+// nearest shown ancestor and puts the view at it without animation.
+void install_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
+                   const ScanRecord& rec, ViewSizes sizes, double now) {
+    const ScanTree& tree = *rec.tree;
+    view.filtered_sizes = std::move(sizes.filtered);
+    view.unfiltered_sizes = std::move(sizes.unfiltered);
+    view.sizes_tree = rec.tree;
+    view.sizes_scan_id = rec.scan_id;
+    view.sizes_generation = rec.generation;
     ++view.filter_generation;
     invalidate(view.layout_cache);
     // A tree swapped in may be smaller than the one the focus was taken from.
@@ -164,6 +133,50 @@ void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const
     view.layout_root = view.focus;
     view.view_transition = still_transition(view_target(view, scans, settings, view.focus));
     view.view_reset_time = now;
+}
+
+// Without `repaint` the tables are made here and now.
+void update_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
+                  const Filter& filter, double now, const RepaintHandle* repaint) {
+    const ScanRecord* rec = current_record(view, scans);
+    if (!rec) {
+        view.sizes_job.reset();
+        return;
+    }
+    // A job for another state of the record (a tree swapped in, marks changed) is of no use.
+    if (view.sizes_job && (view.sizes_job->scan_id != rec->scan_id || view.sizes_job->generation != rec->generation ||
+                           !same_tree(view.sizes_job->tree, rec->tree)))
+        view.sizes_job.reset();
+    const bool fits = same_tree(view.sizes_tree, rec->tree) && view.filtered_sizes.size() == rec->tree->nodes.size();
+    const bool same_state = view.sizes_scan_id == rec->scan_id && view.sizes_generation == rec->generation;
+    if (!view.sizes_dirty && fits && same_state && !view.sizes_job) return;
+    if (!repaint || !fits) {
+        // Nothing of the old tables fits another tree. They go first: the view holding both
+        // would double the peak of a refilter (workers keep what they still read).
+        view.sizes_job.reset();
+        view.filtered_sizes.clear();
+        std::vector<std::uint64_t>().swap(view.unfiltered_sizes);
+        view.sizes_dirty = false;
+        install_sizes(view, scans, settings, *rec, compute_view_sizes(sizes_input(*rec, settings, filter)), now);
+        return;
+    }
+    if (view.sizes_dirty || !view.sizes_job) {
+        // A newer request replaces one under way; the old tables stay on screen meanwhile.
+        view.sizes_job = start_view_sizes(sizes_input(*rec, settings, filter), rec->scan_id, rec->generation, *repaint);
+        view.sizes_dirty = false;
+        return;
+    }
+    auto answer = view.sizes_job->answer.try_recv();
+    if (!answer) return;
+    view.sizes_job.reset();
+    install_sizes(view, scans, settings, *rec, std::move(*answer), now);
+}
+
+}  // namespace
+
+void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
+                    const Filter& filter, double now, const RepaintHandle& repaint) {
+    update_sizes(view, scans, settings, filter, now, &repaint);
 }
 
 void drop_tree_node_state(ViewState& view) {
@@ -175,6 +188,7 @@ void drop_tree_node_state(ViewState& view) {
     view.menu_target.reset();
     view.drag_source.reset();
     view.menu_facts.reset();
+    view.sizes_job.reset();
     view.color_positions.clear();
     clear(view.layout_cache);
     view.raise_anims.clear();
@@ -192,7 +206,8 @@ bool select_scan(ViewState& view, const std::vector<ScanRecord>& scans, const Se
         drop_tree_node_state(view);
         view.view_transition = still_transition(ViewPose{});
     }
-    refilter_sizes(view, scans, settings, filter, now);
+    // The view goes on from these sizes at once: they are made here.
+    update_sizes(view, scans, settings, filter, now, nullptr);
     const ScanTree* tree = current_tree(view, scans);
     const std::uint32_t target =
         tree && node < tree->nodes.size() && is_container(tree->nodes[node].kind) ? node : 0;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -18,6 +19,7 @@
 #include "rings/menu_facts.h"
 #include "rings/raise_anim.h"
 #include "rings/view_pose.h"
+#include "rings/view_sizes.h"
 
 namespace qf {
 
@@ -51,6 +53,8 @@ struct ViewState {
     // removed marks shows up here even when nobody set `sizes_dirty`.
     std::uint64_t sizes_scan_id = 0;
     std::uint64_t sizes_generation = 0;
+    std::weak_ptr<const ScanTree> sizes_tree;  // the tree the tables were made for
+    std::optional<SizesJob> sizes_job;         // newer tables being made; the old ones show meanwhile
 
     LayoutCache layout_cache;
     std::vector<RaiseAnim> raise_anims;
@@ -77,10 +81,13 @@ float node_color_position(const ViewState& view, const std::vector<ScanRecord>& 
 // filtered sizes themselves while the two are equal.
 SizeView total_sizes(const ViewState& view);
 
-// Recomputes the size tables when they are stale, then lifts a hidden focus to its nearest
-// shown ancestor and puts the view at it without animation.
+// Brings the size tables up to date; once new ones are in place, lifts a hidden focus to its
+// nearest shown ancestor and puts the view at it without animation. On the tree the tables
+// were made for, new ones are made on a worker (which wakes the window through `repaint`)
+// and taken by the first call after they arrive; the old ones stay until then. For another
+// tree they are made at once.
 void refilter_sizes(ViewState& view, const std::vector<ScanRecord>& scans, const Settings& settings,
-                    const Filter& filter, double now);
+                    const Filter& filter, double now, const RepaintHandle& repaint);
 
 // Drops everything that names nodes of the tree the view showed (focus, history, selection,
 // hover, menu and drag targets, colour positions, the cached layout, raise animations, a

@@ -115,6 +115,15 @@ void record_triangles(const ImDrawList& list, const ImDrawCmd& cmd, const Mappin
     }
 }
 
+// An unchanged command's triangles, taken over from the frame before.
+void carry_triangles(const DrawRecord& before, const DrawnCommand& x, DrawRecord& now, DrawnCommand& y) {
+    y.fine = true;
+    y.first_triangle = static_cast<std::uint32_t>(now.triangles.size());
+    y.triangle_count = x.triangle_count;
+    const DrawnTriangle* from = before.triangles.data() + x.first_triangle;
+    now.triangles.insert(now.triangles.end(), from, from + x.triangle_count);
+}
+
 PixelRect all_of(const DrawRecord& r, const DrawnList& list) {
     PixelRect d{};
     for (std::uint32_t i = 0; i < list.count; ++i) d = unite(d, r.commands[list.first + i].area);
@@ -221,7 +230,13 @@ template <class KeepTriangles>
 void command_damage(const DrawRecord& before, const DrawnCommand& x, DrawRecord& now, std::uint32_t y_index,
                     const KeepTriangles& keep_triangles, std::vector<PixelRect>& out) {
     const DrawnCommand& y = now.commands[y_index];
-    if (x.digest == y.digest && x.area == y.area) return;
+    if (x.digest == y.digest && x.area == y.area) {
+        // Still kept triangle by triangle: the chart under a moving pointer changes one frame
+        // in several (another segment lit), and each change must find the triangles of the
+        // frame before it.
+        if (x.fine) carry_triangles(before, x, now, now.commands[y_index]);
+        return;
+    }
     keep_triangles(y_index);
     if (x.fine && y.fine && x.state == y.state) {
         triangle_damage(before, x, now, y, out);
@@ -320,6 +335,28 @@ FrameDamage frame_damage(const ImDrawData& data, const DrawRecord& before, DrawR
     return damage;
 }
 
+namespace {
+
+// A command kept triangle by triangle is handed to the renderer with only the triangles that
+// touch `area`, in their order: the rest would be set up and binned only to be scissored away,
+// and a still chart under a moving pointer is tens of thousands of them for a tooltip's few
+// pixels.
+void keep_touching_triangles(ImDrawList& list, ImDrawCmd& cmd, const DrawRecord& drawn, const DrawnCommand& c,
+                             PixelRect area) {
+    if (!c.fine || cmd.UserCallback || std::size_t{c.triangle_count} * 3 != cmd.ElemCount) return;
+    ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
+    const DrawnTriangle* triangles = drawn.triangles.data() + c.first_triangle;
+    unsigned kept = 0;
+    for (unsigned t = 0; t < c.triangle_count; ++t) {
+        if (intersect(triangles[t].area, area).empty()) continue;
+        if (kept != t) std::copy_n(idx + 3 * t, 3, idx + 3 * kept);
+        ++kept;
+    }
+    cmd.ElemCount = 3 * kept;
+}
+
+}  // namespace
+
 void clip_draw_data(ImDrawData& data, const DrawRecord& drawn, PixelRect area) {
     const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
     const ImVec4 keep(area.x0 / s.x + o.x, area.y0 / s.y + o.y, area.x1 / s.x + o.x, area.y1 / s.y + o.y);
@@ -337,6 +374,7 @@ void clip_draw_data(ImDrawData& data, const DrawRecord& drawn, PixelRect area) {
             cmd.ClipRect.y = std::max(cmd.ClipRect.y, keep.y);
             cmd.ClipRect.z = std::min(cmd.ClipRect.z, keep.z);
             cmd.ClipRect.w = std::min(cmd.ClipRect.w, keep.w);
+            if (i <= drawn.commands.size()) keep_touching_triangles(*data.CmdLists[n], cmd, drawn, drawn.commands[i - 1], area);
         }
     }
 }

@@ -31,9 +31,10 @@ struct DrawnTriangle {
 
 // One draw command as the last frame drew it: a digest of everything that decides its pixels
 // (vertices, indices, texture, clip rectangle) and the pixels it may touch. A command of at
-// most MAX_FINE_TRIANGLES triangles that changed since the frame before also keeps each
-// triangle, in drawing order (`fine`), so that when it changes again (a counter, an animation
-// in a panel drawn as one command) only where it drew differently is damaged.
+// most MAX_FINE_TRIANGLES triangles that once changed keeps each triangle, in drawing order
+// (`fine`), from then on, so that when it changes again (a counter, an animation in a panel
+// drawn as one command, the chart lighting another segment under the pointer) only where it
+// drew differently is damaged.
 struct DrawnCommand {
     std::uint64_t digest = 0;
     PixelRect area;
@@ -42,7 +43,7 @@ struct DrawnCommand {
     bool fine = false;
 };
 
-inline constexpr std::uint32_t MAX_FINE_TRIANGLES = 4096;
+inline constexpr std::uint32_t MAX_FINE_TRIANGLES = 1u << 16;
 
 // One draw list (a window's, the foreground's): its owner's name and its commands.
 struct DrawnList {
@@ -80,7 +81,8 @@ FrameDamage frame_damage(const ImDrawData& data, const DrawRecord& before, DrawR
 
 // Narrows every command's clip rectangle to `area`, so that the renderer touches no pixel
 // outside it; a command whose pixels (`drawn`, recorded from `data`) miss it is left with none,
-// and the renderer skips it.
+// and the renderer skips it. A command kept triangle by triangle keeps only the triangles that
+// touch `area` (its indices are rewritten and its count lowered).
 void clip_draw_data(ImDrawData& data, const DrawRecord& drawn, PixelRect area);
 
 }  // namespace qf

@@ -7,7 +7,9 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -112,21 +114,28 @@ void draw_area(ImDrawData& data, const DrawRecord& drawn, const std::array<float
     ImGui_ImplOpenGL3_RenderDrawData(&data);
 }
 
-// Draws each damaged area on its own; the commands' clip rectangles, which each drawing
-// narrows to its area, are put back between them.
+// Draws each damaged area on its own; the commands' clip rectangles and indices, which each
+// drawing narrows to its area, are put back between them.
 void draw_areas(ImDrawData& data, const DrawRecord& drawn, const std::array<float, 4>& clear,
                 const FrameDamage& damage, int width, int height) {
     if (damage.areas.size() == 1) {
         draw_area(data, drawn, clear, damage.areas.front(), width, height);
         return;
     }
-    std::vector<ImVec4> clips;
-    for (int n = 0; n < data.CmdListsCount; ++n)
-        for (const ImDrawCmd& cmd : data.CmdLists[n]->CmdBuffer) clips.push_back(cmd.ClipRect);
+    std::vector<std::pair<ImVec4, unsigned>> commands;
+    std::vector<ImVector<ImDrawIdx>> indices(static_cast<std::size_t>(data.CmdListsCount));
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        indices[static_cast<std::size_t>(n)] = data.CmdLists[n]->IdxBuffer;
+        for (const ImDrawCmd& cmd : data.CmdLists[n]->CmdBuffer) commands.emplace_back(cmd.ClipRect, cmd.ElemCount);
+    }
     for (const PixelRect& area : damage.areas) {
         std::size_t i = 0;
-        for (int n = 0; n < data.CmdListsCount; ++n)
-            for (ImDrawCmd& cmd : data.CmdLists[n]->CmdBuffer) cmd.ClipRect = clips[i++];
+        for (int n = 0; n < data.CmdListsCount; ++n) {
+            ImDrawList& list = *data.CmdLists[n];
+            std::copy(indices[static_cast<std::size_t>(n)].begin(), indices[static_cast<std::size_t>(n)].end(),
+                      list.IdxBuffer.begin());
+            for (ImDrawCmd& cmd : list.CmdBuffer) std::tie(cmd.ClipRect, cmd.ElemCount) = commands[i++];
+        }
         draw_area(data, drawn, clear, area, width, height);
     }
 }

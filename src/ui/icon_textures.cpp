@@ -90,7 +90,7 @@ void* icon_texture(IconTextures& textures, ToolbarIcon icon, std::uint32_t pixel
     if (textures.draw_set) take_drawn_sets(textures);
     for (const IconTextures::Entry& e : textures.entries)
         if (e.icon == icon && e.pixels == pixels) return e.texture;
-    if (textures.draw_set && !textures.no_worker) {
+    if (textures.draw_set) {
         if (std::ranges::find(textures.wanted, pixels) == textures.wanted.end() &&
             std::ranges::find(textures.drawing, pixels) == textures.drawing.end()) {
             textures.wanted.push_back(pixels);
@@ -106,7 +106,7 @@ void* icon_texture(IconTextures& textures, ToolbarIcon icon, std::uint32_t pixel
 
 void start_icon_drawing(IconTextures& textures) {
     if (textures.wanted.empty() || !textures.draw_set) return;
-    const bool started = spawn_detached("icons", [draw = textures.draw_set, drawn = textures.drawn,
+    spawn_detached("icons", [draw = textures.draw_set, drawn = textures.drawn,
                                                   repaint = textures.repaint, sizes = textures.wanted] {
         std::vector<RgbaImage> images = draw(sizes);
         // Should the other process fail, the worker draws the sets in this process after all
@@ -119,12 +119,7 @@ void start_icon_drawing(IconTextures& textures) {
         }
         repaint.request();
     });
-    if (started) {
-        textures.drawing.insert(textures.drawing.end(), textures.wanted.begin(), textures.wanted.end());
-    } else {
-        textures.no_worker = true;  // the next frame draws them at once
-        textures.repaint.request();
-    }
+    textures.drawing.insert(textures.drawing.end(), textures.wanted.begin(), textures.wanted.end());
     textures.wanted.clear();
 }
 

@@ -47,7 +47,6 @@ struct IconTextures {
     std::shared_ptr<DrawnIconSets> drawn = std::make_shared<DrawnIconSets>();
     std::vector<std::uint32_t> wanted;   // sizes this frame missed, for the next worker
     std::vector<std::uint32_t> drawing;  // sizes whose set a worker is drawing
-    bool no_worker = false;              // no worker could be started: sets are drawn at once
     struct Entry {
         ToolbarIcon icon;
         std::uint32_t pixels;

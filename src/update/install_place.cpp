@@ -44,13 +44,10 @@ void poll_install_place(UpdateState& update, const RepaintHandle& repaint, const
     if (update.can_replace_program) return;
     if (!update.install_place_job) {
         auto [sender, receiver] = make_channel<bool>();
-        if (!spawn_detached("install-place", [sender = std::move(sender), repaint, exe = config.exe] {
-                sender.send(may_replace_program(look_at_program(exe)));
-                repaint.request();
-            })) {
-            update.can_replace_program = false;
-            return;
-        }
+        spawn_detached("install-place", [sender = std::move(sender), repaint, exe = config.exe] {
+            sender.send(may_replace_program(look_at_program(exe)));
+            repaint.request();
+        });
         update.install_place_job = std::move(receiver);
         return;
     }

@@ -15,10 +15,9 @@ void spawn_update_check(UpdateState& update, const RepaintHandle& repaint, bool 
     }
     if (manual) update.update_status = tr_current("update.checking");
     auto [sender, receiver] = make_channel<UpdateCheckResult>();
-    if (!spawn_detached("update-check", [sender = std::move(sender), repaint, config] {
-            update_check_thread_body(sender, repaint, config);
-        }))
-        die("spawn update check thread");
+    spawn_detached("update-check", [sender = std::move(sender), repaint, config] {
+        update_check_thread_body(sender, repaint, config);
+    });
     update.update_check_job = UpdateCheckJob{std::move(receiver), manual};
 }
 

@@ -11,10 +11,9 @@ void spawn_update_install(UpdateState& update, const RepaintHandle& repaint, con
     UpdateInfo offer = *update.available_update;
     update.update_status = tr_args_current("update.installing_status", {"version", offer.version});
     auto [sender, receiver] = make_channel<UpdateInstallOutcome>();
-    if (!spawn_detached("update-install", [sender = std::move(sender), offer = std::move(offer), repaint, config] {
-            update_install_thread_body(sender, offer, repaint, config);
-        }))
-        die("spawn update install thread");
+    spawn_detached("update-install", [sender = std::move(sender), offer = std::move(offer), repaint, config] {
+        update_install_thread_body(sender, offer, repaint, config);
+    });
     update.update_install_job = std::move(receiver);
 }
 

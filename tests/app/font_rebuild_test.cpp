@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "app/app_frame.h"
-#include "support/failing_spawns.h"
 #include "support/temp_dir.h"
 #include "ui/theme.h"
 
@@ -135,18 +134,6 @@ TEST(FontRebuild, ANewScaleShowsAllAtOnceWhenItsFontsAreReady) {
     for (int i = 0; i < 3; ++i) app_frame(app, now += 1.0);
     EXPECT_FALSE(app.font_rebuild.pending);
     EXPECT_TRUE(has_glyph(app.ui.fonts.body, NAME_ONLY));
-}
-
-TEST(FontRebuild, WithoutAWorkerTheGlyphsAreBakedAtOnceAndTheTextureMadeAgain) {
-    ScannedName s;
-    App& app = *s.app;
-    test::fail_thread_spawns(true);
-    const bool new_fonts = app_prepare_frame(app);
-    test::fail_thread_spawns(false);
-    EXPECT_TRUE(new_fonts) << "the window must upload the new atlas";
-    EXPECT_FALSE(app.font_rebuild.pending);
-    EXPECT_TRUE(has_glyph(app.ui.fonts.body, NAME_ONLY));
-    expect_fonts_in_context_atlas(app);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <string_view>
 
@@ -269,7 +271,12 @@ TEST_F(PanelFrames, CategoryAgeAndSizeFiltersChangeTheSizesAndTheShowingLine) {
         app->filter = c.filter;
         // What the toolbar's comparison does after an edit.
         if (filter_changed(before, app->filter)) app->view.sizes_dirty = true;
+        // The frame asks a worker for the sizes; a later frame takes them.
         step();
+        for (int i = 0; i < 3000 && app->view.sizes_job; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            step();
+        }
         EXPECT_EQ(app->view.filtered_sizes[0], c.shown);
         EXPECT_EQ(total_sizes(app->view)[0], whole);
         EXPECT_EQ(filter_showing_line(app->view, app->home.scans),

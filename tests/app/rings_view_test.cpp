@@ -3,8 +3,10 @@
 // finish while the chart shows.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #include "app/app_frame.h"
 #include "chart/rings_view.h"
@@ -388,7 +390,13 @@ TEST(RingsView, AnEmptyFolderSaysEmptyAndAFilterThatHidesEverythingSaysSo) {
     EXPECT_EQ(weak_text_vertices(*shown.app), 0) << "a chart with something to show";
     shown.app->filter.min_size = 1'000'000'000;
     shown.app->view.sizes_dirty = true;
-    test::app_frame(*shown.app, 52.0);
+    // The frame asks a worker for the sizes; a later frame takes them and says so.
+    double now = 52.0;
+    test::app_frame(*shown.app, now);
+    for (int i = 0; i < 3000 && shown.app->view.sizes_job; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        test::app_frame(*shown.app, now += 0.01);
+    }
     // The filter row's "showing" line is weak text too.
     const std::optional<std::string> showing = filter_showing_line(shown.app->view, shown.app->home.scans);
     ASSERT_TRUE(showing);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/storage_file.h"
+#include "platform/storage_writer.h"
 #include "settings/persisted_reader.h"
 #include "settings/persisted_writer.h"
 #include "settings/settings.h"
@@ -41,15 +42,15 @@ TEST(SaveSchedule, StoresTheRecordAndImguiSettingsAndWritesOnlyChanges) {
     test::TempDir dir;
     const auto path = dir.path / "Quenfarl" / "storage";
     StorageFile storage = empty_storage(path);
+    StorageWriter writer;
     Persisted record;
     record.settings.theme = Theme::Light;
     record.recent_folders = {"/b/newest", "/a/older"};
     record.last_update_check = 1'700'000'000;
     const std::string imgui = "[Window][Side panel]\nPos=1030,40\nSize=330,820\n\n";
 
-    auto saved = save_persisted(storage, record, imgui);
-    ASSERT_TRUE(saved.has_value()) << saved.error().text;
-    EXPECT_TRUE(*saved);
+    EXPECT_TRUE(save_persisted(storage, writer, record, imgui));
+    ASSERT_TRUE(wait_for_storage_writes(writer, std::chrono::seconds(30)));
 
     // A second start reads back the same record, recent folders in order, the version empty.
     auto loaded = load_storage(path);
@@ -64,14 +65,11 @@ TEST(SaveSchedule, StoresTheRecordAndImguiSettingsAndWritesOnlyChanges) {
     EXPECT_EQ(*storage_get(*loaded, IMGUI_SETTINGS_KEY), imgui);
 
     // Nothing changed: the same text is put in, and the file is not written again.
-    saved = save_persisted(storage, record, imgui);
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_FALSE(*saved);
+    EXPECT_FALSE(save_persisted(storage, writer, record, imgui));
 
     // A panel width changed alone is a change too.
-    saved = save_persisted(storage, record, "[Window][Side panel]\nPos=960,40\nSize=400,820\n\n");
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_TRUE(*saved);
+    EXPECT_TRUE(save_persisted(storage, writer, record, "[Window][Side panel]\nPos=960,40\nSize=400,820\n\n"));
+    EXPECT_TRUE(wait_for_storage_writes(writer, std::chrono::seconds(30)));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "app/app_frame.h"
@@ -15,6 +16,7 @@
 #include "home/home_requests.h"
 #include "core/path_compare.h"
 #include "platform/storage_file.h"
+#include "platform/storage_writer.h"
 #include "settings/persisted_reader.h"
 #include "settings/persisted_writer.h"
 #include "support/temp_dir.h"
@@ -74,6 +76,7 @@ TEST(ShellWiring, TheStoredRecordIsLoadedAndSavedOnScheduleWithImGuisSettings) {
     EXPECT_EQ(deserialize_persisted(*storage_get(*stored, STORAGE_KEY))->settings.palette, Palette::Sunset);
 
     EXPECT_DOUBLE_EQ(save_when_due(*app, start + 30, false), 30.0);
+    ASSERT_TRUE(wait_for_storage_writes(app->storage_writer, std::chrono::seconds(30))) << "written by a worker";
     stored = load_storage(path);
     ASSERT_TRUE(stored);
     const auto record = deserialize_persisted(*storage_get(*stored, STORAGE_KEY));
@@ -85,7 +88,8 @@ TEST(ShellWiring, TheStoredRecordIsLoadedAndSavedOnScheduleWithImGuisSettings) {
     EXPECT_EQ(record->recent_folders, std::vector<std::filesystem::path>{folder});
     EXPECT_NE(storage_get(*stored, IMGUI_SETTINGS_KEY)->find("[Window][Side panel]"), std::string::npos);
 
-    // Closing saves at once, whatever the schedule.
+    // Closing saves at once, whatever the schedule, and the write is on the disk when the
+    // close goes on.
     app->settings.palette = Palette::Ocean;
     save_when_due(*app, start + 31, true);
     stored = load_storage(path);
@@ -100,6 +104,7 @@ TEST(ShellWiring, ABadStorageFileIsReplacedByTheFirstSave) {
     auto app = headless_app({}, path);
     EXPECT_EQ(app->settings, Settings{});
     app_save(*app);
+    ASSERT_TRUE(wait_for_storage_writes(app->storage_writer, std::chrono::seconds(30)));
     const auto stored = load_storage(path);
     ASSERT_TRUE(stored);
     EXPECT_TRUE(storage_get(*stored, STORAGE_KEY));
@@ -117,6 +122,7 @@ TEST(ShellWiring, AStoredTextThatCannotBeReadIsKeptBesideTheStorageBeforeTheDefa
     auto app = headless_app({}, path);
     EXPECT_EQ(app->settings, Settings{});
     app_save(*app);
+    ASSERT_TRUE(wait_for_storage_writes(app->storage_writer, std::chrono::seconds(30)));
     std::ifstream kept(dir.path / "storage.bad", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), typo);
     const auto stored = load_storage(path);
@@ -127,6 +133,33 @@ TEST(ShellWiring, AStoredTextThatCannotBeReadIsKeptBesideTheStorageBeforeTheDefa
     std::filesystem::remove(dir.path / "storage.bad");
     auto again = headless_app({}, path);
     EXPECT_FALSE(std::filesystem::exists(dir.path / "storage.bad"));
+}
+
+// The window's thread hands the text over; a disk that does not answer holds the close for
+// FINAL_SAVE_WAIT at most, and the write it was given goes on meanwhile.
+TEST(ShellWiring, SavesAreWrittenOffTheWindowsThreadAndAHungDiskDoesNotHoldTheClose) {
+    TempDir dir;
+    const std::filesystem::path path = dir.path / "storage";
+    HeadlessFrame frame;
+    auto app = headless_app({}, path);
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> opened = gate->get_future().share();
+    auto written_on = std::make_shared<std::promise<std::thread::id>>();
+    app->storage_writer.write = [opened, written_on](const std::filesystem::path& p, std::string_view text) {
+        written_on->set_value(std::this_thread::get_id());
+        opened.wait();
+        return replace_storage_file(p, text);
+    };
+    app->settings.palette = Palette::Space;
+    const double start = app->save_schedule.next_save - AUTO_SAVE_INTERVAL_SECS;
+    save_when_due(*app, start + 1, true);
+    EXPECT_NE(written_on->get_future().get(), std::this_thread::get_id());
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the close went on while the disk still held the write";
+    gate->set_value();
+    ASSERT_TRUE(wait_for_storage_writes(app->storage_writer, std::chrono::seconds(30)));
+    const auto stored = load_storage(path);
+    ASSERT_TRUE(stored && storage_get(*stored, STORAGE_KEY));
+    EXPECT_EQ(deserialize_persisted(*storage_get(*stored, STORAGE_KEY))->settings.palette, Palette::Space);
 }
 
 // Two frames: `key` (an SDL scancode) pressed, then released.

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "platform/thread.h"
-#include "support/failing_spawns.h"
 #include "support/temp_dir.h"
 
 namespace qf {
@@ -160,21 +159,6 @@ TEST(ProbeWithTimeout, NetworkRootAnsweringRunsOnAScanIoThread) {
     EXPECT_FALSE(probe_folder_with_timeout(ctx));
     EXPECT_EQ(*thread_name, "scan-io");
     EXPECT_FALSE(progress.disk_gone.load());
-}
-
-TEST(ProbeWithTimeout, NetworkProbeRunsInlineWhenNoThreadStarts) {
-    test::TempDir tmp;
-    const fs::path root = tmp.make_dir("share");
-    ScanProgress progress;
-    ScanContext ctx;
-    set_root(ctx, root, progress);
-    ctx.network_slice = 20ms;
-    fs::remove(root);
-    test::fail_thread_spawns(true);
-    const bool gone = probe_folder_with_timeout(ctx);
-    test::fail_thread_spawns(false);
-    EXPECT_TRUE(gone);
-    EXPECT_TRUE(progress.disk_gone.load());
 }
 
 TEST(PathDepth, CountsComponents) {

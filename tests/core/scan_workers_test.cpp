@@ -283,9 +283,12 @@ TEST(SpawnWorkersDeathTest, ThreadsThatCannotStartEndTheProgram) {
             spawn_folder_rescan({}, make_channel<RescanOutcome>().first, {});
         },
         "spawn folder rescan thread");
-    test::fail_thread_spawns(true);
-    EXPECT_FALSE(spawn_disk_list(make_channel<std::vector<DiskInfo>>().first, {}));
-    test::fail_thread_spawns(false);
+    EXPECT_DEATH(
+        {
+            test::fail_thread_spawns(true);
+            spawn_disk_list(make_channel<std::vector<DiskInfo>>().first, {});
+        },
+        "spawn disk list thread");
 }
 
 TEST(SpawnWorkers, ScannerThreadAnswers) {

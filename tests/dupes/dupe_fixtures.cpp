@@ -28,10 +28,9 @@ void run_search(SearchRun& run, const ScanTree& tree, DupeHashCache& cache, Dupe
     request.tree = &tree;
     request.root_node = node;
     if (request.search_root.empty()) request.search_root = node_path(tree.nodes, node).value_or("");
-    auto pool = make_dupe_pool(2);
-    ASSERT_TRUE(pool.has_value());
-    run.outcome = find_duplicates(request, cache, run.progress, mono_now(), *pool);
-    shutdown_dupe_pool(*pool);
+    DupePool pool = make_dupe_pool(2);
+    run.outcome = find_duplicates(request, cache, run.progress, mono_now(), pool);
+    shutdown_dupe_pool(pool);
 }
 
 std::string group_paths(const DuplicateGroup& group, const std::filesystem::path& base) {

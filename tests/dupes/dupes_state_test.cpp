@@ -10,7 +10,6 @@
 #include "dupe_fixtures.h"
 #include "dupes/dupes_state.h"
 #include "platform/thread.h"
-#include "support/failing_spawns.h"
 #include "support/temp_dir.h"
 
 namespace qf {
@@ -89,21 +88,13 @@ TEST(DupesState, ANewSearchCancelsTheOldOneWhoseResultIsNeverTaken) {
     EXPECT_TRUE(f.finder.dupes_state->expanded_groups.empty());
 }
 
-TEST(DupesState, TheRecordGoesWhenItsScanIsForgottenOrTheThreadCannotStart) {
+TEST(DupesState, TheRecordGoesWhenItsScanIsForgotten) {
     Fixture f;
     start_duplicate_search(f.finder, &f.scans[0], {}, 0, {});
     const auto progress = f.finder.dupes_state->dupes_job->progress;
     poll_duplicate_search(f.finder, {});  // the searched scan is no longer open
     EXPECT_TRUE(progress->cancel.load());
     EXPECT_FALSE(f.finder.dupes_state);
-    EXPECT_FALSE(f.finder.dupes_page_open);
-
-    test::fail_thread_spawns(true);
-    start_duplicate_search(f.finder, &f.scans[0], {}, 0, {});
-    test::fail_thread_spawns(false);
-    ASSERT_TRUE(f.finder.dupes_state);  // stored all the same...
-    poll_duplicate_search(f.finder, f.scans);
-    EXPECT_FALSE(f.finder.dupes_state);  // ...and removed on the next frame
     EXPECT_FALSE(f.finder.dupes_page_open);
 }
 

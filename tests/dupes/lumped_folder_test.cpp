@@ -14,7 +14,6 @@
 #include "dupes/search_job.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
-#include "support/failing_spawns.h"
 #include "support/temp_dir.h"
 
 namespace qf {
@@ -115,23 +114,6 @@ TEST(LumpedFolders, TheSearchThreadSendsTheOutcomeAndTheRebuiltTree) {
 
     // No copy from disk: no rebuilt tree.
     EXPECT_FALSE(graft_listed_copies(*result->rebuilt_tree, {}, DupeOutcome{}));
-}
-
-TEST(LumpedFolders, APoolThatCannotStartGivesNoOutcome) {
-    LumpFixture f;
-    auto [sender, receiver] = make_channel<DupeSearchResult>();
-    DupeSearchInputs inputs;
-    inputs.sender = std::move(sender);
-    inputs.tree = std::make_shared<const ScanTree>(std::move(f.tree));
-    inputs.hash_cache = std::make_shared<DupeHashCache>();
-    inputs.progress = std::make_shared<DupeProgress>();
-    test::fail_thread_spawns(true);
-    run_duplicate_search(std::move(inputs));
-    test::fail_thread_spawns(false);
-    auto result = receiver.try_recv();
-    ASSERT_TRUE(result);
-    EXPECT_FALSE(result->outcome);
-    EXPECT_FALSE(result->rebuilt_tree);
 }
 
 struct LockedListing {

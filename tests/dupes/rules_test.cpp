@@ -153,14 +153,14 @@ TEST(DupePool, SizeAndThreadNames) {
 }
 
 TEST(DupePool, RunsEveryIndexOnceOverManyBatches) {
-    auto pool = make_dupe_pool(4);
-    ASSERT_TRUE(pool);
+    DupePool pool = make_dupe_pool(4);
+    EXPECT_EQ(pool.threads, 4u);
     for (std::size_t round = 0; round < 50; ++round) {
         std::vector<std::atomic<int>> hits(round * 7 + 1);
-        parallel_for(*pool, hits.size(), round % 3 + 1, [&](std::size_t i) { hits[i].fetch_add(1); });
+        parallel_for(pool, hits.size(), round % 3 + 1, [&](std::size_t i) { hits[i].fetch_add(1); });
         for (auto& h : hits) ASSERT_EQ(h.load(), 1);
     }
-    shutdown_dupe_pool(*pool);
+    shutdown_dupe_pool(pool);
 }
 
 TEST(CandidateListing, ThresholdAndSkippedFolderNames) {

@@ -17,6 +17,7 @@
 #include "platform/repaint.h"
 #include "rings/view_state.h"
 #include "settings/settings.h"
+#include "support/refilter_and_take.h"
 #include "ui/ui_state.h"
 
 namespace qf {
@@ -124,13 +125,13 @@ TEST_F(LargeTree, WorkersReadTheViewsSizesAfterAFilterChangeARemovalAndARescan) 
          [&] {
              filter.min_size = 4096 * 500;
              view.sizes_dirty = true;  // as the filter bar marks it
-             refilter_sizes(view, scans, settings, filter, 1.0);
+             test::refilter_and_take(view, scans, settings, filter, 1.0);
          }},
         {"removal",
          [&] {
              scans[0].removed[removed_file] = 1;
              ++scans[0].generation;
-             refilter_sizes(view, scans, settings, filter, 2.0);
+             test::refilter_and_take(view, scans, settings, filter, 2.0);
          }},
         {"rescan",
          [&] {

@@ -66,19 +66,19 @@ TEST(Channel, WaitUntilDeadlineTimesOutAsEmpty) {
 
 TEST(Channel, WaitWakesOnAMessageFromAnotherThread) {
     auto [tx, rx] = make_channel<int>();
-    ASSERT_TRUE(spawn_detached("test-send", [tx = tx] {
+    spawn_detached("test-send", [tx = tx] {
         std::this_thread::sleep_for(10ms);
         tx.send(42);
-    }));
+    });
     EXPECT_EQ(rx.recv_for(10s).value(), 42);
 }
 
 TEST(Channel, WaitWakesWhenTheLastSenderGoes) {
     auto [tx, rx] = make_channel<int>();
-    ASSERT_TRUE(spawn_detached("test-drop", [tx = std::move(tx)]() mutable {
+    spawn_detached("test-drop", [tx = std::move(tx)]() mutable {
         std::this_thread::sleep_for(10ms);
         auto gone = std::move(tx);
-    }));
+    });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(rx.recv_for(10s).error(), RecvError::Disconnected);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);

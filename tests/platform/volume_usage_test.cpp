@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/thread.h"
-#include "support/failing_spawns.h"
 
 namespace qf {
 namespace {
@@ -21,13 +20,9 @@ TEST(VolumeUsage, RootVolumeHasConsistentFigures) {
     EXPECT_EQ(limited->total, usage->total);
 }
 
-TEST(VolumeUsage, MissingPathKeepsItsErrorKindWithOrWithoutAThread) {
+TEST(VolumeUsage, MissingPathKeepsItsErrorKindOnAThreadToo) {
     EXPECT_EQ(volume_usage("/no/such/place").error().kind, ErrorKind::NotFound);
     EXPECT_EQ(volume_usage_within("/no/such/place", 5000ms).error().kind, ErrorKind::NotFound);
-    test::fail_thread_spawns(true);
-    const auto here = volume_usage_within("/", 5000ms);
-    test::fail_thread_spawns(false);
-    EXPECT_TRUE(here.has_value());
 }
 
 }  // namespace

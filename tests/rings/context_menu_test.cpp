@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 
 #include "chart_fixture.h"
 #include "headless_imgui.h"
-#include "platform/thread.h"
+#include "platform/repaint.h"
 #include "core/drag_payload.h"
-#include "support/failing_spawns.h"
 
 namespace qf {
 
@@ -34,7 +35,7 @@ struct MenuTree {
         sizes = test::plain_sizes(*rec.tree);
     }
     std::uint32_t n(std::initializer_list<std::string_view> names) const { return node_named(*rec.tree, names); }
-    std::vector<K> kinds(MenuFacts facts, std::uint32_t focus = 0, bool rescan_running = false) const {
+    std::vector<K> kinds(const MenuFacts& facts, std::uint32_t focus = 0, bool rescan_running = false) const {
         std::vector<K> out;
         for (const MenuEntry& e : context_menu_entries(*rec.tree, sizes, focus, facts, rescan_running)) out.push_back(e.kind);
         return out;
@@ -155,6 +156,11 @@ TEST(ContextMenu, ANoteWrapsAtItsWidthInPoints) {
     }
 }
 
+// Takes the worker's answer, waiting for it on the test's side (a frame never waits).
+void take_answer(MenuFacts& facts) {
+    for (int i = 0; i < 30000 && !take_menu_answer(facts); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // The answers come from one worker, asked once when the menu opens.
 TEST(MenuFacts, DecidedOnceOnAWorker) {
     const MenuTree t;
@@ -169,14 +175,20 @@ TEST(MenuFacts, DecidedOnceOnAWorker) {
         if (p == "/fixture/root") return "the root of the drive";
         return std::nullopt;
     };
-    judges.limit = std::chrono::seconds(30);
-    const MenuFacts run = open_menu_facts(*t.rec.tree, t.n({"run.sh"}), judges);
-    EXPECT_EQ(*calls, 2);
+    std::atomic<int> wakes{0};
+    RepaintHandle repaint;
+    repaint.connect([&] { ++wakes; });
+    MenuFacts run = open_menu_facts(*t.rec.tree, t.n({"run.sh"}), judges, repaint);
     EXPECT_EQ(run.path, std::filesystem::path("/fixture/root/run.sh"));
+    take_answer(run);
+    EXPECT_FALSE(run.pending);
+    EXPECT_EQ(*calls, 2);
+    EXPECT_GT(wakes.load(), 0) << "the answer wakes the window";
     EXPECT_EQ(run.launch, Launch::Launchable);
     EXPECT_TRUE(run.protection_known);
     EXPECT_FALSE(run.protected_reason);
-    const MenuFacts root = open_menu_facts(*t.rec.tree, 0, judges);
+    MenuFacts root = open_menu_facts(*t.rec.tree, 0, judges, repaint);
+    take_answer(root);
     EXPECT_EQ(root.launch, Launch::NotLaunchable);
     EXPECT_EQ(root.protected_reason, "the root of the drive");
     EXPECT_EQ(*calls, 4);
@@ -188,14 +200,17 @@ TEST(MenuFacts, DecidedOnceOnAWorker) {
     ImGui::End();
     EXPECT_EQ(*calls, 4);
     // Nodes without a path ask nothing.
-    const MenuFacts lump = open_menu_facts(*t.rec.tree, t.n({"smaller files"}), judges);
+    const MenuFacts lump = open_menu_facts(*t.rec.tree, t.n({"smaller files"}), judges, repaint);
     EXPECT_FALSE(lump.path);
+    EXPECT_FALSE(lump.pending);
     EXPECT_EQ(*calls, 4);
+    repaint.disconnect();
 }
 
-// A file system that does not answer (a dead network mount) leaves "Open" out instead of
-// freezing the window.
-TEST(MenuFacts, AnAnswerNotGivenInTimeStaysUnknown) {
+// A file system that does not answer (a dead network mount): the menu opens in the frame of
+// the click all the same, with "Open" and "Add to cleanup" disabled beside a spinner; they
+// enable once the answer comes.
+TEST(MenuFacts, AMenuWhoseAnswerNeverComesOpensAtOnceWithItsEntriesWaiting) {
     const MenuTree t;
     auto release = std::make_shared<std::promise<void>>();
     std::shared_future<void> released = release->get_future().share();
@@ -205,19 +220,41 @@ TEST(MenuFacts, AnAnswerNotGivenInTimeStaysUnknown) {
         return false;
     };
     judges.protection = [](const std::filesystem::path&) -> std::optional<std::string> { return std::nullopt; };
-    judges.limit = std::chrono::milliseconds(20);
-    const MenuFacts f = open_menu_facts(*t.rec.tree, t.n({"run.sh"}), judges);
-    release->set_value();
-    EXPECT_EQ(f.launch, Launch::Unknown);
-    EXPECT_FALSE(f.protection_known);
-    EXPECT_EQ(t.kinds(f), (std::vector<K>{K::Title, K::Size, K::Separator, K::Reveal, K::CopyPath, K::Separator,
-                                          K::AddCleanup}));
+    const RepaintHandle repaint;
 
-    // No worker at all: nothing is decided, nothing blocks.
-    test::fail_thread_spawns(true);
-    const MenuFacts none = open_menu_facts(*t.rec.tree, t.n({"run.sh"}), judges);
-    test::fail_thread_spawns(false);
-    EXPECT_EQ(none.launch, Launch::Unknown);
+    test::HeadlessImGui imgui;
+    ImGui::Begin("chart");
+    ImGui::OpenPopup("##menu");
+    ASSERT_TRUE(ImGui::BeginPopup("##menu")) << "opened in the frame of the click";
+    MenuFacts f = open_menu_facts(*t.rec.tree, t.n({"run.sh"}), judges, repaint);
+    ASSERT_TRUE(f.pending);
+    EXPECT_FALSE(take_menu_answer(f));
+    MenuSlots slots;
+    MenuLook look;
+    look.now = 0.25;
+    rings_context_menu(*t.rec.tree, t.sizes, 0, f, false, slots, look);
+    ImGui::EndPopup();
+    ImGui::End();
+
+    const auto entries = context_menu_entries(*t.rec.tree, t.sizes, 0, f, false);
+    const std::vector<MenuEntry> waiting = {
+        {K::Title, "run.sh"},       {K::Size, "100 B"},
+        {K::Separator, ""},         {K::Reveal, "Show in file manager"},
+        {K::Open, "Open", false, true},
+        {K::CopyPath, "Copy path"}, {K::Separator, ""},
+        {K::AddCleanup, "Add to cleanup  Ctrl+Del", false, true},
+    };
+    EXPECT_EQ(entries, waiting);
+
+    release->set_value();
+    take_answer(f);
+    const std::vector<MenuEntry> answered = {
+        {K::Title, "run.sh"},       {K::Size, "100 B"},
+        {K::Separator, ""},         {K::Reveal, "Show in file manager"},
+        {K::Open, "Open"},          {K::CopyPath, "Copy path"},
+        {K::Separator, ""},         {K::AddCleanup, "Add to cleanup  Ctrl+Del"},
+    };
+    EXPECT_EQ(context_menu_entries(*t.rec.tree, t.sizes, 0, f, false), answered);
 }
 
 TEST(NodeDragPayload, ADropMatchesOnlyTheSameScanInTheSameState) {

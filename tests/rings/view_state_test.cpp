@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "chart_fixture.h"
+#include "support/refilter_and_take.h"
 #include "rings/view_layout.h"
 #include "settings/settings.h"
 
@@ -117,7 +121,7 @@ TEST_F(Nav, ZoomsThatDoNotApplyAreIgnored) {
     // A folder the filter hides.
     filter.min_size = 250;
     view.sizes_dirty = true;
-    refilter_sizes(view, scans, settings, filter, 4.0);
+    test::refilter_and_take(view, scans, settings, filter, 4.0);
     go(node({"a", "a2"}), 5.0);
     EXPECT_EQ(view.focus, node({"a"}));
 }
@@ -197,7 +201,7 @@ TEST_F(Nav, BackSkipsEntriesTheFilterHid) {
     go(b);
     filter.min_size = 250;  // hides a2 (200 bytes)
     view.sizes_dirty = true;
-    refilter_sizes(view, scans, settings, filter, 5.0);
+    test::refilter_and_take(view, scans, settings, filter, 5.0);
     navigate_back(view, scans, settings, 6.0);
     EXPECT_EQ(view.focus, a);
     EXPECT_EQ(view.view_history, std::vector<std::uint32_t>{0});
@@ -227,7 +231,7 @@ TEST_F(Nav, AFilterHidingTheFocusLiftsItWithoutAnimation) {
     go(node({"a", "a2"}), 2.0);
     filter.min_size = 250;
     view.sizes_dirty = true;
-    refilter_sizes(view, scans, settings, filter, 10.0);
+    test::refilter_and_take(view, scans, settings, filter, 10.0);
     EXPECT_EQ(view.focus, node({"a"}));
     EXPECT_EQ(view.layout_root, node({"a"}));
     EXPECT_FALSE(animate_view(view.view_transition, 10.0, true).running);
@@ -276,7 +280,7 @@ TEST_F(Nav, ChangedRemovedMarksRefreshSizesAndLayout) {
     scans[0].removed[node({"b", "b1"})] = 1;
     scans[0].removed[node({"b", "b1", "w.txt"})] = 1;
     ++scans[0].generation;
-    refilter_sizes(view, scans, settings, filter, 3.0);
+    test::refilter_and_take(view, scans, settings, filter, 3.0);
     EXPECT_EQ(view.filtered_sizes[0], 700u);
     ASSERT_TRUE(refresh_layout_cache(view, scans, settings));
     for (const RingSegment& s : *view.layout_cache.segments) EXPECT_NE(s.node, node({"b"}));
@@ -293,20 +297,20 @@ TEST_F(Nav, TotalSizesFollowTheFilterAndAreSharedWhileNoneIsOn) {
     // A filter on: the totals stay whole while the filtered sizes shrink.
     filter.min_size = 250;
     view.sizes_dirty = true;
-    refilter_sizes(view, scans, settings, filter, 3.0);
+    test::refilter_and_take(view, scans, settings, filter, 3.0);
     EXPECT_LT(view.filtered_sizes[0], whole);
     EXPECT_EQ(total_sizes(view)[0], whole);
     // Removed items leave both.
     scans[0].removed.assign(scans[0].tree->nodes.size(), 0);
     scans[0].removed[node({"note.txt"})] = 1;
     ++scans[0].generation;
-    refilter_sizes(view, scans, settings, filter, 4.0);
+    test::refilter_and_take(view, scans, settings, filter, 4.0);
     const std::uint64_t without_note = total_sizes(view)[0];
     EXPECT_LT(without_note, whole);
     // The filter off again: the copy goes and the totals read the same.
     filter = Filter{};
     view.sizes_dirty = true;
-    refilter_sizes(view, scans, settings, filter, 5.0);
+    test::refilter_and_take(view, scans, settings, filter, 5.0);
     EXPECT_TRUE(view.unfiltered_sizes.empty());
     EXPECT_EQ(total_sizes(view)[0], without_note);
     EXPECT_FALSE(view.filtered_sizes.in_nodes()) << "a removed item makes a table";
@@ -324,9 +328,68 @@ TEST_F(Nav, HiddenSpaceShownCountsInTheFilteredSizesButNotInTheTotals) {
     EXPECT_EQ(view.filtered_sizes[0], total_sizes(view)[0] + 5000);
     settings.show_hidden = false;
     view.sizes_dirty = true;
-    refilter_sizes(view, scans, settings, filter, 3.0);
+    test::refilter_and_take(view, scans, settings, filter, 3.0);
     EXPECT_EQ(view.filtered_sizes[0], total_sizes(view)[0]);
     EXPECT_TRUE(view.unfiltered_sizes.empty());
+}
+
+// A filter change on the tree already shown: the frame that asks keeps the old tables and
+// layout, a worker makes the new ones and wakes the window, and the first frame after that
+// takes them. A second change before the answer replaces the first; the answer matches the
+// last filter.
+TEST_F(Nav, NewTablesAreMadeOnAWorkerWhileTheOldOnesStayOnScreen) {
+    select();
+    ASSERT_TRUE(refresh_layout_cache(view, scans, settings));
+    const SharedSizes old_sizes = view.filtered_sizes;
+    const std::uint64_t old_generation = view.filter_generation;
+    std::atomic<int> wakes{0};
+    RepaintHandle repaint;
+    repaint.connect([&] { ++wakes; });
+
+    filter.min_size = 250;
+    view.sizes_dirty = true;
+    refilter_sizes(view, scans, settings, filter, 3.0, repaint);
+    EXPECT_TRUE(view.sizes_job) << "asked of a worker";
+    filter.min_size = 150;  // changed again before the answer
+    view.sizes_dirty = true;
+    refilter_sizes(view, scans, settings, filter, 3.1, repaint);
+    EXPECT_EQ(view.filtered_sizes.first, old_sizes.first) << "the old tables stay until the new ones are in";
+    EXPECT_EQ(view.filter_generation, old_generation);
+    EXPECT_FALSE(refresh_layout_cache(view, scans, settings)) << "and so does the layout";
+
+    for (int i = 0; i < 30000 && wakes.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(wakes.load(), 0) << "the worker asks for a frame when its tables are in";
+    EXPECT_EQ(view.filtered_sizes.first, old_sizes.first) << "taken by a frame, not by the worker";
+    refilter_sizes(view, scans, settings, filter, 4.0, repaint);
+    EXPECT_FALSE(view.sizes_job);
+    EXPECT_EQ(view.filter_generation, old_generation + 1);
+    EXPECT_EQ(view.view_reset_time, 4.0);
+    // min 150: a2's z (200) and the others over 150 stay; y (100) and note (100) go.
+    EXPECT_EQ(view.filtered_sizes[node({"a", "a2"})], 200u);
+    EXPECT_EQ(view.filtered_sizes[node({"note.txt"})], 0u);
+    EXPECT_EQ(view.filtered_sizes[0], 800u);
+    EXPECT_TRUE(refresh_layout_cache(view, scans, settings));
+    // Up to date: nothing more is asked.
+    refilter_sizes(view, scans, settings, filter, 5.0, repaint);
+    EXPECT_FALSE(view.sizes_job);
+    repaint.disconnect();
+}
+
+// Tables of another tree fit nothing of the new one: a tree swapped in is sized in the frame
+// that first shows it, and an answer still on its way for the old tree is dropped.
+TEST_F(Nav, ATreeSwappedInIsSizedAtOnceAndAnOldAnswerIsDropped) {
+    select();
+    const RepaintHandle repaint;
+    filter.min_size = 250;
+    view.sizes_dirty = true;
+    refilter_sizes(view, scans, settings, filter, 3.0, repaint);
+    ASSERT_TRUE(view.sizes_job);
+    scans[0].tree = scans[1].tree;
+    ++scans[0].generation;
+    refilter_sizes(view, scans, settings, filter, 4.0, repaint);
+    EXPECT_FALSE(view.sizes_job);
+    ASSERT_EQ(view.filtered_sizes.size(), scans[1].tree->nodes.size());
+    EXPECT_EQ(view.filtered_sizes[0], 600u) << "x (300) and w (300) pass the filter";
 }
 
 TEST_F(Nav, LayoutKeyFollowsTheSettingsItReads) {

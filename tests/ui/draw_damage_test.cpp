@@ -224,17 +224,72 @@ TEST_F(Frames, ACommandsFirstChangeRepaintsItWholeAndOnlyItsNextChangesTriangleB
     EXPECT_EQ(changing_again(plain, recoloured).areas, std::vector<PixelRect>{(PixelRect{10, 10, 60, 60})});
 }
 
-TEST_F(Frames, ACommandOfTooManyTrianglesOrAnotherClipIsRepaintedWhole) {
-    // Two triangles a square: one square more than a command keeps triangle by triangle.
-    Squares many;
-    for (std::uint32_t i = 0; i <= MAX_FINE_TRIANGLES / 2; ++i) {
-        const float x = 100 + static_cast<float>(i % 100) * 4, y = 100 + static_cast<float>(i / 100) * 2;
-        many.push_back({ImVec4(x, y, x + 2, y + 1), RED});
+// A grid of `side` x `side` points a pixel apart at (100, 100), two triangles a cell, all in
+// one command: many triangles on few vertices. `blue` recolours the first point.
+std::function<void(ImDrawList&)> grid(int side, bool blue) {
+    return [side, blue](ImDrawList& l) {
+        const int cells = side - 1;
+        l.PrimReserve(cells * cells * 6, side * side);
+        const ImVec2 uv = ImGui::GetDrawListSharedData()->TexUvWhitePixel;
+        const auto base = static_cast<ImDrawIdx>(l._VtxCurrentIdx);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                l.PrimWriteVtx(ImVec2(100.0f + x, 100.0f + y), uv, blue && x == 0 && y == 0 ? BLUE : RED);
+        for (int y = 0; y < cells; ++y)
+            for (int x = 0; x < cells; ++x) {
+                const auto at = [&](int dx, int dy) { return static_cast<ImDrawIdx>(base + (y + dy) * side + x + dx); };
+                for (const ImDrawIdx i : {at(0, 0), at(1, 0), at(1, 1), at(0, 0), at(1, 1), at(0, 1)}) l.PrimWriteIdx(i);
+            }
+    };
+}
+
+// A command that once changed is kept triangle by triangle through the frames in which it does
+// not change: the chart under a moving pointer lights another segment one frame in several,
+// and each such change repaints only the triangles that differ, not the whole chart.
+TEST_F(Frames, ACommandKeptTriangleByTriangleStaysSoThroughFramesThatDoNotChangeIt) {
+    const ImVec4 top(10, 10, 60, 60), bottom(700, 500, 760, 560);
+    const Squares plain{{top, RED}, {bottom, RED}}, recoloured{{top, BLUE}, {bottom, RED}};
+    DrawRecord records[5];
+    const std::function<void(ImDrawList&)> frames[] = {squares(plain, -1), squares(plain), squares(plain), squares(plain),
+                                                       squares(recoloured)};
+    FrameDamage last;
+    for (int i = 0; i < 5; ++i) {
+        Picture p(frames[i]);
+        last = frame_damage(p.data, i == 0 ? DrawRecord{} : records[i - 1], records[i]);
     }
-    Squares changed = many;
-    changed.front().second = BLUE;
-    const PixelRect all{100, 100, 498, 141};
-    EXPECT_EQ(changing_again(many, changed).areas, std::vector<PixelRect>{all});
+    EXPECT_EQ(last.areas, std::vector<PixelRect>{(PixelRect{10, 10, 60, 60})});
+}
+
+// Repainting a small area hands the renderer only the triangles of a command kept triangle by
+// triangle that touch it, in their order; the clip rectangle still bounds what they draw.
+TEST_F(Frames, RepaintingAnAreaHandsOnlyTheTrianglesThatTouchItOfACommandKeptTriangleByTriangle) {
+    const ImVec4 top(10, 10, 60, 60), middle(300, 280, 340, 300), bottom(700, 500, 760, 560);
+    const Squares three{{top, RED}, {middle, RED}, {bottom, RED}};
+    DrawRecord first, second;
+    Picture a(squares(three, -1));
+    frame_damage(a.data, DrawRecord{}, first);
+    Picture b(squares(three));
+    frame_damage(b.data, first, second);
+    ImDrawCmd& cmd = b.order[0]->CmdBuffer[0];
+    ASSERT_EQ(cmd.ElemCount, 18u);
+    const std::vector<ImDrawIdx> middle_square(b.order[0]->IdxBuffer.Data + 6, b.order[0]->IdxBuffer.Data + 12);
+    clip_draw_data(b.data, second, PixelRect{290, 270, 350, 310});
+    ASSERT_EQ(cmd.ElemCount, 6u);
+    EXPECT_EQ(std::vector<ImDrawIdx>(b.order[0]->IdxBuffer.Data, b.order[0]->IdxBuffer.Data + 6), middle_square);
+    EXPECT_EQ(cmd.ClipRect.x, 290);
+    EXPECT_EQ(cmd.ClipRect.w, 310);
+}
+
+TEST_F(Frames, ACommandOfTooManyTrianglesOrAnotherClipIsRepaintedWhole) {
+    // 180 x 180 points, 64,082 triangles, are kept triangle by triangle: a recoloured corner
+    // damages only its cell. 183 x 183 points, 66,248 triangles, are more than a command keeps
+    // so: all of it.
+    for (const auto& [side, fine] : {std::pair{180, true}, std::pair{183, false}}) {
+        ASSERT_EQ(2u * (side - 1) * (side - 1) <= MAX_FINE_TRIANGLES, fine) << side;
+        const auto prior = grid(side, true), before = grid(side, false), after = grid(side, true);
+        const PixelRect expected = fine ? PixelRect{100, 100, 101, 101} : PixelRect{100, 100, 100 + side - 1, 100 + side - 1};
+        EXPECT_EQ(damage_of(before, after, &prior).bounds(), expected) << side;
+    }
 
     const auto clipped = [](float right) {
         return std::function<void(ImDrawList&)>([right](ImDrawList& l) {

@@ -10,7 +10,6 @@
 #include <span>
 #include <thread>
 
-#include "support/failing_spawns.h"
 #include "ui/icon_textures.h"
 #include "ui/theme.h"
 #include "ui/svg_image.h"
@@ -192,34 +191,6 @@ TEST(IconTextures, SetsDrawnOnAWorkerArriveInALaterFrame) {
     start_icon_drawing(textures);
     EXPECT_EQ(calls_now(), (std::vector<std::vector<std::uint32_t>>{{18, 26}, {13}})) << "never asked twice";
     EXPECT_EQ(uploaded.size(), 3 * TOOLBAR_ICON_COUNT);
-    textures.repaint.disconnect();
-}
-
-// When no worker can be started, the sizes a frame missed are drawn at once in the next frame,
-// and that frame is asked for.
-TEST(IconTextures, WithoutAWorkerTheNextFrameDrawsTheIconsItself) {
-    static int wakes = 0;
-    static int drawings = 0;
-    wakes = 0;
-    drawings = 0;
-    IconTextures textures;
-    textures.upload = [](const RgbaImage& image) -> void* {
-        return image.rgba.empty() ? nullptr : reinterpret_cast<void*>(std::uintptr_t{1});
-    };
-    textures.draw_set = [](std::span<const std::uint32_t>) {
-        ++drawings;
-        return std::vector<RgbaImage>{};
-    };
-    textures.repaint.connect([] { ++wakes; });
-    EXPECT_EQ(icon_texture(textures, ToolbarIcon::Gear, 20), nullptr);
-    test::fail_thread_spawns(true);
-    const int wakes_before = wakes;
-    start_icon_drawing(textures);
-    test::fail_thread_spawns(false);
-    EXPECT_GT(wakes, wakes_before) << "the next frame is asked for";
-    EXPECT_NE(icon_texture(textures, ToolbarIcon::Gear, 20), nullptr) << "drawn at once";
-    EXPECT_NE(icon_texture(textures, ToolbarIcon::Sun, 20), nullptr);
-    EXPECT_EQ(drawings, 0) << "no other process without a worker to wait for it";
     textures.repaint.disconnect();
 }
 
