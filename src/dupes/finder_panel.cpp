@@ -7,6 +7,8 @@
 #include "dupes/copy_states.h"
 #include "dupes/dupes_figures.h"
 #include "dupes/queue_extras.h"
+#include "panels/side_card.h"
+#include "panels/side_lists.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
 #include "ui/screen_text.h"
@@ -27,15 +29,6 @@ void weak_text(const std::string& text, bool wrapped) {
     if (wrapped) ImGui::TextWrapped("%s", text.c_str());
     else ImGui::TextUnformatted(text.c_str());
     ImGui::PopStyleColor();
-}
-
-// A card's header: the title on the left, a weak text on the right.
-void section_header(const std::string& title, const std::string& right) {
-    ImGui::TextUnformatted(title.c_str());
-    if (right.empty()) return;
-    const float w = ImGui::CalcTextSize(right.c_str()).x;
-    ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - w, 0.0f));
-    weak_text(right, false);
 }
 
 void space(float points, float ppp) { ImGui::Dummy(ImVec2(1, points * ppp)); }
@@ -121,7 +114,8 @@ DupesStage dupes_stage(const DupeProgress& p) {
 
 void dupes_progress_section(const DupesStage& stage, const std::string& title, const std::string& elapsed, float ppp,
                             bool& cancel_requested) {
-    section_header(title, elapsed);
+    const SideCard card = begin_side_card(ppp);
+    side_section_header(title, elapsed, ppp);
     space(6, ppp);
     // The stage row: a turning arc, then the stage.
     const float r = ImGui::GetFrameHeight() * 0.35f;
@@ -153,6 +147,7 @@ void dupes_progress_section(const DupesStage& stage, const std::string& title, c
     space(6, ppp);
     if (ImGui::Button((tr(current_language(), "scan.cancel") + "###dupes_cancel").c_str(), ImVec2(0, 26 * ppp)))
         cancel_requested = true;
+    end_side_card(card, ppp);
 }
 
 const char* min_size_label(std::uint64_t min_size) {
@@ -163,9 +158,9 @@ const char* min_size_label(std::uint64_t min_size) {
 
 void dupes_options_section(const std::string& title, std::uint64_t& min_size, bool& include_packages,
                            bool can_search_again, float ppp, bool& search_again_requested) {
-    section_header(title, {});
+    const SideCard card = begin_side_card(ppp);
+    side_section_header(title, {}, ppp);
     space(4, ppp);
-    space(6, ppp);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(tr(current_language(), "dupes.min_size").c_str());
     ImGui::SameLine();
@@ -179,11 +174,12 @@ void dupes_options_section(const std::string& title, std::uint64_t& min_size, bo
     }
     space(2, ppp);
     ImGui::Checkbox((tr(current_language(), "dupes.include_packages") + "###dupes_packages").c_str(), &include_packages);
-    if (!can_search_again) return;
-    space(4, ppp);
-    space(6, ppp);
-    if (ImGui::Button((tr(current_language(), "dupes.search_again") + "###dupes_again").c_str(), ImVec2(0, 26 * ppp)))
-        search_again_requested = true;
+    if (can_search_again) {
+        space(10, ppp);
+        if (ImGui::Button((tr(current_language(), "dupes.search_again") + "###dupes_again").c_str(), ImVec2(0, 26 * ppp)))
+            search_again_requested = true;
+    }
+    end_side_card(card, ppp);
 }
 
 DupesPanelEffects duplicates_panel(DupesState& state, CleanupState& cleanup, std::vector<ScanRecord>& scans,
@@ -214,11 +210,13 @@ DupesPanelEffects duplicates_panel(DupesState& state, CleanupState& cleanup, std
     const float list_height = std::max(ImGui::GetContentRegionAvail().y - 190 * ppp, 78 * ppp);
 
     GroupListRequests requests;
-    section_header(tr(current_language(), "dupes.groups"), tr(current_language(), "dupes.keep_hint"));
+    const SideCard card = begin_side_card(ppp);
+    side_section_header(tr(current_language(), "dupes.groups"), tr(current_language(), "dupes.keep_hint"), ppp);
     space(4, ppp);
     ImGui::BeginChild("dupes_groups", ImVec2(0, list_height), false);
     duplicate_group_list(state, figures, &scans[*current_scan], look, requests);
     ImGui::EndChild();
+    end_side_card(card, ppp);
 
     if (requests.toggle_group) {
         if (!state.expanded_groups.erase(*requests.toggle_group)) state.expanded_groups.insert(*requests.toggle_group);

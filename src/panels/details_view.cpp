@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "settings/text_lookup.h"
 #include "ui/fonts.h"
+#include "panels/side_card.h"
 #include "ui/screen_text.h"
 #include "ui/theme.h"
 #include "ui/ui_state.h"
@@ -26,53 +27,6 @@ namespace {
 
 std::uint64_t size_of(SizeView sizes, std::uint32_t node) {
     return node < sizes.size() ? sizes[node] : 0;
-}
-
-// A card of the side panel: a rounded fill behind its content, inner margins 8 (sides),
-// 10 (top) and 8 (bottom) points.
-struct Card {
-    ImVec2 min;
-    float saved_right = 0;
-};
-
-Card begin_card(float ppp) {
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    ImDrawList* draw = window->DrawList;
-    draw->ChannelsSplit(2);
-    draw->ChannelsSetCurrent(1);
-    Card card{ImGui::GetCursorScreenPos(), window->ContentRegionRect.Max.x};
-    window->ContentRegionRect.Max.x -= 8 * ppp;
-    ImGui::SetCursorScreenPos(ImVec2(card.min.x + 8 * ppp, card.min.y + 10 * ppp));
-    ImGui::BeginGroup();
-    return card;
-}
-
-void end_card(const Card& card, float ppp) {
-    ImGui::EndGroup();
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    window->ContentRegionRect.Max.x = card.saved_right;
-    const float bottom = ImGui::GetItemRectMax().y + 8 * ppp;
-    const ImVec2 max(card.saved_right, bottom);
-    ImDrawList* draw = window->DrawList;
-    draw->ChannelsSetCurrent(0);
-    const ThemeColors& theme = current_theme();
-    const float radius = 10 * ppp;
-    Color32 fill = rgb(255, 255, 255);
-    if (theme.dark) {
-        const auto move = [](std::uint8_t ch) {
-            return static_cast<std::uint8_t>(std::clamp(std::floor(ch * 0.955 + 11.475 + 0.5), 0.0, 255.0));
-        };
-        fill = Color32{move(theme.panel_bg.r), move(theme.panel_bg.g), move(theme.panel_bg.b), move(theme.panel_bg.a)};
-    } else {
-        draw->AddRectFilled(ImVec2(card.min.x, card.min.y + 1 * ppp), ImVec2(max.x, max.y + 1 * ppp),
-                            to_imgui(Color32{0, 0, 0, 10}), radius);
-    }
-    draw->AddRectFilled(card.min, max, to_imgui(fill), radius);
-    draw->AddRect(card.min, max, to_imgui(theme.dark ? Color32{16, 16, 16, 16} : Color32{0, 0, 0, 20}), radius, 0,
-                  1 * ppp);
-    draw->ChannelsMerge();
-    ImGui::SetCursorScreenPos(ImVec2(card.min.x, bottom));
-    ImGui::Dummy(ImVec2(0, 0));
 }
 
 float snap(float v, float ppp) { return std::round(v * ppp) / ppp; }
@@ -235,13 +189,13 @@ void details_view(PanelContext& c, const ScanRecord& record, PanelEffects& fx, L
     const ListSource src{record, sizes, c.view.queue_coverage, c.view.chart_selection, ppp};
     const float available = ImGui::GetContentRegionAvail().y / ppp;
     const float bound = contents_height_bound(available, largest.size()) * ppp;
-    const Card contents = begin_card(ppp);
+    const SideCard contents = begin_side_card(ppp);
     contents_section(src, focus, cc.entries, cc.colors, bound, actions);
-    end_card(contents, ppp);
+    end_side_card(contents, ppp);
     space_points(10, ppp);
-    const Card files_card = begin_card(ppp);
+    const SideCard files_card = begin_side_card(ppp);
     largest_files_section(src, focus, largest, cc.entries, cc.colors, cc.files_color, actions);
-    end_card(files_card, ppp);
+    end_side_card(files_card, ppp);
 }
 
 }  // namespace qf
