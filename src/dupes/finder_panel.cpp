@@ -11,6 +11,7 @@
 #include "panels/side_lists.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
+#include "ui/fonts.h"
 #include "ui/screen_text.h"
 #include "ui/theme.h"
 
@@ -51,14 +52,15 @@ void headline(std::uint64_t reclaimable, const GroupListLook& look) {
     const std::string word = "  " + tr(current_language(), "dupes.reclaimable");
     const ThemeColors& theme = current_theme();
     const ImFont* font = look.body_font ? look.body_font : ImGui::GetFont();
+    const ImFont* figure = look.figure_font ? look.figure_font : font;
     const float ppp = look.ppp;
-    const float big = 28 * ppp, mid = 15 * ppp, small = 13 * ppp;
+    const float big = FIGURE_TEXT_POINTS * ppp, mid = 15 * ppp, small = 13 * ppp;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 at = ImGui::GetCursorScreenPos();
     float x = at.x;
     const float base = at.y + big;  // the runs share a baseline
-    draw->AddText(font, big, ImVec2(x, base - big), to_imgui(theme.text_strong), number.c_str());
-    x += font->CalcTextSizeA(big, FLT_MAX, 0, number.c_str()).x + 5 * ppp;
+    draw->AddText(figure, big, ImVec2(x, base - big), to_imgui(theme.text_strong), number.c_str());
+    x += figure->CalcTextSizeA(big, FLT_MAX, 0, number.c_str()).x + 5 * ppp;
     draw->AddText(font, mid, ImVec2(x, base - mid), to_imgui(theme.text_weak), unit.c_str());
     x += font->CalcTextSizeA(mid, FLT_MAX, 0, unit.c_str()).x;
     draw->AddText(font, small, ImVec2(x, base - small), to_imgui(theme.text_weak), word.c_str());

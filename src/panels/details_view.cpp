@@ -51,8 +51,10 @@ void details_title_row(const PanelContext& c, Color32 color, const std::vector<T
     ImGui::SameLine(0, 4 * ppp);
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2 * ppp));
-    sized_label(c.ui.fonts.body, 17, ppp, theme.text_strong, screen_text(node_label(nodes, focus)));
-    if (path) sized_label(c.ui.fonts.body, SMALL_TEXT_POINTS, ppp, theme.text_weak, screen_text(path->string()));
+    // Long names and paths end with "…" at the panel's edge.
+    const float room = ImGui::GetContentRegionAvail().x;
+    sized_label(c.ui.fonts.body, 17, ppp, theme.text_strong, screen_text(node_label(nodes, focus)), room);
+    if (path) sized_label(c.ui.fonts.body, SMALL_TEXT_POINTS, ppp, theme.text_weak, screen_text(path->string()), room);
     ImGui::PopStyleVar();
     ImGui::EndGroup();
 }
@@ -155,10 +157,11 @@ void details_view(PanelContext& c, const ScanRecord& record, PanelEffects& fx, L
     const auto [number, unit] = split_size_text(format_size(size_of(sizes, focus)));
     ImFont* font = c.ui.fonts.body ? c.ui.fonts.body : ImGui::GetFont();
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float big = 28 * ppp, small = 15 * ppp;
-    const float number_w = text_width_px(font, big, number);
+    const float big = FIGURE_TEXT_POINTS * ppp, small = 15 * ppp;
+    ImFont* figure = figure_font(c.ui.fonts, FIGURE_TEXT_POINTS, font);
+    const float number_w = text_width_px(figure, big, number);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddText(font, big, at, to_imgui(theme.text_strong), number.data(), number.data() + number.size());
+    draw->AddText(figure, big, at, to_imgui(theme.text_strong), number.data(), number.data() + number.size());
     const ImVec2 unit_at(at.x + number_w + 5 * ppp, at.y + big - small);
     draw->AddText(font, small, unit_at, to_imgui(theme.text_weak), unit.data(), unit.data() + unit.size());
     ImGui::Dummy(ImVec2(number_w + 5 * ppp + text_width_px(font, small, unit), big));
