@@ -91,6 +91,7 @@ FrameOutcome app_update(App& app, double now) {
     clear_widget_info();
     FrameOutcome outcome;
     ImGuiIO& io = ImGui::GetIO();
+    keep_resting_pointer_away(app.ui.pointer_rest);
 
     // Global shortcuts, on every screen.
     if (take_ctrl_key(app.ui.keys, io, SDL_SCANCODE_COMMA)) app.settings_open = !app.settings_open;

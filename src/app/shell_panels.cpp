@@ -39,7 +39,8 @@ void draw_shell_panels(App& app, double now) {
         HomeRequests requests;
         if (begin_panel("##central", layout.central)) {
             draw_notice_line(app);
-            requests = home_panel(app, now);
+            HomeContext c = home_context(app);
+            requests = home_panel(c, now);
         }
         end_panel();
         carry_out_home_requests(app, std::move(requests), now);

@@ -114,6 +114,7 @@ PageShortcutRequests rings_page_shortcuts(ChartContext& ctx, double now) {
     if (plain_key_pressed(keys, io, SDL_SCANCODE_ESCAPE) && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
         ImGui::ClosePopupToLevel(0, true);
         view.menu_target.reset();
+        hide_pointer_until_moved(ctx.ui.pointer_rest);
         return requests;
     }
     if (take_ctrl_key(keys, io, SDL_SCANCODE_F)) {

@@ -77,9 +77,7 @@ void summary(const DupeOutcome& outcome, const DupesFigures& figures, float ppp)
         ImGui::TextWrapped("%s", ("\u26a0 " + tr(current_language(), "dupes.disconnected")).c_str());
         ImGui::PopStyleColor();
     }
-    char secs[32];
-    std::snprintf(secs, sizeof secs, "%.1f", outcome.secs);
-    std::string line = tr_plural("dupes.compared", outcome.compared, {{"secs", secs}});
+    std::string line = tr_plural("dupes.compared", outcome.compared, {{"secs", format_one_decimal(outcome.secs)}});
     const std::pair<const char*, std::uint64_t> parts[] = {{"dupes.skipped_cloud", outcome.cloud_skipped},
                                                            {"dupes.skipped_changed", outcome.changed},
                                                            {"dupes.unreadable", outcome.unreadable},

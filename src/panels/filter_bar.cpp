@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/scan_record.h"
+#include "core/unicode_text.h"
 #include "rings/view_state.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
@@ -139,6 +140,7 @@ float search_group_width(const SearchState& s, const std::string& rescan_text, f
 
 void search_field(PanelContext& c, const std::optional<std::string>& rescan_name, double now, RowFlow& row) {
     SearchState& s = c.panels.search;
+    std::vector<char32_t> typed_glyphs;
     const float ppp = c.ui.pixels_per_point;
     const ImGuiStyle& style = ImGui::GetStyle();
     const Language language = current_language();
@@ -187,7 +189,18 @@ void search_field(PanelContext& c, const std::optional<std::string>& rescan_name
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, vec(HINT_TEXT));
     ImGui::SetNextItemWidth(box_w);
     const std::string hint = tr(language, "filter.search");
-    const bool edited = ImGui::InputTextWithHint("##quenfarl_search_box", hint.c_str(), &s.query);
+    // The box edits 16-bit characters: the query reaches it with its wider characters on
+    // stand-ins and comes back whole.
+    KeyInput& keys = c.ui.keys;
+    if (from_box_text(keys.wide, s.box_text) != s.query) s.box_text = to_box_text(keys.wide, s.query);
+    const std::string box_before = s.box_text;
+    ImGui::InputTextWithHint("##quenfarl_search_box", hint.c_str(), &s.box_text, ImGuiInputTextFlags_CallbackAlways,
+                             text_box_callback, &keys);
+    const bool edited = s.box_text != box_before;
+    if (edited) {
+        s.query = from_box_text(keys.wide, s.box_text);
+        add_code_points(s.query, typed_glyphs);
+    }
     const bool active = ImGui::IsItemActive();
     const bool hovered = ImGui::IsItemHovered();
     const bool left_with_enter = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
@@ -200,6 +213,8 @@ void search_field(PanelContext& c, const std::optional<std::string>& rescan_name
     else
         ImGui::GetWindowDrawList()->AddRect(min, max, to_imgui(hovered ? ACCENT : FIELD_BORDER), rounding, 0, 1 * ppp);
     if (edited) s.last_edit = now;
+    // Characters typed that no scanned name brought: the atlas bakes them too.
+    c.ui.name_glyphs.insert(typed_glyphs.begin(), typed_glyphs.end());
     if (left_with_enter) s.run_now = true;
 
     if (!s.query.empty()) {

@@ -180,6 +180,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
 
     KeyInput fallback_keys;
     KeyInput& keys = hooks.keys ? hooks.keys() : fallback_keys;
+    wrap_box_clipboard(io, keys);
     XdndWatch fallback_drops;
     XdndWatch& drops = hooks.drops ? hooks.drops() : fallback_drops;
     start_xdnd_watch(drops, window);
@@ -221,7 +222,11 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
             return;
         }
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
-            feed_key(keys, io, event.key.keysym.scancode, event.type == SDL_KEYDOWN, mods_of(event.key.keysym.mod));
+            feed_input(keys, io,
+                       InputEvent{event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.repeat != 0,
+                                  mods_of(event.key.keysym.mod), {}});
+        } else if (event.type == SDL_TEXTINPUT) {
+            feed_input(keys, io, InputEvent{0, false, false, {}, event.text.text});
         } else {
             ImGui_ImplSDL2_ProcessEvent(&event);
         }
@@ -311,6 +316,8 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         paint_frame(canvas, window, *ImGui::GetDrawData(), options.clear_color, new_fonts, window_changed);
         window_changed = false;
         begin_key_frame(keys, io);
+        // The key and text events that waited for this frame boundary go in now.
+        if (!keys.waiting.empty()) feed_input(keys, io), frames_wanted = std::max(frames_wanted, 1);
         if (!keys.deferred_releases.empty()) frames_wanted = std::max(frames_wanted, 1);
 
         if (outcome.close) running = false;

@@ -388,5 +388,53 @@ TEST(DuplicateFinderOnScreen, SearchQueueAndMoveTheExtraCopiesByRealClicks) {
     EXPECT_EQ(test::close_and_status(pid, status), "0");
 }
 
+// Ctrl+Q while the search reads large files: the window goes and the process with it, at
+// once, as with a scan running (its workers are stopped, never waited for).
+TEST(DuplicateFinderOnScreen, QuitWhileSearchingEndsTheProcessAtOnce) {
+    ASSERT_EQ(run_command("for p in xdotool Xvfb; do command -v $p; done | wc -l"), "2\n")
+        << "scripts/install-deps installs the X tools";
+    TempDir work;
+    TempDir fixture;
+    const fs::path home = work.path / "home";
+    fs::create_directories(home);
+    // Equal but for a byte deep inside: each is read whole.
+    for (int i = 0; i < 6; ++i) {
+        write_random(fixture.path / "big" / ("part" + std::to_string(i) + ".bin"), 128u << 20, 5);
+        std::fstream edit(fixture.path / "big" / ("part" + std::to_string(i) + ".bin"),
+                          std::ios::binary | std::ios::in | std::ios::out);
+        edit.seekp(100u << 20);
+        edit.put(static_cast<char>(i));
+    }
+    VirtualDisplay x(work.path);
+    ASSERT_FALSE(x.display.empty());
+    const std::string status = (work.path / "status").string();
+    run_command("(DISPLAY=" + x.display + " HOME=" + shell_quote(home.string()) + " XDG_CONFIG_HOME=" +
+                shell_quote((home / ".config").string()) + " LANGUAGE=en LC_ALL=C.UTF-8 " + shell_quote(QUENFARL_EXE) +
+                " " + shell_quote(fixture.path.string()) + " >/dev/null 2>&1; echo $? >" + shell_quote(status) +
+                ") >/dev/null 2>&1 &");
+    Session s(x, work.path);
+    ASSERT_NE(s.display, nullptr);
+    Area find{1, 1, 0, 0};
+    ASSERT_TRUE(s.until([&](const Screen& sc) { return !(find = find_duplicates_button(sc)).empty(); }, 60));
+    s.click(find.cx(), find.y0 + 8);
+    ASSERT_TRUE(s.until([&](const Screen& sc) { return !progress_bar(sc).empty(); }, 30)) << "the search runs";
+    s.xdo("keydown ctrl");
+    Session::pause(40);
+    s.xdo("keydown q");
+    const auto pressed = std::chrono::steady_clock::now();
+    Session::pause(60);
+    s.xdo("keyup q keyup ctrl");
+    // The shell that waits for the program writes its status the moment it ends.
+    std::string code;
+    while (code.empty() && std::chrono::steady_clock::now() - pressed < std::chrono::seconds(10)) {
+        std::ifstream in(status);
+        std::getline(in, code);
+        Session::pause(20);
+    }
+    const auto took = std::chrono::steady_clock::now() - pressed;
+    EXPECT_EQ(code, "0");
+    EXPECT_LT(took, std::chrono::milliseconds(1000)) << "the process lingered";
+}
+
 }  // namespace
 }  // namespace qf::dupes_window_test

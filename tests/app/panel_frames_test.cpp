@@ -352,3 +352,54 @@ TEST_F(PanelFrames, CtrlKeysTypedInTheBoxEditItsTextOnly) {
 
 }  // namespace
 }  // namespace qf::panel_frames_test
+
+namespace qf::panel_frames_test {
+namespace {
+
+bool tooltip_shown() {
+    const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+    return tip && tip->Active;
+}
+
+// Escape in the category menu closes the menu and nothing else: the Up button the menu covered
+// shows again under a pointer that did not move, and neither lights up nor shows its hover
+// text ("Already at the top") until the pointer moves.
+TEST_F(PanelFrames, EscapeInTheCategoryMenuClosesOnlyTheMenu) {
+    ImGuiIO& io = ImGui::GetIO();
+    const ImGuiWindow* up = ImGui::FindWindowByName("##nav_up");
+    ASSERT_NE(up, nullptr);
+    const ImVec2 at(up->Pos.x + up->Size.x / 2, up->Pos.y + up->Size.y / 2);
+    const auto frame_at = [&](ImVec2 p) {
+        io.MousePos = p;  // as the window's back end sets it every frame
+        step();
+    };
+    frame_at(at);
+    EXPECT_TRUE(tooltip_shown()) << "the Up button's hover text, with nothing over it";
+    // The menu opens at the pointer, over the button, and a type is ticked in it.
+    io.MousePos = at;
+    hide_consumed_keys(app->ui.keys, io);
+    ImGui::NewFrame();
+    ImGui::OpenPopupEx(ImGui::FindWindowByName("##central")->GetID("##category_menu"));
+    app_update(*app, now += 0.05);
+    ImGui::Render();
+    begin_key_frame(app->ui.keys, io);
+    app->filter.categories.insert(Category::Other);
+    frame_at(at);
+    ASSERT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 1);
+    EXPECT_FALSE(tooltip_shown());
+
+    feed_key(app->ui.keys, io, SDL_SCANCODE_ESCAPE, true, NONE);
+    feed_key(app->ui.keys, io, SDL_SCANCODE_ESCAPE, false, NONE);
+    frame_at(at);
+    EXPECT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 0) << "the menu closed";
+    EXPECT_FALSE(tooltip_shown()) << "and the page did not answer the key";
+    frame_at(at);
+    frame_at(at);
+    EXPECT_FALSE(tooltip_shown()) << "not while the pointer rests";
+    EXPECT_EQ(app->filter.categories.size(), 1u) << "the ticked type stays";
+    frame_at(ImVec2(at.x + 1, at.y));
+    EXPECT_TRUE(tooltip_shown()) << "once the pointer moves, the button answers it again";
+}
+
+}  // namespace
+}  // namespace qf::panel_frames_test
