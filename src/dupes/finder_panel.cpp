@@ -207,7 +207,8 @@ DupesPanelEffects duplicates_panel(DupesState& state, CleanupState& cleanup, std
             ImGui::SetTooltip("%s", tr(current_language(), "dupes.queue_all_hint").c_str());
     }
     space(10, ppp);
-    const float list_height = std::max(ImGui::GetContentRegionAvail().y - 190 * ppp, 78 * ppp);
+    // What follows the list: its card's bottom margin, the space and the options card.
+    const float list_height = std::max(ImGui::GetContentRegionAvail().y - 250 * ppp, 78 * ppp);
 
     GroupListRequests requests;
     const SideCard card = begin_side_card(ppp);
