@@ -1,6 +1,9 @@
 #include "chart/header_breadcrumb.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
 
 #include <string>
 
@@ -16,11 +19,29 @@
 namespace qf {
 namespace {
 
-void weak_label(const ChartContext& c, const char* text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(c.ui.theme.text_weak));
-    ImGui::TextUnformatted(text);
-    ImGui::PopStyleColor();
-    ImGui::SameLine();
+constexpr float SEPARATOR_GAP = 4;  // points on each side of a separator
+
+// A weak sign between two names ("›" or "…"), at the names' size, its ink centred on the
+// names' middle line and kept apart from them on both sides.
+void weak_sign(const ChartContext& c, ImFont* font, float font_size, ImWchar sign) {
+    const float gap = SEPARATOR_GAP * c.ui.pixels_per_point;
+    const float line = ImGui::GetTextLineHeight();
+    // Where a name of this line stands: text on a line of frames is lowered to their padding.
+    const ImVec2 at(ImGui::GetCursorScreenPos().x,
+                    ImGui::GetCursorScreenPos().y + ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset);
+    const ImFontGlyph* glyph = font->FindGlyph(sign);
+    const float scale = font_size / font->FontSize;
+    const float advance = glyph ? glyph->AdvanceX * scale : font_size / 2;
+    ImGui::Dummy(ImVec2(gap * 2 + advance, line));
+    if (glyph) {
+        const float ink_middle = (glyph->Y0 + glyph->Y1) * 0.5f * scale;
+        const float y = std::round(at.y + line * 0.5f - ink_middle);
+        char text[5] = {};
+        ImTextCharToUtf8(text, sign);
+        ImGui::GetWindowDrawList()->AddText(font, font_size, ImVec2(std::round(at.x + gap), y), to_imgui(c.ui.theme.text_weak),
+                                            text);
+    }
+    ImGui::SameLine(0, 0);
 }
 
 }  // namespace
@@ -44,8 +65,11 @@ std::optional<std::uint32_t> header_breadcrumb(const ChartContext& c, float righ
     const float font_size = ImGui::GetFontSize();
     const auto room = [&] { return right_x - ImGui::GetCursorScreenPos().x; };
     for (const CrumbSlot& slot : breadcrumb_slots(path.size())) {
-        if (slot.ellipsis_before) weak_label(c, "\u203A \u2026");
-        if (slot.separator_before) weak_label(c, "\u203A");
+        if (slot.ellipsis_before) {
+            weak_sign(c, font, font_size, 0x203A);
+            weak_sign(c, font, font_size, 0x2026);
+        }
+        if (slot.separator_before) weak_sign(c, font, font_size, 0x203A);
         const std::uint32_t node = path[slot.index];
         // A name is drawn as plain text over a selectable without a label of its own.
         const std::string text = fit_screen_text(*font, font_size, node_label(tree->nodes, node), room());
@@ -54,9 +78,11 @@ std::optional<std::uint32_t> header_breadcrumb(const ChartContext& c, float righ
         ImGui::PushID(static_cast<int>(slot.index));
         if (ImGui::Selectable("##crumb", node == c.view.focus, 0, size)) clicked = node;
         ImGui::PopID();
-        const ImVec2 at = ImGui::GetItemRectMin();
+        // The name in the middle of its highlight, which reaches past it by the item spacing.
+        const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+        const ImVec2 at(std::round((min.x + max.x - size.x) * 0.5f), std::round((min.y + max.y - size.y) * 0.5f));
         ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text.data(), text.data() + text.size());
-        ImGui::SameLine();
+        ImGui::SameLine(0, 0);
     }
     return clicked;
 }

@@ -7,8 +7,11 @@
 #include "dupes/copy_states.h"
 #include "dupes/dupes_figures.h"
 #include "dupes/queue_extras.h"
+#include "panels/side_card.h"
+#include "panels/side_lists.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
+#include "ui/fonts.h"
 #include "ui/screen_text.h"
 #include "ui/theme.h"
 
@@ -27,15 +30,6 @@ void weak_text(const ThemeColors& theme, const std::string& text, bool wrapped) 
     if (wrapped) ImGui::TextWrapped("%s", text.c_str());
     else ImGui::TextUnformatted(text.c_str());
     ImGui::PopStyleColor();
-}
-
-// A card's header: the title on the left, a weak text on the right.
-void section_header(const ThemeColors& theme, const std::string& title, const std::string& right) {
-    ImGui::TextUnformatted(title.c_str());
-    if (right.empty()) return;
-    const float w = ImGui::CalcTextSize(right.c_str()).x;
-    ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - w, 0.0f));
-    weak_text(theme, right, false);
 }
 
 void space(float points, float ppp) { ImGui::Dummy(ImVec2(1, points * ppp)); }
@@ -58,14 +52,15 @@ void headline(std::uint64_t reclaimable, const GroupListLook& look) {
     const std::string word = "  " + tr(current_language(), "dupes.reclaimable");
     const ThemeColors& theme = look.theme;
     const ImFont* font = look.body_font ? look.body_font : ImGui::GetFont();
+    const ImFont* figure = look.figure_font ? look.figure_font : font;
     const float ppp = look.ppp;
-    const float big = 28 * ppp, mid = 15 * ppp, small = 13 * ppp;
+    const float big = FIGURE_TEXT_POINTS * ppp, mid = 15 * ppp, small = 13 * ppp;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 at = ImGui::GetCursorScreenPos();
     float x = at.x;
     const float base = at.y + big;  // the runs share a baseline
-    draw->AddText(font, big, ImVec2(x, base - big), to_imgui(theme.text_strong), number.c_str());
-    x += font->CalcTextSizeA(big, FLT_MAX, 0, number.c_str()).x + 5 * ppp;
+    draw->AddText(figure, big, ImVec2(x, base - big), to_imgui(theme.text_strong), number.c_str());
+    x += figure->CalcTextSizeA(big, FLT_MAX, 0, number.c_str()).x + 5 * ppp;
     draw->AddText(font, mid, ImVec2(x, base - mid), to_imgui(theme.text_weak), unit.c_str());
     x += font->CalcTextSizeA(mid, FLT_MAX, 0, unit.c_str()).x;
     draw->AddText(font, small, ImVec2(x, base - small), to_imgui(theme.text_weak), word.c_str());
@@ -120,7 +115,8 @@ DupesStage dupes_stage(const DupeProgress& p) {
 void dupes_progress_section(const DupesStage& stage, const std::string& title, const std::string& elapsed,
                             const GroupListLook& look, bool& cancel_requested) {
     const float ppp = look.ppp;
-    section_header(look.theme, title, elapsed);
+    const SideCard card = begin_side_card(ppp);
+    side_section_header(title, elapsed, look.theme, ppp);
     space(6, ppp);
     // The stage row: a turning arc, then the stage.
     const float r = ImGui::GetFrameHeight() * 0.35f;
@@ -152,6 +148,7 @@ void dupes_progress_section(const DupesStage& stage, const std::string& title, c
     space(6, ppp);
     if (ImGui::Button((tr(current_language(), "scan.cancel") + "###dupes_cancel").c_str(), ImVec2(0, 26 * ppp)))
         cancel_requested = true;
+    end_side_card(card, look.theme, ppp);
 }
 
 const char* min_size_label(std::uint64_t min_size) {
@@ -163,9 +160,9 @@ const char* min_size_label(std::uint64_t min_size) {
 void dupes_options_section(const std::string& title, std::uint64_t& min_size, bool& include_packages,
                            bool can_search_again, const GroupListLook& look, bool& search_again_requested) {
     const float ppp = look.ppp;
-    section_header(look.theme, title, {});
+    const SideCard card = begin_side_card(ppp);
+    side_section_header(title, {}, look.theme, ppp);
     space(4, ppp);
-    space(6, ppp);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(tr(current_language(), "dupes.min_size").c_str());
     ImGui::SameLine();
@@ -179,11 +176,12 @@ void dupes_options_section(const std::string& title, std::uint64_t& min_size, bo
     }
     space(2, ppp);
     ImGui::Checkbox((tr(current_language(), "dupes.include_packages") + "###dupes_packages").c_str(), &include_packages);
-    if (!can_search_again) return;
-    space(4, ppp);
-    space(6, ppp);
-    if (ImGui::Button((tr(current_language(), "dupes.search_again") + "###dupes_again").c_str(), ImVec2(0, 26 * ppp)))
-        search_again_requested = true;
+    if (can_search_again) {
+        space(10, ppp);
+        if (ImGui::Button((tr(current_language(), "dupes.search_again") + "###dupes_again").c_str(), ImVec2(0, 26 * ppp)))
+            search_again_requested = true;
+    }
+    end_side_card(card, look.theme, ppp);
 }
 
 DupesPanelEffects duplicates_panel(DupesState& state, CleanupState& cleanup, std::vector<ScanRecord>& scans,
@@ -211,14 +209,17 @@ DupesPanelEffects duplicates_panel(DupesState& state, CleanupState& cleanup, std
             ImGui::SetTooltip("%s", tr(current_language(), "dupes.queue_all_hint").c_str());
     }
     space(10, ppp);
-    const float list_height = std::max(ImGui::GetContentRegionAvail().y - 190 * ppp, 78 * ppp);
+    // What follows the list: its card's bottom margin, the space and the options card.
+    const float list_height = std::max(ImGui::GetContentRegionAvail().y - 250 * ppp, 78 * ppp);
 
     GroupListRequests requests;
-    section_header(look.theme, tr(current_language(), "dupes.groups"), tr(current_language(), "dupes.keep_hint"));
+    const SideCard card = begin_side_card(ppp);
+    side_section_header(tr(current_language(), "dupes.groups"), tr(current_language(), "dupes.keep_hint"), look.theme, ppp);
     space(4, ppp);
     ImGui::BeginChild("dupes_groups", ImVec2(0, list_height), false);
     duplicate_group_list(state, figures, &scans[*current_scan], look, requests);
     ImGui::EndChild();
+    end_side_card(card, look.theme, ppp);
 
     if (requests.toggle_group) {
         if (!state.expanded_groups.erase(*requests.toggle_group)) state.expanded_groups.insert(*requests.toggle_group);

@@ -67,6 +67,7 @@ void header_row(const DupesState& state, std::size_t g, std::size_t present, con
     item.total = figures.reclaim_scale;
     item.color = at_factor(look.theme.text_weak, 0.7f);
     item.selected = open;
+    item.is_folder = !open;  // a closed group shows the chevron that opens it
     item.queued = group_facts(state, g).all_extras_queued;
     const WidgetResponse r = mark_box(item, look.theme, look.ppp);
     if (r.hovered) {

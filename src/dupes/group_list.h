@@ -37,6 +37,7 @@ struct GroupListLook {
     const ImFont* body_font = nullptr;    // left texts (drawn at 12.5 points)
     std::function<std::string(const std::filesystem::path&)> display_path;  // home shown as "~"
     ThemeColors theme = dark_theme();
+    const ImFont* figure_font = nullptr;  // the reclaimable size in large type, baked at its size
 };
 
 // Draws the list inside the current scroll area. `drag_scan` is the shown scan when it is the

@@ -59,8 +59,9 @@ void size_figure(const HomeContext& ctx, const ProgressSnapshot& snap, float wid
     const ImVec2 m(origin.x + width / 2, origin.y + height / 2);
     const std::string size = format_size(snap.bytes);
     ImFont* font = ImGui::GetFont();
-    const float size_px = 34.0f * ppp;
-    const ImVec2 text = font->CalcTextSizeA(size_px, 1e9f, 0, size.c_str());
+    ImFont* figure = figure_font(ctx.ui.fonts, LARGE_FIGURE_TEXT_POINTS, font);
+    const float size_px = LARGE_FIGURE_TEXT_POINTS * ppp;
+    const ImVec2 text = figure->CalcTextSizeA(size_px, 1e9f, 0, size.c_str());
     const float t = std::max(0.22f * height, text.x / 2 + 26 * ppp);
     const float m_r = std::min(width, height) / 2 - 6 * ppp;
     const float band = (std::max(m_r, t + 40 * ppp) - t - 14 * ppp) / 4;
@@ -75,7 +76,7 @@ void size_figure(const HomeContext& ctx, const ProgressSnapshot& snap, float wid
         const float a1 = a0 + 1.2f + 0.9f * (0.5f + 0.5f * std::sin(1.7f * time + static_cast<float>(k)));
         sector_mesh(draw, m.x, m.y, inner, outer, a0, a1, color);
     }
-    draw->AddText(font, size_px, ImVec2(m.x - text.x / 2, m.y - text.y / 2), to_imgui(ctx.ui.theme.text_strong),
+    draw->AddText(figure, size_px, ImVec2(m.x - text.x / 2, m.y - text.y / 2), to_imgui(ctx.ui.theme.text_strong),
                   size.c_str());
     if (snap.all_expected) {
         const std::string about = tr_args_current("scan.of_about", {"size", format_size(snap.expected_sum)});

@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "settings/text_lookup.h"
 #include "ui/fonts.h"
+#include "panels/side_card.h"
 #include "ui/screen_text.h"
 #include "ui/theme.h"
 #include "ui/ui_state.h"
@@ -26,52 +27,6 @@ namespace {
 
 std::uint64_t size_of(SizeView sizes, std::uint32_t node) {
     return node < sizes.size() ? sizes[node] : 0;
-}
-
-// A card of the side panel: a rounded fill behind its content, inner margins 8 (sides),
-// 10 (top) and 8 (bottom) points.
-struct Card {
-    ImVec2 min;
-    float saved_right = 0;
-};
-
-Card begin_card(float ppp) {
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    ImDrawList* draw = window->DrawList;
-    draw->ChannelsSplit(2);
-    draw->ChannelsSetCurrent(1);
-    Card card{ImGui::GetCursorScreenPos(), window->ContentRegionRect.Max.x};
-    window->ContentRegionRect.Max.x -= 8 * ppp;
-    ImGui::SetCursorScreenPos(ImVec2(card.min.x + 8 * ppp, card.min.y + 10 * ppp));
-    ImGui::BeginGroup();
-    return card;
-}
-
-void end_card(const Card& card, const ThemeColors& theme, float ppp) {
-    ImGui::EndGroup();
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    window->ContentRegionRect.Max.x = card.saved_right;
-    const float bottom = ImGui::GetItemRectMax().y + 8 * ppp;
-    const ImVec2 max(card.saved_right, bottom);
-    ImDrawList* draw = window->DrawList;
-    draw->ChannelsSetCurrent(0);
-    const float radius = 10 * ppp;
-    Color32 fill = rgb(255, 255, 255);
-    if (theme.dark) {
-        const auto move = [](std::uint8_t ch) {
-            return static_cast<std::uint8_t>(std::clamp(std::floor(ch * 0.955 + 11.475 + 0.5), 0.0, 255.0));
-        };
-        fill = Color32{move(theme.panel_bg.r), move(theme.panel_bg.g), move(theme.panel_bg.b), move(theme.panel_bg.a)};
-    } else {
-        draw->AddRectFilled(ImVec2(card.min.x, card.min.y + 1 * ppp), ImVec2(max.x, max.y + 1 * ppp),
-                            to_imgui(Color32{0, 0, 0, 10}), radius);
-    }
-    draw->AddRectFilled(card.min, max, to_imgui(fill), radius);
-    draw->AddRect(card.min, max, to_imgui(theme.dark ? Color32{16, 16, 16, 16} : Color32{0, 0, 0, 20}), radius, 0,
-                  1 * ppp);
-    draw->ChannelsMerge();
-    ImGui::SetCursorScreenPos(ImVec2(card.min.x, bottom));
-    ImGui::Dummy(ImVec2(0, 0));
 }
 
 float snap(float v, float ppp) { return std::round(v * ppp) / ppp; }
@@ -96,8 +51,10 @@ void details_title_row(const PanelContext& c, Color32 color, const std::vector<T
     ImGui::SameLine(0, 4 * ppp);
     ImGui::BeginGroup();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2 * ppp));
-    sized_label(c.ui.fonts.body, 17, ppp, theme.text_strong, screen_text(node_label(nodes, focus)));
-    if (path) sized_label(c.ui.fonts.body, SMALL_TEXT_POINTS, ppp, theme.text_weak, screen_text(path->string()));
+    // Long names and paths end with "…" at the panel's edge.
+    const float room = ImGui::GetContentRegionAvail().x;
+    sized_label(c.ui.fonts.body, 17, ppp, theme.text_strong, screen_text(node_label(nodes, focus)), room);
+    if (path) sized_label(c.ui.fonts.body, SMALL_TEXT_POINTS, ppp, theme.text_weak, screen_text(path->string()), room);
     ImGui::PopStyleVar();
     ImGui::EndGroup();
 }
@@ -200,10 +157,11 @@ void details_view(PanelContext& c, const ScanRecord& record, PanelEffects& fx, L
     const auto [number, unit] = split_size_text(format_size(size_of(sizes, focus)));
     ImFont* font = c.ui.fonts.body ? c.ui.fonts.body : ImGui::GetFont();
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float big = 28 * ppp, small = 15 * ppp;
-    const float number_w = text_width_px(font, big, number);
+    const float big = FIGURE_TEXT_POINTS * ppp, small = 15 * ppp;
+    ImFont* figure = figure_font(c.ui.fonts, FIGURE_TEXT_POINTS, font);
+    const float number_w = text_width_px(figure, big, number);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddText(font, big, at, to_imgui(theme.text_strong), number.data(), number.data() + number.size());
+    draw->AddText(figure, big, at, to_imgui(theme.text_strong), number.data(), number.data() + number.size());
     const ImVec2 unit_at(at.x + number_w + 5 * ppp, at.y + big - small);
     draw->AddText(font, small, unit_at, to_imgui(theme.text_weak), unit.data(), unit.data() + unit.size());
     ImGui::Dummy(ImVec2(number_w + 5 * ppp + text_width_px(font, small, unit), big));
@@ -234,13 +192,13 @@ void details_view(PanelContext& c, const ScanRecord& record, PanelEffects& fx, L
     const ListSource src{record, sizes, c.view.queue_coverage, c.view.chart_selection, theme, ppp};
     const float available = ImGui::GetContentRegionAvail().y / ppp;
     const float bound = contents_height_bound(available, largest.size()) * ppp;
-    const Card contents = begin_card(ppp);
+    const SideCard contents = begin_side_card(ppp);
     contents_section(src, focus, cc.entries, cc.colors, bound, actions);
-    end_card(contents, theme, ppp);
+    end_side_card(contents, theme, ppp);
     space_points(10, ppp);
-    const Card files_card = begin_card(ppp);
+    const SideCard files_card = begin_side_card(ppp);
     largest_files_section(src, focus, largest, cc.entries, cc.colors, cc.files_color, actions);
-    end_card(files_card, theme, ppp);
+    end_side_card(files_card, theme, ppp);
 }
 
 }  // namespace qf

@@ -42,17 +42,26 @@ void settings_section(const SettingsLook& look, std::string_view title) {
     ImGui::Dummy(ImVec2(mark, row_h));
 }
 
-void setting_row_label(const SettingsLook& look, float left, float right, float top, std::string_view label,
-                       std::string_view hint) {
+float setting_row_label(const SettingsLook& look, float left, float right, float top, std::string_view label,
+                        std::string_view hint) {
     const bool has_hint = !hint.empty();
     ImGui::SetCursorScreenPos(ImVec2(left, top + look.points(has_hint ? 4 : 8)));
     ImFont* label_font = look.ui.fonts.button ? look.ui.fonts.button : ImGui::GetFont();
     sized_text(label_font, look.points(ROW_LABEL_POINTS), label, to_imgui(look.ui.theme.text), right - left);
     if (has_hint) {
+        // The hint wraps rather than lose its end: it is the only place that says what the
+        // setting does.
         ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
         ImFont* small = look.ui.fonts.small ? look.ui.fonts.small : ImGui::GetFont();
-        sized_text(small, small->FontSize, hint, to_imgui(look.ui.theme.text_weak), right - left);
+        const std::string shown = screen_text(hint);
+        const float width = std::max(1.0f, right - left);
+        const ImVec2 size = small->CalcTextSizeA(small->FontSize, FLT_MAX, width, shown.data(), shown.data() + shown.size());
+        ImGui::GetWindowDrawList()->AddText(small, small->FontSize, ImGui::GetCursorScreenPos(),
+                                            to_imgui(look.ui.theme.text_weak), shown.data(), shown.data() + shown.size(),
+                                            width);
+        ImGui::Dummy(size);
     }
+    return ImGui::GetCursorScreenPos().y;
 }
 
 void setting_row(const SettingsLook& look, std::string_view label, std::string_view hint,
@@ -63,9 +72,10 @@ void setting_row(const SettingsLook& look, std::string_view label, std::string_v
     RowArea area{start.x, start.x + width, start.y, std::max(min_h, ImGui::GetFrameHeight()),
                  ImGui::GetStyle().ItemSpacing.x};
     widget(area);
-    setting_row_label(look, start.x, area.right - look.points(8) + area.spacing, start.y, label, hint);
+    const float bottom = setting_row_label(look, start.x, area.right - look.points(8) + area.spacing, start.y, label, hint);
     ImGui::SetCursorScreenPos(start);
-    ImGui::Dummy(ImVec2(width, area.height));
+    // A wrapped hint makes the row taller.
+    ImGui::Dummy(ImVec2(width, std::max(area.height, bottom + look.points(4) - start.y)));
 }
 
 }  // namespace qf

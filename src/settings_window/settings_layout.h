@@ -46,9 +46,10 @@ void setting_row(const SettingsLook& look, std::string_view label, std::string_v
                  const std::function<void(RowArea&)>& widget);
 
 // The label column between `left` and `right` (pixels) of a row starting at `top`: 4 points
-// of space above the label with a hint, 8 without; the hint in the small style, dimmed.
-void setting_row_label(const SettingsLook& look, float left, float right, float top, std::string_view label,
-                       std::string_view hint);
+// of space above the label with a hint, 8 without; the hint in the small style, dimmed, wrapped
+// to the column. Returns where the column's text ends (pixels).
+float setting_row_label(const SettingsLook& look, float left, float right, float top, std::string_view label,
+                        std::string_view hint);
 
 // Text at `points` in `font` at the cursor as one item, cut with "…" to `max_width` pixels.
 void sized_text(ImFont* font, float size_px, std::string_view text, unsigned color, float max_width);

@@ -183,6 +183,7 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
                  const std::vector<char32_t>& extra) {
     atlas.Clear();
     fonts.small = fonts.body = fonts.button = fonts.arc_label = fonts.wordmark = nullptr;
+    fonts.figure = fonts.large_figure = nullptr;
     fonts.pixels_per_point = pixels_per_point;
     std::vector<char32_t> cps = interface_code_points();
     cps.insert(cps.end(), extra.begin(), extra.end());
@@ -226,6 +227,7 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
     fonts.body = bake(BODY_TEXT_POINTS, false, all, every_face);
     if (!fonts.body) {
         fonts.body = fonts.small = fonts.button = fonts.arc_label = fonts.wordmark = atlas.AddFontDefault();
+        fonts.figure = fonts.large_figure = fonts.body;
         atlas.Build();
         return false;
     }
@@ -238,6 +240,11 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
     // The wordmark is a fixed Latin word: its larger size needs no other glyphs nor faces.
     static const ImWchar LATIN[] = {0x20, 0x7E, 0};
     fonts.wordmark = bake(WORDMARK_TEXT_POINTS, false, LATIN, 1);
+    // Sizes in large type are digits, separators and the units' Latin letters: baked at the
+    // sizes they are drawn at, from the first face.
+    static const ImWchar LATIN_1[] = {0x20, 0xFF, 0x202F, 0x202F, 0};
+    fonts.figure = bake(FIGURE_TEXT_POINTS, false, LATIN_1, 1);
+    fonts.large_figure = bake(LARGE_FIGURE_TEXT_POINTS, false, LATIN_1, 1);
     // Emoji of the names, in the sizes that draw names.
     std::vector<char32_t> pictographs;
     for (const char32_t cp : extra) {
@@ -268,6 +275,12 @@ bool build_fonts(ImFontAtlas& atlas, FontSet& fonts, float pixels_per_point, std
     // collection) are needed again only by the next build, which reads them back from the cache.
     for (const MappedFont& file : fonts.mapped) drop_resident_pages(file.data, file.size);
     return built;
+}
+
+ImFont* figure_font(const FontSet& fonts, float points, ImFont* fallback) {
+    if (points == FIGURE_TEXT_POINTS && fonts.figure) return fonts.figure;
+    if (points == LARGE_FIGURE_TEXT_POINTS && fonts.large_figure) return fonts.large_figure;
+    return fallback;
 }
 
 void swap_font_atlases(ImFontAtlas& a, ImFontAtlas& b) {

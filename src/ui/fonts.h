@@ -41,6 +41,8 @@ struct FontSet {
     ImFont* button = nullptr;           // 13 points
     ImFont* arc_label = nullptr;        // body size, first face unhinted (ring labels)
     ImFont* wordmark = nullptr;         // 18 points, Latin letters only (the header's wordmark)
+    ImFont* figure = nullptr;           // 28 points, Latin-1 only: sizes in large type
+    ImFont* large_figure = nullptr;     // 34 points, Latin-1 only: the scan's running size
     float pixels_per_point = 0;
 };
 
@@ -48,6 +50,12 @@ inline constexpr float SMALL_TEXT_POINTS = 11.5f;
 inline constexpr float BODY_TEXT_POINTS = 13.5f;
 inline constexpr float BUTTON_TEXT_POINTS = 13.0f;
 inline constexpr float WORDMARK_TEXT_POINTS = 18.0f;
+inline constexpr float FIGURE_TEXT_POINTS = 28.0f;
+inline constexpr float LARGE_FIGURE_TEXT_POINTS = 34.0f;
+
+// The font baked at `points` for drawing there: a figure's own size when `points` is one, else
+// `fallback` (a smaller bake drawn large is blurry).
+ImFont* figure_font(const FontSet& fonts, float points, ImFont* fallback);
 
 // The emoji face, the colour one where installed; nothing when none is.
 std::optional<FontFace> pictograph_face();

@@ -190,28 +190,29 @@ void screens_at(int dpi, std::pair<int, int> wanted_minimum) {
     EXPECT_GT(primary.y1 - primary.y0, static_cast<int>(20 * ppp)) << "the whole button, not a sliver";
     s.key("Escape");
 
-    // The duplicate page, from the details' "Find duplicates".
-    s.still();
-    const Area find = find_duplicates_button(s.screen, least, static_cast<int>(30 * ppp));
+    // The duplicate page, from the details' "Find duplicates" (one row of actions at the
+    // default size), then at the minimum size.
+    const auto resize = [&](const Geometry& to) {
+        s.xdo("windowsize " + std::to_string(s.window) + " " + std::to_string(to.w) + " " + std::to_string(to.h));
+        EXPECT_TRUE(s.until([&](const Screen&) { return s.geometry().w == to.w; }));
+        s.still();
+    };
+    resize(full);
+    const Area find = find_duplicates_button(s.screen, full, static_cast<int>(30 * ppp));
     ASSERT_FALSE(find.empty()) << "the details' actions";
     s.click(find.cx(), find.y0 + 4);
     Session::pause(1500);
     s.still();
-    s.keep("layout_dupes_min_" + name + ".png");
-
-    // Back to the home screen: the top bar's first button.
-    s.xdo("windowsize " + std::to_string(s.window) + " " + std::to_string(full.w) + " " + std::to_string(full.h));
-    ASSERT_TRUE(s.until([&](const Screen&) { return s.geometry().w == full.w; }));
-    s.still();
     s.keep("layout_dupes_" + name + ".png");
+    resize(least);
+    s.keep("layout_dupes_min_" + name + ".png");
+    resize(full);
+
     // The top bar's "‹ Disks", right of the logo.
     s.click(full.x + static_cast<int>(65 * ppp), full.y + static_cast<int>(23 * ppp));
     s.still();
     s.keep("layout_home_" + name + ".png");
-    s.xdo("windowsize " + std::to_string(s.window) + " " + std::to_string(wanted_minimum.first) + " " +
-          std::to_string(wanted_minimum.second));
-    ASSERT_TRUE(s.until([&](const Screen&) { return s.geometry().w == wanted_minimum.first; }));
-    s.still();
+    resize(least);
     s.keep("layout_home_min_" + name + ".png");
 
     // The density changes while the program runs: the minimum is made again for it.

@@ -15,6 +15,7 @@
 #include "app/queue_at_once.h"
 #include "app/app_frame.h"
 #include "app/cleanup_actions.h"
+#include "app/scan_requests.h"
 #include "core/tree_query.h"
 #include "panels/filter_bar.h"
 #include "panels/panel_jobs.h"
@@ -251,6 +252,33 @@ TEST_F(PanelFrames, TheFilterAndSearchRowFitsAndTheChartAreaNeverScrolls) {
         app->view.sizes_dirty = true;
         step();
     }
+}
+
+// A long folder name and its path end with "…" at the side panel's edge instead of running
+// past it.
+TEST_F(PanelFrames, ALongNameInTheDetailsTitleEndsWithAnEllipsis) {
+    const std::string long_name(120, 'n');
+    dir.write_file("fx/" + long_name + "/inside.bin", blocks(1));
+    app->view.showing_rings = true;
+    request_rescan(*app, 0, now);
+    ASSERT_TRUE(frames_until(*app, [&] { return !app->home.rescan_job && node({long_name}) != 0; }));
+    navigate_to(app->view, app->home.scans, app->settings, node({long_name}), now, true);
+    for (int i = 0; i < 3; ++i) step(1.0);
+    ImGuiWindow* panel = ImGui::FindWindowByName("Side panel");
+    ASSERT_NE(panel, nullptr);
+    const ImFontGlyph* ellipsis = app->ui.fonts.body->FindGlyphNoFallback(0x2026);
+    ASSERT_NE(ellipsis, nullptr);
+    const ImU32 strong = to_imgui(app->ui.theme.text_strong), weak = to_imgui(app->ui.theme.text_weak);
+    int ellipses = 0;
+    float right = 0;
+    const ImVector<ImDrawVert>& v = panel->DrawList->VtxBuffer;
+    for (int k = 0; k + 2 < v.Size; ++k) {
+        if (v[k].col != strong && v[k].col != weak) continue;
+        right = std::max(right, v[k].pos.x);
+        ellipses += v[k].uv.x == ellipsis->U0 && v[k].uv.y == ellipsis->V0 && v[k + 2].uv.x == ellipsis->U1;
+    }
+    EXPECT_GE(ellipses, 2) << "the name and the path";
+    EXPECT_LE(right, panel->Pos.x + panel->Size.x) << "no text past the panel's edge";
 }
 
 TEST_F(PanelFrames, CategoryAgeAndSizeFiltersChangeTheSizesAndTheShowingLine) {

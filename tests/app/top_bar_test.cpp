@@ -3,6 +3,7 @@
 #include "chart/top_bar.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <string>
 
@@ -93,6 +94,49 @@ TEST_F(TopBar, ALongFocusPathShowsTheEllipsisAndAShortOneDoesNot) {
     app->view.showing_rings = false;
     step();
     EXPECT_FALSE(draws_glyph(top_list(), font, 0x203A)) << "the home screen has no breadcrumb";
+}
+
+// The separator "›" between two names has its ink on the names' middle line with room on both
+// sides, and each name sits in the middle of its highlight ("/ › tmp › data" read as
+// "/ , tmp , data", the names 2 pixels high in their boxes).
+TEST_F(TopBar, TheBreadcrumbsSeparatorsAreCentredAndApartAndTheNamesSitInTheirHighlight) {
+    ImFont* font = app->ui.fonts.body;
+    show(chain(2), {"l1", "l2"});
+    step();
+    step();
+    const ImDrawList* list = top_list();
+    ASSERT_TRUE(list);
+    const float scale = ImGui::GetFontSize() / font->FontSize;
+    // Every quad of a glyph: its ink box.
+    const auto quads = [&](ImWchar c) {
+        std::vector<ImRect> out;
+        const ImFontGlyph* g = font->FindGlyphNoFallback(c);
+        if (!g) return out;
+        const ImVector<ImDrawVert>& v = list->VtxBuffer;
+        for (int k = 0; k + 2 < v.Size; ++k)
+            if (v[k].uv.x == g->U0 && v[k].uv.y == g->V0 && v[k + 2].uv.x == g->U1) out.emplace_back(v[k].pos, v[k + 2].pos);
+        return out;
+    };
+    const std::vector<ImRect> separators = quads(0x203A), ones = quads('1'), twos = quads('2');
+    ASSERT_EQ(separators.size(), 2u);
+    ASSERT_EQ(ones.size(), 1u);
+    ASSERT_EQ(twos.size(), 1u);
+    // The focus "l2" is the selected crumb: its highlight is the header colour's box.
+    ImRect highlight(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
+    const ImU32 header = ImGui::GetColorU32(ImGuiCol_Header);
+    for (const ImDrawVert& v : list->VtxBuffer)
+        if (v.col == header) highlight.Add(v.pos);
+    ASSERT_LT(highlight.Min.x, highlight.Max.x);
+    // The text's box from its glyph: the glyph's top less its offset in the line.
+    const ImFontGlyph* two = font->FindGlyphNoFallback('2');
+    const float text_middle = twos[0].Min.y - two->Y0 * scale + ImGui::GetFontSize() / 2;
+    EXPECT_NEAR(text_middle, highlight.GetCenter().y, 1.0f) << "the name in the middle of its highlight";
+    const float ppp = app->ui.pixels_per_point;
+    for (const ImRect& sep : separators)
+        EXPECT_NEAR(sep.GetCenter().y, highlight.GetCenter().y, 1.5f) << "the separator's ink on the middle line";
+    // The second separator stands between "l1" and "l2", apart from both.
+    EXPECT_GE(separators[1].Min.x - ones[0].Max.x, 3 * ppp);
+    EXPECT_GE(twos[0].Min.x - separators[1].Max.x, 3 * ppp);
 }
 
 TEST_F(TopBar, ALongLastNameIsCutWithAnEllipsisBeforeTheButtons) {

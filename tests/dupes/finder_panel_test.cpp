@@ -8,6 +8,7 @@
 #include "dupes/dupes_figures.h"
 #include "dupes/finder_panel.h"
 #include "finder_fixture.h"
+#include "panels/side_card.h"
 #include "settings/format.h"
 #include "support/headless_frame.h"
 #include "ui/mark_box.h"
@@ -134,6 +135,30 @@ TEST(FinderPanel, OpenGroupsListTheirCopiesAndClicksActOnThem) {
     EXPECT_EQ(f.state.keep_choice[0], 2u);
     const DupesPanelEffects e = ui.click(f, PanelFrames::row_centre(2), 1);
     EXPECT_EQ(e.reveal_path, f.root / "b" / "photo.jpg");
+}
+
+// How many vertices of colour `c` the last frame drew, in any window.
+int vertices_of(Color32 c) {
+    const ImU32 packed = to_imgui(c);
+    int n = 0;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int i = 0; data && i < data->CmdListsCount; ++i)
+        for (const ImDrawVert& v : data->CmdLists[i]->VtxBuffer) n += v.col == packed;
+    return n;
+}
+
+// The group list sits in a side-panel card under an upper-case section header, as the
+// details' lists do; a closed group's row shows the chevron that opens it, an open one not.
+TEST(FinderPanel, TheGroupsSitInASidePanelCardAndClosedGroupsShowAChevron) {
+    Finder f;
+    PanelFrames ui;
+    ui.frame(f);
+    EXPECT_GT(vertices_of(side_card_fill(GroupListLook{}.theme)), 8) << "the card's rounded fill";
+    const Color32 chevron = at_opacity(GroupListLook{}.theme.text_weak, 80);
+    const int both_closed = vertices_of(chevron);
+    ui.click(f, PanelFrames::row_centre(0));
+    ui.frame(f);
+    EXPECT_EQ(both_closed - vertices_of(chevron), 4) << "the opened group's chevron is gone";
 }
 
 TEST(FinderPanel, OnlyTheRowsInViewAreComposed) {

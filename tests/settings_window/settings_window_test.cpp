@@ -157,6 +157,29 @@ TEST(SettingsWindow, EveryTextFollowsTheLanguageOfTheFrame) {
         EXPECT_NE(f.ui.fonts.body->FindGlyphNoFallback(c), nullptr) << c;
 }
 
+// A hint says what its setting does: it wraps in the label column, never cut with "…" (the
+// interface size's was cut in every language), at every interface size and in every language.
+TEST(SettingsWindow, HintsWrapInsteadOfBeingCut) {
+    for (const Language language : {Language::En, Language::De, Language::Fr}) {
+        for (const float ppp : {1.0f, 1.3f}) {
+            LanguageGuard guard(language);
+            SettingsFrame f(ppp);
+            const ImFontGlyph* ellipsis = f.ui.fonts.small->FindGlyphNoFallback(0x2026);
+            ASSERT_NE(ellipsis, nullptr);
+            const ImU32 weak = to_imgui(f.ui.theme.text_weak);
+            int cut = 0;
+            const ImDrawData* data = ImGui::GetDrawData();
+            for (int i = 0; i < data->CmdListsCount; ++i) {
+                const ImVector<ImDrawVert>& v = data->CmdLists[i]->VtxBuffer;
+                for (int k = 0; k + 2 < v.Size; ++k)
+                    cut += v[k].col == weak && v[k].uv.x == ellipsis->U0 && v[k].uv.y == ellipsis->V0 &&
+                           v[k + 2].uv.x == ellipsis->U1;
+            }
+            EXPECT_EQ(cut, 0) << "a hint cut short in language " << static_cast<int>(language) << " at " << ppp;
+        }
+    }
+}
+
 TEST(SettingsWindow, ClicksEditTheSettingsAtOnce) {
     SettingsFrame f;
     f.click_stop(stop::SWATCH_FIRST + 3);

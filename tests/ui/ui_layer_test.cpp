@@ -131,6 +131,14 @@ TEST(Fonts, TheChainBakesJapaneseAndTheSignsTheDefaultFaceLacks) {
     ASSERT_TRUE(fonts.body && fonts.small && fonts.button && fonts.arc_label);
     EXPECT_FLOAT_EQ(fonts.body->FontSize, 20.0f);   // round(13.5 x 1.5)
     EXPECT_FLOAT_EQ(fonts.small->FontSize, 17.0f);  // round(11.5 x 1.5)
+    // Sizes in large type are baked at the sizes they are drawn at, not the body font drawn large.
+    ASSERT_TRUE(fonts.figure && fonts.large_figure);
+    EXPECT_FLOAT_EQ(fonts.figure->FontSize, 42.0f);        // 28 x 1.5
+    EXPECT_FLOAT_EQ(fonts.large_figure->FontSize, 51.0f);  // 34 x 1.5
+    for (const char c : std::string_view("0123456789.,KMGTPB ")) EXPECT_NE(fonts.figure->FindGlyphNoFallback(c), nullptr) << c;
+    EXPECT_EQ(figure_font(fonts, FIGURE_TEXT_POINTS, fonts.body), fonts.figure);
+    EXPECT_EQ(figure_font(fonts, LARGE_FIGURE_TEXT_POINTS, fonts.body), fonts.large_figure);
+    EXPECT_EQ(figure_font(fonts, 15, fonts.body), fonts.body);
     for (const ImWchar c : {ImWchar(0x30B9), ImWchar(0x26A0), ImWchar(0x2B06), ImWchar(0x6F22), ImWchar('A')}) {
         EXPECT_NE(fonts.body->FindGlyphNoFallback(c), nullptr) << c;
     }
