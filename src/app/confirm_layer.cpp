@@ -6,6 +6,7 @@
 #include "app/duplicate_results.h"
 #include "app/modal_layers.h"
 #include "cleanup/cleanup_job.h"
+#include "cleanup/confirm_risk.h"
 #include "cleanup/confirm_rows.h"
 #include "cleanup/protection.h"
 #include "ui/modal_stack.h"
@@ -18,6 +19,7 @@ std::optional<ConfirmFrame> draw_confirm_layer(App& app) {
     if (!state) return std::nullopt;
     const ScanRecord& scan = app.home.scans[*shown];
     refresh_confirm_rows(state->rows, scan.cleanup_queue, scan, total_sizes(app.view));
+    apply_risk_marks(*state);
     // The answers of the risk check arrive on their own; look again soon while it runs.
     if (state->check) request_repaint(app.ui, 0.1);
     CleanupLook look{app.ui.pixels_per_point, &app.ui.fonts, app.ui.theme, trash_display_name(), ctrl_key_text()};

@@ -28,14 +28,15 @@ struct RiskCheck {
 
 // Starts the check of a list of paths and returns at once (start_trash_risk_check, or a
 // stand-in in tests).
-using RiskCheckStarter = std::function<Receiver<RiskCheckAnswer>(std::vector<std::filesystem::path>)>;
+using RiskCheckStarter = std::function<Receiver<RiskCheckAnswer>(std::vector<ScannedItem>)>;
 
 // Starts the check of the queue's items that have a path.
 std::shared_ptr<RiskCheck> start_risk_check(std::span<const std::uint32_t> queue, const ScanRecord& scan,
                                             const RiskCheckStarter& starter, std::chrono::steady_clock::time_point now);
 
 // Takes the answers that arrived: risky items into `state.risky` (kept in queue order), the
-// identities into `state.confirmed`. Once every item is answered, the channel closed, or
+// identities into `state.confirmed`, the cautions found on the reached item into
+// `state.marks`. Once every item is answered, the channel closed, or
 // `now` is `limit` past the start, the check ends; items still unanswered then become risky
 // with the "risk.unanswered" reason. True while the check still runs.
 bool poll_risk_check(ConfirmState& state, std::chrono::steady_clock::time_point now,
@@ -44,5 +45,9 @@ bool poll_risk_check(ConfirmState& state, std::chrono::steady_clock::time_point 
 // The queue lost some rows while the dialog was open: their risks, identities and pending
 // answers go, and no new check starts for the rows that stay.
 void drop_removed_rows(ConfirmState& state, std::span<const std::uint32_t> queue);
+
+// Puts the cautions the check found (`state.marks`) on the dialog's rows; cheap when nothing
+// new arrived and the rows were not rebuilt.
+void apply_risk_marks(ConfirmState& state);
 
 }  // namespace qf
