@@ -61,7 +61,7 @@ bool round_icon_button(ChartContext& c, const NavButton& b) {
             const ImRect bb(r.min_x, r.min_y, r.max_x, r.max_y);
             const ImGuiCol frame = r.held && r.hovered ? ImGuiCol_ButtonActive : r.hovered ? ImGuiCol_ButtonHovered : ImGuiCol_Button;
             window->DrawList->AddRectFilled(bb.Min, bb.Max, ImGui::GetColorU32(frame), side / 2);
-            const ThemeColors& roles = current_theme();
+            const ThemeColors& roles = c.ui.theme;
             const Color32 tint = b.available ? roles.text : at_factor(roles.text_weak, 0.5f);
             const float icon = std::round(b.icon_points * ppp);
             void* texture = icon_texture(c.ui.icons, b.icon, static_cast<std::uint32_t>(icon));

@@ -26,9 +26,8 @@ std::string_view palette_display_name(Palette palette) {
     return i < DISPLAY_NAMES.size() ? DISPLAY_NAMES[i] : DISPLAY_NAMES[0];
 }
 
-bool palette_popup(Palette& palette, ImFont* name_font, float ppp) {
+bool palette_popup(Palette& palette, ImFont* name_font, const ThemeColors& roles, float ppp) {
     bool clicked = false;
-    const ThemeColors& roles = current_theme();
     const Palette shown = palette;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     for (std::size_t i = 0; i < DISPLAY_NAMES.size(); ++i) {

@@ -9,6 +9,8 @@ struct ImFont;
 
 namespace qf {
 
+struct ThemeColors;
+
 inline constexpr float PALETTE_ROW_WIDTH = 176.0f;
 inline constexpr float PALETTE_ROW_HEIGHT = 28.0f;
 
@@ -17,6 +19,6 @@ std::string_view palette_display_name(Palette palette);
 
 // The rows, Rainbow first; a click on a row sets `palette`. True when a row was clicked (the
 // caller closes the popup). `name_font` draws the names (13 points).
-bool palette_popup(Palette& palette, ImFont* name_font, float ppp);
+bool palette_popup(Palette& palette, ImFont* name_font, const ThemeColors& theme, float ppp);
 
 }  // namespace qf

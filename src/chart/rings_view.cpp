@@ -212,8 +212,8 @@ ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
         if (!at_tree_root) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
         const float offset = 16.0f * c.ui.pixels_per_point;
         floating_area("##chart_tooltip", ImVec2(pointer->x + offset, pointer->y + offset), [&] {
-            rings_tooltip(*tree, view.filtered_sizes, segments, cache.layout_focus, hover, TipFonts{fonts.small, nullptr},
-                          c.ui.pixels_per_point);
+            rings_tooltip(*tree, view.filtered_sizes, segments, cache.layout_focus, hover,
+                          TipLook{fonts.small, nullptr, c.ui.theme}, c.ui.pixels_per_point);
         });
     }
 
@@ -245,7 +245,7 @@ ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
         }
         MenuSlots slots;
         rings_context_menu(*tree, view.filtered_sizes, cache.layout_focus, *view.menu_facts,
-                           c.rescan_name.has_value(), slots, fonts.small);
+                           c.rescan_name.has_value(), slots, MenuLook{fonts.small, c.ui.theme, ppp});
         ImGui::EndPopup();
         actions.zoom_target = slots.zoom_target;
         actions.rescan_target = slots.rescan_target;
@@ -273,7 +273,7 @@ ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
         if (const auto node = carried ? dropped_node(*carried, &record) : std::nullopt) {
             const std::string label = drag_label_text(*tree, *node, total_sizes(view));
             floating_area("##chart_drag_label", ImVec2(response.pointer->x + 14.0f * ppp, response.pointer->y + 10.0f * ppp),
-                          [&] { drag_label_body(label); });
+                          [&] { drag_label_body(label, c.ui.theme); });
         }
     }
 

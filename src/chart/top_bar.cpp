@@ -58,14 +58,14 @@ void top_bar_buttons(ChartContext& c, float right_x, ChartEffects& fx) {
     const float ppp = c.ui.pixels_per_point;
     const float side = TOP_BAR_BUTTON_POINTS * ppp;
     const float gap = ImGui::GetStyle().ItemSpacing.x;
-    const Color32 tint = current_theme().text;
+    const Color32 tint = c.ui.theme.text;
     const float y = ImGui::GetCursorScreenPos().y;
     float x = right_x;
 
     x -= side;
     ImGui::SetCursorScreenPos(ImVec2(x, y));
     const std::string settings_text = tr_current("settings.title");
-    if (top_bar_button(icon(c, ToolbarIcon::Gear, 20), 20, 20, settings_text, tint, ppp).clicked)
+    if (top_bar_button(icon(c, ToolbarIcon::Gear, 20), 20, 20, settings_text, tint, c.ui.theme, ppp).clicked)
         fx.open_settings = true;
     hover_text(settings_text);
 
@@ -75,7 +75,8 @@ void top_bar_buttons(ChartContext& c, float right_x, ChartEffects& fx) {
     ImGui::SetCursorScreenPos(ImVec2(x, y));
     const bool dark = c.ui.theme.dark;
     const std::string theme_text = tr_current(dark ? "theme.to_light" : "theme.to_dark");
-    if (top_bar_button(icon(c, dark ? ToolbarIcon::Sun : ToolbarIcon::Moon, 18), 18, 18, theme_text, tint, ppp)
+    if (top_bar_button(icon(c, dark ? ToolbarIcon::Sun : ToolbarIcon::Moon, 18), 18, 18, theme_text, tint, c.ui.theme,
+                       ppp)
             .clicked)
         fx.theme = dark ? Theme::Light : Theme::Dark;
     hover_text(theme_text);
@@ -87,7 +88,7 @@ void top_bar_buttons(ChartContext& c, float right_x, ChartEffects& fx) {
     ImGui::PushID("palette");
     const ImGuiID popup_id = ImGui::GetID(PALETTE_POPUP);
     const bool open_before = ImGui::IsPopupOpen(popup_id, 0);
-    const auto response = top_bar_button(icon(c, ToolbarIcon::Palette, 19), 19, 19, palette_text, tint, ppp);
+    const auto response = top_bar_button(icon(c, ToolbarIcon::Palette, 19), 19, 19, palette_text, tint, c.ui.theme, ppp);
     if (!open_before) hover_text(palette_text);
     // While the popup is open the button below it takes no press; a press on it closes the
     // popup as any press outside does, so the button toggles the popup.
@@ -95,7 +96,7 @@ void top_bar_buttons(ChartContext& c, float right_x, ChartEffects& fx) {
     ImGui::SetNextWindowPos(ImVec2(response.max_x, response.max_y + 4 * ppp), ImGuiCond_Always, ImVec2(1, 0));
     if (ImGui::BeginPopup(PALETTE_POPUP)) {
         Palette chosen = c.settings.palette;
-        if (palette_popup(chosen, c.ui.fonts.button, ppp)) {
+        if (palette_popup(chosen, c.ui.fonts.button, c.ui.theme, ppp)) {
             fx.palette = chosen;
             ImGui::CloseCurrentPopup();
         }

@@ -241,7 +241,7 @@ CardAction disk_card(const Ctx& c, DiskInfo& disk, std::size_t index, std::optio
         content.mode = RingMode::Segments;
         content.ring = preview;
     }
-    const RingResponse ring = ring_widget("ring", 56, 9, content, std::to_string(static_cast<int>(share * 100)) + "%", c.ppp);
+    const RingResponse ring = ring_widget("ring", 56, 9, content, std::to_string(static_cast<int>(share * 100)) + "%", c.theme, c.ppp);
     if (ring.folder_node) {
         action = {CardAction::ViewNode, *ring.folder_node};
     } else if ((ring.clicked || (ImGui::IsItemClicked() && content.mode == RingMode::Progress)) && scan_index) {
@@ -346,7 +346,7 @@ CardAction removed_drive_card(const Ctx& c, std::size_t scan_index, const Previe
     ImGui::EndDisabled();
     x += box + style.ItemSpacing.x;
     ImGui::SetCursorScreenPos(ImVec2(x, p.y + (h - c.pt(56)) / 2));
-    const RingResponse ring = ring_widget("ring", 56, 9, {RingMode::Segments, 0, &preview}, std::nullopt, c.ppp);
+    const RingResponse ring = ring_widget("ring", 56, 9, {RingMode::Segments, 0, &preview}, std::nullopt, c.theme, c.ppp);
     if (ring.folder_node) {
         action = {CardAction::ViewNode, *ring.folder_node};
     } else if (ring.clicked) {
@@ -486,7 +486,7 @@ CardAction folder_card(const Ctx& c, std::size_t index, const std::filesystem::p
         content.mode = RingMode::Segments;
         content.ring = preview;
     }
-    const RingResponse ring = ring_widget("ring", 26, 5, content, std::nullopt, c.ppp);
+    const RingResponse ring = ring_widget("ring", 26, 5, content, std::nullopt, c.theme, c.ppp);
     if (ring.folder_node) {
         action = {CardAction::ViewNode, *ring.folder_node};
     } else if (ring.clicked && preview) {
@@ -712,7 +712,7 @@ HomeRequests home_screen(HomeContext& ctx, float width, double now) {
     const float button_w = std::max(c.pt(160), text_width(label) + 2 * ImGui::GetStyle().FramePadding.x);
     const float left = ImGui::GetCursorScreenPos().x;
     ImGui::SetCursorScreenPos(ImVec2(left + width - button_w, ImGui::GetCursorScreenPos().y));
-    requests.scan_ticked = home_scan_button(total, ticked.disks, ticked.folders, c.ppp);
+    requests.scan_ticked = home_scan_button(total, ticked.disks, ticked.folders, c.theme, c.ppp);
     if (const std::vector<CleanupCardRow> rows = cleanup_rows(ctx.home); !rows.empty()) {
         ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
         ImGui::Dummy(ImVec2(0, c.pt(14) - ImGui::GetStyle().ItemSpacing.y));

@@ -115,7 +115,7 @@ void spinner(UiState& ui, double now) {
     const float start = static_cast<float>(std::fmod(now * 4.0, 2 * IM_PI));
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PathArcTo(centre, h * 0.35f, start, start + IM_PI * 1.4f, 24);
-    draw->PathStroke(to_imgui(current_theme().text_weak), 0, 2 * ui.pixels_per_point);
+    draw->PathStroke(to_imgui(ui.theme.text_weak), 0, 2 * ui.pixels_per_point);
     request_repaint(ui, 1.0 / 30.0);
 }
 
@@ -161,7 +161,7 @@ void search_field(PanelContext& c, const std::optional<std::string>& rescan_name
         spinner(c.ui, now);
         ImGui::SameLine();
         ImGui::AlignTextToFramePadding();
-        ImGui::PushStyleColor(ImGuiCol_Text, vec(current_theme().text_weak));
+        ImGui::PushStyleColor(ImGuiCol_Text, vec(c.ui.theme.text_weak));
         ImGui::TextUnformatted(rescan_text.c_str());
         ImGui::PopStyleColor();
         ImGui::SameLine();
@@ -276,7 +276,7 @@ void filter_bar(PanelContext& c, Filter& filter, const std::optional<std::string
     const std::string caption = tr(language, "filter.label");
     row.next(text_width(caption));
     ImGui::AlignTextToFramePadding();
-    ImGui::PushStyleColor(ImGuiCol_Text, vec(current_theme().text_strong));
+    ImGui::PushStyleColor(ImGuiCol_Text, vec(c.ui.theme.text_strong));
     ImGui::TextUnformatted(caption.c_str());
     ImGui::PopStyleColor();
     const std::string label = filter_button_label(filter.categories) + "##categories";
@@ -295,7 +295,7 @@ void filter_bar(PanelContext& c, Filter& filter, const std::optional<std::string
         if (const auto line = filter_showing_line(c.view, c.scans)) {
             row.next(text_width(*line));
             ImGui::AlignTextToFramePadding();
-            ImGui::PushStyleColor(ImGuiCol_Text, vec(current_theme().text_weak));
+            ImGui::PushStyleColor(ImGuiCol_Text, vec(c.ui.theme.text_weak));
             ImGui::TextUnformatted(line->c_str());
             ImGui::PopStyleColor();
         }

@@ -35,7 +35,7 @@ bool focus_stop(ModalFocus& focus, float ppp, bool start) {
     const ImVec2 max = ImGui::GetItemRectMax();
     const float pad = 2.0f * ppp;
     ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x - pad, min.y - pad), ImVec2(max.x + pad, max.y + pad),
-                                        to_imgui(current_theme().selection), 6.0f * ppp, 0, 2.0f * ppp);
+                                        ImGui::GetColorU32(ImGuiCol_TextSelectedBg), 6.0f * ppp, 0, 2.0f * ppp);
     // A move away this frame does not also activate the control it leaves.
     const bool disabled = (GImGui->LastItemData.InFlags & ImGuiItemFlags_Disabled) != 0;
     return focus.activate && focus.move == 0 && !disabled;

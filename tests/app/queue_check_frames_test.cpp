@@ -44,10 +44,10 @@ bool shows(const std::string& label) {
 }
 
 // How much of the queued rows' red mark the side panel drew in the last frame (vertices).
-int queued_rows_drawn() {
+int queued_rows_drawn(const ThemeColors& theme) {
     MarkBoxItem queued;
     queued.queued = true;
-    const ImU32 mark = to_imgui(mark_box_colors(queued, false).mark);
+    const ImU32 mark = to_imgui(mark_box_colors(queued, false, theme).mark);
     int marks = 0;
     const ImDrawData* data = ImGui::GetDrawData();
     for (int i = 0; data && i < data->CmdListsCount; ++i) {
@@ -57,7 +57,7 @@ int queued_rows_drawn() {
     }
     return marks;
 }
-bool queued_row_drawn() { return queued_rows_drawn() > 0; }
+bool queued_row_drawn(const ThemeColors& theme) { return queued_rows_drawn(theme) > 0; }
 
 struct QueueCheckFrames : ::testing::Test {
     HeadlessFrame frame;
@@ -182,17 +182,17 @@ TEST_F(QueueCheckFrames, TheMenusOwnAnswerQueuesAtOnceAndACheckThatDiesDropsItsI
 TEST_F(QueueCheckFrames, AnItemQueuedAfterThePanelsIsTintedInTheNextFrame) {
     now += 5;  // the chart's grow-in is over
     step();
-    EXPECT_FALSE(queued_row_drawn());
+    EXPECT_FALSE(queued_row_drawn(app->ui.theme));
     held->asked.clear();
     queue_node_for_cleanup(*app, node("b"));  // what the drop asks for
     ASSERT_EQ(held->asked.size(), 1u);
     for (int i = 0; i < 3; ++i) step();
-    EXPECT_FALSE(queued_row_drawn()) << "nothing queued while the check waits";
+    EXPECT_FALSE(queued_row_drawn(app->ui.theme)) << "nothing queued while the check waits";
     held->answer(0, {std::nullopt});
     step();
     EXPECT_EQ(queue(), (std::vector<std::uint32_t>{node("b")}));
-    EXPECT_TRUE(queued_row_drawn()) << "the frame that takes the answer";
-    const int one_row = queued_rows_drawn();
+    EXPECT_TRUE(queued_row_drawn(app->ui.theme)) << "the frame that takes the answer";
+    const int one_row = queued_rows_drawn(app->ui.theme);
 
     // A check that answers at once: the drop's own frame has drawn its panels already. (The
     // tree is made up, so the answer is too: the real check finds nothing of it on disk.)
@@ -205,7 +205,7 @@ TEST_F(QueueCheckFrames, AnItemQueuedAfterThePanelsIsTintedInTheNextFrame) {
     ASSERT_EQ(queue(), (std::vector<std::uint32_t>{node("b"), node("c")}));
     EXPECT_EQ(app->ui.repaint_in, std::optional<double>(0.0)) << "the drop asks for a frame";
     step();
-    EXPECT_GT(queued_rows_drawn(), one_row) << "c's row is tinted too";
+    EXPECT_GT(queued_rows_drawn(app->ui.theme), one_row) << "c's row is tinted too";
 }
 
 // The real check on a worker, with the home folder reached through a link (/home -> var/home)
