@@ -116,10 +116,10 @@ struct RiskyQueue {
         }
         scans.push_back(std::move(scan));
         // The check answers only when the benchmark sends its answers.
-        starter = [this](std::vector<std::filesystem::path> paths) {
+        starter = [this](std::vector<qf::ScannedItem> items) {
             auto [sender, receiver] = qf::make_channel<qf::RiskCheckAnswer>();
             answers = sender;
-            asked = paths.size();
+            asked = items.size();
             return std::move(receiver);
         };
     }

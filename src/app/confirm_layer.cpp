@@ -6,6 +6,7 @@
 #include "app/duplicate_results.h"
 #include "app/modal_layers.h"
 #include "cleanup/cleanup_job.h"
+#include "cleanup/confirm_risk.h"
 #include "cleanup/protection.h"
 #include "ui/modal_stack.h"
 
@@ -15,6 +16,7 @@ std::optional<ConfirmFrame> draw_confirm_layer(App& app) {
     const auto shown = app.view.current_scan;
     ConfirmState* state = hold_confirm_state(app.cleanup, app.home.scans, shown, default_trash_setup(), app.repaint);
     if (!state) return std::nullopt;
+    apply_risk_marks(*state);
     // The rows and the risk check's answers arrive on their own; look again soon meanwhile.
     if (state->listing || state->check) request_repaint(app.ui, 0.1);
     CleanupLook look{app.ui.pixels_per_point, &app.ui.fonts, app.ui.theme, trash_display_name(), ctrl_key_text()};

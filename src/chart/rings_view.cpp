@@ -15,6 +15,7 @@
 #include "core/disks.h"
 #include "core/filter.h"
 #include "cleanup/protection.h"
+#include "cleanup/scanned_item.h"
 #include "core/tree_query.h"
 #include "panels/panels_state.h"
 #include "rings/chart_actions.h"
@@ -229,11 +230,16 @@ ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
         const std::uint32_t node = *view.menu_target;
         // Asked of a worker once per opening: the answers may wait on the disk.
         if (!view.menu_facts || view.menu_facts->node != node) {
-            view.menu_facts = open_menu_facts(*tree, node,
-                                              MenuJudges{is_launchable, [](const std::filesystem::path& path) {
-                                                             return protected_reason(path);
-                                                         }},
-                                              c.repaint);
+            // The protection verdict is about the item as the scan saw it, reached from the
+            // scan's root with no link followed.
+            view.menu_facts = open_menu_facts(
+                *tree, node,
+                MenuJudges{is_launchable, [item = scanned_item(record, node)](const std::filesystem::path&) {
+                               return item ? protected_reason(*item)
+                                           : std::optional<std::string>(
+                                                 tr(current_language(), protection_key(ProtectionReason::Changed)));
+                           }},
+                c.repaint);
             // A new popup is measured in its first frame and shown in the next; once the
             // pointer rests nothing else would ask for that frame.
             request_repaint(c.ui, 0);

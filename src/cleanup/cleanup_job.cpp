@@ -268,8 +268,8 @@ ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanReco
 ConfirmState* hold_confirm_state(CleanupState& state, const std::vector<ScanRecord>& scans,
                                  std::optional<std::size_t> current_scan, const TrashSetup& setup,
                                  const RepaintHandle& repaint) {
-    return hold_confirm_state(state, scans, current_scan, [setup, repaint](std::vector<std::filesystem::path> paths) {
-        return start_trash_risk_check(std::move(paths), setup, repaint);
+    return hold_confirm_state(state, scans, current_scan, [setup, repaint](std::vector<ScannedItem> items) {
+        return start_trash_risk_check(std::move(items), setup, repaint);
     });
 }
 
@@ -333,6 +333,9 @@ CleanupEffects start_cleanup_move(CleanupState& state, std::vector<ScanRecord>& 
     auto progress = std::make_shared<TrashProgress>();
     TrashWorkerInput input{scan.target.root, items, done, stop, std::move(sender), start.repaint, start.setup,
                            std::move(guard.before_first_move), progress};
+    const ScanRootFacts& root = scan.tree->root_facts;
+    if (root.known) input.root_identity = FileIdentity{root.device, root.inode, FileKind::Folder};
+    input.skipped_mounts = root.skipped_mounts;
     spawn_detached("trash", [input = std::move(input)]() mutable { trash_thread_body(std::move(input)); });
     state.cleanup_job = CleanupJob{};
     CleanupJob& job = *state.cleanup_job;

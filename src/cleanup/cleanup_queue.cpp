@@ -4,6 +4,7 @@
 
 #include "cleanup/protection.h"
 #include "cleanup/queue_changes.h"
+#include "cleanup/scanned_item.h"
 #include "core/tree_query.h"
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
@@ -45,9 +46,7 @@ std::expected<void, QueueRefusal> queue_node(CleanupState& state, std::vector<Sc
     const auto& nodes = scan.tree->nodes;
     if (const std::optional<std::string> reason = reason_of(*path)) {
         const std::string name = node_label(nodes, node);
-        return refuse(QueueRefusalKind::Protected,
-                      tr_args(current_language(), "trash.protected",
-                              {{"name", name}, {"reason", *reason}, {"trash", trash_display_name()}}));
+        return refuse(QueueRefusalKind::Protected, refusal_notice_text(name, *reason));
     }
     if (is_within_any(scan.cleanup_queue, nodes, node)) return refuse(QueueRefusalKind::AlreadyQueued);
     std::vector<std::uint32_t> covered = ids_within_node(scan.cleanup_queue, nodes, node);
@@ -79,8 +78,12 @@ std::expected<std::filesystem::path, QueueRefusal> queue_candidate(const Cleanup
 
 std::expected<void, QueueRefusal> queue_for_cleanup(CleanupState& state, std::vector<ScanRecord>& scans,
                                                      std::optional<std::size_t> current_scan, std::uint32_t node) {
-    return queue_node(state, scans, current_scan, node,
-                      [](const std::filesystem::path& path) { return protected_reason(path); });
+    return queue_node(state, scans, current_scan, node, [&](const std::filesystem::path&) -> std::optional<std::string> {
+        // Reached from the scan's root as the scan saw it, never through the path afresh.
+        const auto item = scanned_item(scans[*current_scan], node);
+        if (!item) return tr(current_language(), protection_key(ProtectionReason::Changed));
+        return protected_reason(*item);
+    });
 }
 
 std::expected<void, QueueRefusal> queue_checked_for_cleanup(CleanupState& state, std::vector<ScanRecord>& scans,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cleanup/protection_check.h"
+#include "cleanup/scanned_item.h"
 #include "cleanup/trash_records.h"
 #include "cleanup/undo_entry.h"
 #include "platform/channel.h"
@@ -53,6 +54,14 @@ struct ConfirmRows {
     std::uint64_t size = 0;
     bool any_caution = false;
     bool any_cloud = false;
+    std::size_t marks_applied = 0;     // the risk check's marks already put on these rows
+};
+
+// A caution the risk check found on the item it reached (a cloud mount, a system place).
+struct RowMark {
+    std::uint32_t node = 0;
+    bool caution = false;
+    bool cloud = false;
 };
 
 // The rows of a queue, and what the Trash check is to be asked about them: the items with a
@@ -60,7 +69,7 @@ struct ConfirmRows {
 struct ConfirmListing {
     ConfirmRows rows;
     std::vector<std::uint32_t> asked;
-    std::vector<std::filesystem::path> paths;
+    std::vector<ScannedItem> items;  // one per asked node, reached from the scan's root
 };
 
 // A queued item as the risk check saw it before the user confirmed: the move takes it only
@@ -87,6 +96,7 @@ struct ConfirmState {
     std::uint64_t risky_changes = 0;            // raised whenever `risky` changes
     RiskLookup risk_lookup;
     std::vector<ConfirmedItem> confirmed;       // identities the risk check answered, by node
+    std::vector<RowMark> marks;                 // cautions the risk check answered, by node
     std::uint64_t scan_id = 0;
     bool acknowledged = false;
     std::shared_ptr<RiskCheck> check;           // present until every asked item has an answer
@@ -144,7 +154,7 @@ struct QueueEdit {
     std::uint64_t scan_id = 0;     // the scan shown when it was asked (not for Undo)
     std::uint64_t generation = 0;  // Add: the tree `node` belongs to
     std::uint32_t node = 0;        // Add
-    std::filesystem::path path;    // Add: what the check judges
+    ScannedItem item;              // Add: what the check judges
     bool asked = false;            // Add: handed to the running check
     bool answered = false;         // Add: the check is over (a verdict, or none when it failed)
     bool unanswered = false;       // Add: the check gave no answer in time; refused with that reason

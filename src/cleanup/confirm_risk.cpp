@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 #include "cleanup/confirm_rows.h"
+#include "cleanup/scanned_item.h"
 #include "core/tree_query.h"
 #include "settings/text_lookup.h"
 
@@ -66,11 +68,11 @@ std::shared_ptr<RiskCheck> start_risk_check(ConfirmListing& listing, const RiskC
                                             std::chrono::steady_clock::time_point now) {
     auto out = std::make_shared<RiskCheck>();
     out->nodes = std::move(listing.asked);
-    std::vector<std::filesystem::path> paths = std::move(listing.paths);
+    std::vector<ScannedItem> items = std::move(listing.items);
     out->answered.assign(out->nodes.size(), 0);
     out->waiting = out->nodes.size();
     out->started = now;
-    out->answers = starter(std::move(paths));
+    out->answers = starter(std::move(items));
     return out;
 }
 
@@ -95,6 +97,7 @@ bool poll_risk_check(ConfirmState& state, std::chrono::steady_clock::time_point 
             changed = true;
         }
         if (answer->identity) state.confirmed.push_back(ConfirmedItem{node, *answer->identity});
+        if (answer->cloud || answer->caution) state.marks.push_back(RowMark{node, answer->caution, answer->cloud});
     }
     const bool running = check.waiting != 0 && !closed && now - check.started < limit;
     if (!running) {
@@ -146,6 +149,9 @@ void drop_removed_rows(ConfirmState& state, std::span<const std::uint32_t> gone,
         state.risky.resize(kept);
         if (paired) check->risky_asked.resize(kept);
         std::erase_if(state.confirmed, [&](const ConfirmedItem& item) { return among(gone, item.node); });
+        // The marks that stay are put on the rows again (that is idempotent): their places moved.
+        if (std::erase_if(state.marks, [&](const RowMark& mark) { return among(gone, mark.node); }) != 0)
+            state.rows.marks_applied = 0;
         if (check) {
             // A removed row's late answer is marked as had, so it neither counts nor waits.
             for (std::size_t i = 0; i < check->nodes.size(); ++i) {
@@ -159,6 +165,25 @@ void drop_removed_rows(ConfirmState& state, std::span<const std::uint32_t> gone,
         drop_confirm_rows(state.rows, gone, queue.revision());
     state.queue_snapshot = queue.ids();
     state.queue_revision = queue.revision();
+}
+
+void apply_risk_marks(ConfirmState& state) {
+    ConfirmRows& rows = state.rows;
+    if (rows.marks_applied >= state.marks.size()) return;
+    std::unordered_map<std::uint32_t, std::size_t> row_of;
+    row_of.reserve(rows.rows.size());
+    for (std::size_t i = 0; i < rows.rows.size(); ++i) row_of.emplace(rows.rows[i].node, i);
+    for (std::size_t m = rows.marks_applied; m < state.marks.size(); ++m) {
+        const RowMark& mark = state.marks[m];
+        const auto found = row_of.find(mark.node);
+        if (found == row_of.end()) continue;
+        ConfirmRow& row = rows.rows[found->second];
+        row.cloud = row.cloud || mark.cloud;
+        row.caution = row.caution || mark.caution || mark.cloud;
+        rows.any_caution = rows.any_caution || row.caution;
+        rows.any_cloud = rows.any_cloud || row.cloud;
+    }
+    rows.marks_applied = state.marks.size();
 }
 
 }  // namespace qf

@@ -31,7 +31,7 @@ struct RiskCheck {
 
 // Starts the check of a list of paths and returns at once (start_trash_risk_check, or a
 // stand-in in tests).
-using RiskCheckStarter = std::function<Receiver<RiskCheckAnswer>(std::vector<std::filesystem::path>)>;
+using RiskCheckStarter = std::function<Receiver<RiskCheckAnswer>(std::vector<ScannedItem>)>;
 
 // Starts the check of the listed items that have a path (the listing's `asked` and `paths`,
 // which it takes).
@@ -39,7 +39,9 @@ std::shared_ptr<RiskCheck> start_risk_check(ConfirmListing& listing, const RiskC
                                             std::chrono::steady_clock::time_point now);
 
 // Takes the answers that arrived: risky items into `state.risky` (kept in queue order, put
-// in place in one pass over the asked items), the identities into `state.confirmed`. Once every item is answered, the channel closed, or
+// in place in one pass over the asked items), the identities into `state.confirmed`, the
+// cautions found on the reached item into `state.marks`. Once every item is answered, the
+// channel closed, or
 // `now` is `limit` past the start, the check ends; items still unanswered then become risky
 // with the "risk.unanswered" reason. True while the check still runs.
 bool poll_risk_check(ConfirmState& state, std::chrono::steady_clock::time_point now,
@@ -58,5 +60,9 @@ std::optional<std::vector<std::uint32_t>> rows_removed(std::span<const std::uint
 // risks, identities, rows and pending answers go, and no new check starts for the rows that
 // stay. One pass over each list.
 void drop_removed_rows(ConfirmState& state, std::span<const std::uint32_t> gone, const CleanupQueue& queue);
+
+// Puts the cautions the check found (`state.marks`) on the dialog's rows; cheap when nothing
+// new arrived and the rows were not rebuilt.
+void apply_risk_marks(ConfirmState& state);
 
 }  // namespace qf

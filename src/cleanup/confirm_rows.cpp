@@ -1,5 +1,7 @@
 #include "cleanup/confirm_rows.h"
 
+#include "cleanup/scanned_item.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -42,9 +44,10 @@ bool in_cloud_folder(const std::filesystem::path& path, const std::optional<std:
     return is_cloud_folder_name(first);
 }
 
-ConfirmListing list_confirm_rows(const std::vector<TreeNode>& nodes, std::span<const std::uint32_t> ids,
+ConfirmListing list_confirm_rows(const ScanTree& tree, std::span<const std::uint32_t> ids,
                                  std::span<const std::uint64_t> bytes, std::uint64_t revision,
                                  const std::optional<std::filesystem::path>& home) {
+    const std::vector<TreeNode>& nodes = tree.nodes;
     ConfirmListing listing;
     ConfirmRows& out = listing.rows;
     out.built = true;
@@ -66,8 +69,10 @@ ConfirmListing list_confirm_rows(const std::vector<TreeNode>& nodes, std::span<c
             row.path = path->string();
             row.cloud = in_cloud_folder(*path, home);
             row.caution = row.cloud || is_system_path_with_home(*path, home);
-            listing.asked.push_back(node);
-            listing.paths.push_back(std::move(*path));
+            if (auto item = scanned_item(tree, node)) {
+                listing.asked.push_back(node);
+                listing.items.push_back(std::move(*item));
+            }
         }
         if (!row.caution && folder && row.size >= LARGE_FOLDER_BYTES) row.caution = true;
         out.files += n.files;
@@ -81,7 +86,7 @@ ConfirmListing list_confirm_rows(const std::vector<TreeNode>& nodes, std::span<c
 
 ConfirmListing list_confirm_rows(const ScanRecord& scan, const std::optional<std::filesystem::path>& home) {
     const CleanupQueue& queue = scan.cleanup_queue;
-    return list_confirm_rows(scan.tree->nodes, queue.ids(), queue.entry_bytes(), queue.revision(), home);
+    return list_confirm_rows(*scan.tree, queue.ids(), queue.entry_bytes(), queue.revision(), home);
 }
 
 Receiver<ConfirmListing> start_confirm_listing(const ScanRecord& scan, std::optional<std::filesystem::path> home) {
@@ -90,7 +95,7 @@ Receiver<ConfirmListing> start_confirm_listing(const ScanRecord& scan, std::opti
     // The worker holds the tree and copies of the queue's lists; nothing of the scan's record.
     spawn_detached("confirm-rows", [tree = scan.tree, ids = queue.ids(), bytes = queue.entry_bytes(),
                                      revision = queue.revision(), home = std::move(home), sender] {
-        sender.send(list_confirm_rows(tree->nodes, ids, bytes, revision, home));
+        sender.send(list_confirm_rows(*tree, ids, bytes, revision, home));
     });
     return std::move(receiver);
 }

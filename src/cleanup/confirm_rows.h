@@ -22,10 +22,10 @@ inline constexpr std::uint64_t LARGE_FOLDER_BYTES = 10'000'000'000;
 // Queues up to this long have their rows made in the frame; longer ones on a worker.
 inline constexpr std::size_t ROWS_IN_FRAME = 1000;
 
-// The rows of the queue `ids` of revision `revision` of a tree's `nodes`, in queue order, each
-// entry sized by `bytes` (the queue's entry bytes); `home` is the user's home folder when
-// there is one.
-ConfirmListing list_confirm_rows(const std::vector<TreeNode>& nodes, std::span<const std::uint32_t> ids,
+// The rows of the queue `ids` of revision `revision` of `tree`, in queue order, each entry
+// sized by `bytes` (the queue's entry bytes); `home` is the user's home folder when there is
+// one.
+ConfirmListing list_confirm_rows(const ScanTree& tree, std::span<const std::uint32_t> ids,
                                  std::span<const std::uint64_t> bytes, std::uint64_t revision,
                                  const std::optional<std::filesystem::path>& home);
 

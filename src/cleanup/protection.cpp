@@ -7,11 +7,14 @@
 #include <array>
 #include <cstdlib>
 
+#include "cleanup/scanned_item.h"
 #include "core/path_compare.h"
 #include "core/unicode_text.h"
+#include "platform/accounts.h"
 #include "platform/folder_names.h"
 #include "platform/read_file.h"
 #include "platform/real_path.h"
+#include "platform/trash.h"
 #include "settings/text_lookup.h"
 
 namespace qf {
@@ -32,6 +35,11 @@ constexpr std::array<std::string_view, 10> CLOUD_FOLDER_NAMES = {
 
 // File-system types of mounts that are cloud storage as a whole.
 constexpr std::array<std::string_view, 1> CLOUD_MOUNT_TYPES = {"fuse.rclone"};
+
+// The home folder's application data folders, protected themselves; what they hold may go.
+const std::array<std::vector<std::string_view>, 3> APP_DATA_FOLDERS = {{
+    {".config"}, {".local"}, {".local", "share"},
+}};
 
 const std::array<std::vector<std::string_view>, 7> HOME_SENSITIVE_FOLDERS = {{
     {".ssh"}, {".gnupg"}, {".config"}, {".local", "share", "keyrings"}, {".password-store"}, {".mozilla"},
@@ -131,15 +139,16 @@ std::string_view protection_key(ProtectionReason reason) {
         case ProtectionReason::Cloud: return "protect.cloud";
         case ProtectionReason::UserFolder: return "protect.user_folder";
         case ProtectionReason::LinuxSystem: return "protect.linux_system";
+        case ProtectionReason::MountBelow: return "protect.mount_below";
+        case ProtectionReason::Trash: return "protect.trash";
+        case ProtectionReason::AppData: return "protect.win_appdata";
+        case ProtectionReason::Profile: return "protect.win_profile";
+        case ProtectionReason::Changed: return "protect.changed";
     }
     return "protect.generic";
 }
 
-std::optional<fs::path> home_dir() {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) return std::nullopt;
-    return fs::path(home);
-}
+std::optional<fs::path> home_dir() { return home_folder(); }
 
 std::vector<fs::path> parse_user_dirs(std::string_view text, const fs::path& home) {
     std::vector<fs::path> out;
@@ -174,6 +183,16 @@ ProtectionContext read_protection_context() {
     ProtectionContext context;
     context.uid = static_cast<std::uint32_t>(::getuid());
     if (auto mounts = read_mount_table()) context.mounts = std::move(*mounts);
+    // Known by their paths alone: another account's home may sit on a network mount that does
+    // not answer, and it is never looked at.
+    for (const fs::path& other : other_account_homes(context.uid))
+        context.other_homes.push_back(KnownFolder{clean_absolute(other), std::nullopt});
+    const fs::path home_trash = default_trash_setup().home_trash;
+    if (!home_trash.empty()) {
+        context.home_trash.push_back(clean_absolute(home_trash));
+        if (auto real = real_path(home_trash); real && !paths_equal(*real, context.home_trash.front()))
+            context.home_trash.push_back(*real);
+    }
     const auto home = home_dir();
     if (!home) return context;
     context.home = clean_absolute(*home);
@@ -201,33 +220,64 @@ ProtectionContext read_protection_context() {
     return context;
 }
 
-ItemFacts examine_item(const fs::path& path) {
-    ItemFacts facts;
-    const fs::path absolute = clean_absolute(path);
-    facts.canonical = absolute;
-    if (!absolute.has_relative_path()) {
-        if (auto identity = file_identity(absolute)) facts.identity = *identity;
-        facts.mount_top = true;
-        return facts;
+std::optional<fs::path> mount_inside(const ItemFacts& item, const ProtectionContext& context) {
+    if (!item.skipped_mounts.empty()) return item.skipped_mounts.front();
+    for (const auto& mount : context.mounts) {
+        if (path_below(mount.mount_point, item.canonical)) return fs::path(mount.mount_point);
     }
-    const auto parent = real_path(absolute.parent_path());
-    if (!parent) return facts;
-    facts.canonical = *parent / absolute.filename();
-    struct stat item {};
-    if (::lstat(facts.canonical.c_str(), &item) != 0) return facts;
-    facts.identity = identity_of(item);
-    struct stat above {};
-    if (S_ISDIR(item.st_mode) && ::stat(parent->c_str(), &above) == 0 && above.st_dev != item.st_dev)
-        facts.mount_top = true;
-    return facts;
+    return std::nullopt;
 }
+
+namespace {
+
+// A Trash folder the Trash plan knows, or anything inside one: the home Trash, and `.Trash`
+// (which holds `.Trash/$uid`) and `.Trash-$uid` at the top of every mounted file system.
+bool in_trash(const fs::path& path, const ProtectionContext& context) {
+    for (const auto& trash : context.home_trash) {
+        if (path_below(path, trash)) return true;
+    }
+    for (const auto& mount : context.mounts) {
+        const auto rest = path_below(path, mount.mount_point);
+        if (!rest || rest->empty()) continue;
+        const std::string first = rest->begin()->string();
+        if (first == ".Trash" || first.starts_with(".Trash-")) return true;
+    }
+    return false;
+}
+
+bool app_data_folder(const std::vector<fs::path>& homes, const fs::path& path) {
+    for (const auto& home : homes) {
+        const auto rest = path_below(path, home);
+        if (!rest) continue;
+        const auto parts = parts_of(*rest);
+        for (const auto& folder : APP_DATA_FOLDERS) {
+            if (parts.size() == folder.size() && begins_with(parts, folder)) return true;
+        }
+    }
+    return false;
+}
+
+bool other_profile(const ItemFacts& item, const ProtectionContext& context) {
+    for (const auto& other : context.other_homes) {
+        // The home itself, or a folder holding it: moving either takes someone else's files.
+        if (path_below(other.path, item.canonical) || same_folder(other, item)) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::optional<ProtectionReason> protection_of(const ItemFacts& item, const ProtectionContext& context) {
     const fs::path& path = item.canonical;
+    if (item.changed) return ProtectionReason::Changed;
     if (path.empty() || !path.has_relative_path() || item.mount_top) return ProtectionReason::Root;
     for (const auto& mount : context.mounts) {
         if (paths_equal(mount.mount_point, path)) return ProtectionReason::Root;
     }
+    // Moving a folder takes whatever is mounted inside it along: the files of another file
+    // system would sit in the Trash, and emptying it would delete them.
+    if (mount_inside(item, context)) return ProtectionReason::MountBelow;
+    if (in_trash(path, context)) return ProtectionReason::Trash;
 
     const auto homes = home_spellings(context);
     // The home folder and every folder that holds it, by either spelling or by identity.
@@ -255,17 +305,58 @@ std::optional<ProtectionReason> protection_of(const ItemFacts& item, const Prote
     const auto parts = path_parts(path);  // "/" first
     if (parts.size() == 2 && linux_top_folder(parts[1])) return ProtectionReason::LinuxSystem;
     if (parts.size() > 2 && among(LINUX_SEALED_FOLDERS, parts[1])) return ProtectionReason::LinuxSystem;
+    if (app_data_folder(homes, path)) return ProtectionReason::AppData;
+    if (other_profile(item, context)) return ProtectionReason::Profile;
     return std::nullopt;
 }
 
-std::optional<std::string> protected_reason(const fs::path& path, const ProtectionContext& context) {
-    const auto reason = protection_of(examine_item(path), context);
-    if (!reason) return std::nullopt;
-    return tr(current_language(), protection_key(*reason));
+std::string protection_text(ProtectionReason reason, const ItemFacts& item, const ProtectionContext& context) {
+    if (reason == ProtectionReason::MountBelow) {
+        const auto mount = mount_inside(item, context);
+        return tr_args(current_language(), protection_key(reason),
+                       {{"path", mount ? lossy_utf8(mount->native()) : std::string()}});
+    }
+    return tr(current_language(), protection_key(reason));
 }
 
-std::optional<std::string> protected_reason(const fs::path& path) {
-    return protected_reason(path, read_protection_context());
+ItemFacts scanned_item_facts(const ScannedItem& scanned) {
+    ItemFacts facts;
+    facts.canonical = scanned.path;
+    const ExaminedItem examined = examine_scanned_item(scanned);
+    if (!examined.resolved) {
+        // Gone, replaced or out of reach: nothing of it can be vouched for.
+        facts.changed = true;
+        return facts;
+    }
+    const BeneathItem& item = *examined.resolved;
+    facts.canonical = clean_absolute(item.real);
+    facts.identity = identity_of(item.item);
+    facts.mount_top = item.mount_top;
+    for (const auto& mount : scanned.skipped_mounts) facts.skipped_mounts.push_back(scanned.root / mount);
+    return facts;
+}
+
+std::optional<std::string> protected_reason(const ScannedItem& scanned, const ProtectionContext& context) {
+    const ItemFacts facts = scanned_item_facts(scanned);
+    const auto reason = protection_of(facts, context);
+    if (!reason) return std::nullopt;
+    return protection_text(*reason, facts, context);
+}
+
+std::optional<std::string> protected_reason(const ScannedItem& scanned) {
+    return protected_reason(scanned, read_protection_context());
+}
+
+std::string refusal_notice_text(const std::string& name, const std::string& reason) {
+    const Language language = current_language();
+    const std::string trash = trash_display_name();
+    // The clauses of their own: "it is the Trash", "it changed since the scan; ...".
+    bool clause = reason == tr(language, "protect.trash") || reason == tr(language, "protect.changed");
+    const std::string mount = tr(language, "protect.mount_below");
+    const std::size_t hole = mount.find("{path}");
+    if (hole != std::string::npos && hole > 0 && reason.starts_with(mount.substr(0, hole))) clause = true;
+    return tr_args(language, clause ? "trash.refused" : "trash.protected",
+                   {{"name", name}, {"reason", reason}, {"trash", trash}});
 }
 
 namespace {

@@ -20,12 +20,27 @@
 
 namespace qf {
 
-enum class ProtectionReason : std::uint8_t { Root, Home, Ssh, Cloud, UserFolder, LinuxSystem };
+struct ScannedItem;  // cleanup/scanned_item.h
+
+enum class ProtectionReason : std::uint8_t {
+    Root,
+    Home,
+    Ssh,
+    Cloud,
+    UserFolder,
+    LinuxSystem,
+    MountBelow,  // another file system is mounted somewhere inside it
+    Trash,       // a Trash folder, or something inside one
+    AppData,     // ~/.config, ~/.local or ~/.local/share itself
+    Profile,     // another account's home folder, or a folder holding one
+    Changed,     // not what the scan saw any more (or its root was replaced)
+};
 
 // The text key of a reason ("protect.root", ...).
 std::string_view protection_key(ProtectionReason reason);
 
-// HOME when set and not empty. Read afresh on every call.
+// HOME when set and not empty, else the home folder the password database names for this
+// account. HOME is read afresh on every call.
 std::optional<std::filesystem::path> home_dir();
 
 // A folder the rules know by its resolved path and, when it could be read, its identity.
@@ -44,6 +59,9 @@ struct ProtectionContext {
     std::vector<KnownFolder> cloud_folders;  // cloud-named folders directly in the home folder, resolved
     std::vector<MountEntry> mounts;          // the mount table, read once (empty when unreadable)
     std::uint32_t uid = 0;                   // names /run/user/UID
+    // The home Trash as set and resolved ($XDG_DATA_HOME/Trash, else ~/.local/share/Trash).
+    std::vector<std::filesystem::path> home_trash;
+    std::vector<KnownFolder> other_homes;    // every other account's home folder, by its path
 };
 
 // Reads HOME, resolves it, reads $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config), lists
@@ -55,26 +73,39 @@ ProtectionContext read_protection_context();
 // `home`, in file order; lines that name the home folder itself are left out.
 std::vector<std::filesystem::path> parse_user_dirs(std::string_view text, const std::filesystem::path& home);
 
-// What the rules know of one item: its path with the parent folder resolved through links
-// (the last name kept: a link is judged as itself), its identity, and whether it is the top
-// of a mounted file system (a folder on another device than its parent).
+// What the rules know of one item: its path as the kernel names it now (the scan's root
+// resolved, the names below it holding no link), its identity, and whether it is the top of a
+// mounted file system (a folder on another device or mount than its parent).
 struct ItemFacts {
     std::filesystem::path canonical;
     std::optional<FileIdentity> identity;
     bool mount_top = false;
+    std::vector<std::filesystem::path> skipped_mounts = {};  // mounts the scan stepped over inside it, absolute
+    bool changed = false;  // it is not what the scan saw (a link on its way, another kind, gone)
 };
 
-// Looks at the item on disk (off the UI thread). Relative spellings are made absolute; an
-// item that does not exist is judged by its cleaned-up path alone.
-ItemFacts examine_item(const std::filesystem::path& path);
-
-// The rules, pure over what examine_item and read_protection_context found.
+// The rules, pure over what scanned_item_facts and read_protection_context found.
 std::optional<ProtectionReason> protection_of(const ItemFacts& item, const ProtectionContext& context);
 
-// The translated reason why `path` may never be queued or moved, or nothing. Touches the
-// disk (examine_item); the one-argument form also reads a context of its own.
-std::optional<std::string> protected_reason(const std::filesystem::path& path, const ProtectionContext& context);
-std::optional<std::string> protected_reason(const std::filesystem::path& path);
+// The first mount point at or below the item: one the scan stepped over, else one of the
+// mount table. Pure.
+std::optional<std::filesystem::path> mount_inside(const ItemFacts& item, const ProtectionContext& context);
+
+// The translated text of a reason for this item ({path} filled for MountBelow).
+std::string protection_text(ProtectionReason reason, const ItemFacts& item, const ProtectionContext& context);
+
+// The facts of a scanned item reached from its root with no link followed (changed when it
+// is not what the scan saw); touches the disk.
+ItemFacts scanned_item_facts(const ScannedItem& item);
+
+// The translated reason why the scanned item may not be queued or moved, or nothing. Touches
+// the disk: reaches the item from its scan's root with no link followed.
+std::optional<std::string> protected_reason(const ScannedItem& item, const ProtectionContext& context);
+std::optional<std::string> protected_reason(const ScannedItem& item);
+
+// The notice for an item refused with `reason`: the reasons that are clauses of their own
+// ("it is the Trash") and the ones that say what the item is read differently.
+std::string refusal_notice_text(const std::string& name, const std::string& reason);
 
 // True when the path lies in a sensitive system place or a sensitive folder of the home
 // folder (its keys, its settings): the dialog's warning. Lexical, on the path as given.

@@ -7,18 +7,18 @@
 
 namespace qf {
 
-QueueVerdicts check_protection_batch(std::span<const std::filesystem::path> paths) {
+QueueVerdicts check_protection_batch(std::span<const ScannedItem> items) {
     QueueVerdicts verdicts;
     const ProtectionContext context = read_protection_context();
-    verdicts.protection.reserve(paths.size());
-    for (const std::filesystem::path& path : paths) verdicts.protection.push_back(protected_reason(path, context));
+    verdicts.protection.reserve(items.size());
+    for (const ScannedItem& item : items) verdicts.protection.push_back(protected_reason(item, context));
     return verdicts;
 }
 
-Receiver<QueueVerdicts> start_protection_check(std::vector<std::filesystem::path> paths, const RepaintHandle& repaint) {
+Receiver<QueueVerdicts> start_protection_check(std::vector<ScannedItem> items, const RepaintHandle& repaint) {
     auto [sender, receiver] = make_channel<QueueVerdicts>();
-    spawn_detached("protect-check", [paths = std::move(paths), repaint, sender = std::move(sender)]() mutable {
-        sender.send(check_protection_batch(paths));
+    spawn_detached("protect-check", [items = std::move(items), repaint, sender = std::move(sender)]() mutable {
+        sender.send(check_protection_batch(items));
         repaint.request();
     });
     return std::move(receiver);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cleanup/scanned_item.h"
 #include "platform/channel.h"
 #include "platform/repaint.h"
 
@@ -20,15 +21,16 @@ struct QueueVerdicts {
     std::vector<std::optional<std::string>> protection;  // per path: the translated reason, or none
 };
 
-// The translated protection reason of every path, in order; the home folder, the user
-// folders and the mount table are read once for the whole batch. Runs on any thread.
-QueueVerdicts check_protection_batch(std::span<const std::filesystem::path> paths);
+// The translated protection reason of every item, in order, each reached from its scan's root
+// with no link followed; the home folder, the user folders and the mount table are read once
+// for the whole batch. Runs on any thread.
+QueueVerdicts check_protection_batch(std::span<const ScannedItem> items);
 
 // Starts the check of a batch and returns at once; the answer comes through the receiver.
-using ProtectionCheckStarter = std::function<Receiver<QueueVerdicts>(std::vector<std::filesystem::path>)>;
+using ProtectionCheckStarter = std::function<Receiver<QueueVerdicts>(std::vector<ScannedItem>)>;
 
 // The real check, on a "protect-check" thread that wakes the window when it answers. A thread
 // that cannot start drops the sender: the receiver then reads as disconnected.
-Receiver<QueueVerdicts> start_protection_check(std::vector<std::filesystem::path> paths, const RepaintHandle& repaint);
+Receiver<QueueVerdicts> start_protection_check(std::vector<ScannedItem> items, const RepaintHandle& repaint);
 
 }  // namespace qf

@@ -85,15 +85,15 @@ CleanupEffects apply_edit(CleanupState& state, std::vector<ScanRecord>& scans, s
 
 // Hands every addition that waits without a check to one new check.
 void start_check(CleanupState& state, const RepaintHandle& repaint, MonoTime now) {
-    std::vector<std::filesystem::path> paths;
+    std::vector<ScannedItem> items;
     for (QueueEdit& edit : state.queue_edits) {
         if (edit.kind != QueueEditKind::Add || edit.asked || edit.answered) continue;
         edit.asked = true;
-        paths.push_back(edit.path);
+        items.push_back(edit.item);
     }
-    if (paths.empty()) return;
-    state.queue_check = state.protection_starter ? state.protection_starter(std::move(paths))
-                                                 : start_protection_check(std::move(paths), repaint);
+    if (items.empty()) return;
+    state.queue_check = state.protection_starter ? state.protection_starter(std::move(items))
+                                                 : start_protection_check(std::move(items), repaint);
     state.queue_check_started = now;
 }
 
@@ -153,7 +153,8 @@ CleanupEffects request_queue_add(CleanupState& state, std::vector<ScanRecord>& s
     edit.scan_id = scan.scan_id;
     edit.generation = scan.generation;
     edit.node = node;
-    edit.path = std::move(*path);
+    // A node with a path below the root always makes an item (queue_candidate refused the rest).
+    if (auto item = scanned_item(scan, node)) edit.item = std::move(*item);
     edit.answered = known.has_value();
     edit.verdict = std::move(known);
     state.queue_edits.push_back(std::move(edit));

@@ -18,22 +18,38 @@ std::string reason_text(TrashUnavailable why) {
 
 }  // namespace
 
-RiskCheckAnswer check_trash_risk(const std::filesystem::path& path, const TrashSetup& setup,
-                                 const ProtectionContext& context) {
+RiskCheckAnswer check_trash_risk(const ScannedItem& item, const TrashSetup& setup, const ProtectionContext& context) {
     RiskCheckAnswer answer;
-    const ItemFacts facts = examine_item(path);
+    const ExaminedItem examined = examine_scanned_item(item);
+    if (!examined.resolved) {
+        const char* key = examined.change == ItemChange::Gone ? "trash.gone"
+                          : examined.change == ItemChange::Changed ? "protect.changed"
+                                                                   : "trash.unconfirmed";
+        answer.reason = tr(current_language(), key);
+        return answer;
+    }
+    const BeneathItem& at = *examined.resolved;
+    ItemFacts facts{at.real, identity_of(at.item), at.mount_top, {}, false};
+    for (const auto& mount : item.skipped_mounts) facts.skipped_mounts.push_back(item.root / mount);
+    if (const auto reason = protection_of(facts, context)) {
+        // Protected now (a mount placed inside it since it was queued, say): it stays.
+        answer.reason = protection_text(*reason, facts, context);
+        return answer;
+    }
     answer.identity = facts.identity;
     answer.cloud = is_cloud_item(facts.canonical, context);
-    if (const auto why = trash_unavailable(path, setup)) answer.reason = reason_text(*why);
+    answer.caution = is_system_path_for(facts.canonical, context);
+    if (const auto why = trash_unavailable_at(at.parent.fd, at.real.parent_path(), at.name, setup))
+        answer.reason = reason_text(*why);
     return answer;
 }
 
-Receiver<RiskCheckAnswer> start_trash_risk_check_with(std::vector<std::filesystem::path> paths, RiskProbe probe,
+Receiver<RiskCheckAnswer> start_trash_risk_check_with(std::vector<ScannedItem> items, RiskProbe probe,
                                                       RepaintHandle repaint) {
     auto [sender, receiver] = make_channel<RiskCheckAnswer>();
-    auto body = [paths = std::move(paths), probe = std::move(probe), sender, repaint]() {
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            RiskCheckAnswer answer = probe(paths[i]);
+    auto body = [items = std::move(items), probe = std::move(probe), sender, repaint]() {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            RiskCheckAnswer answer = probe(items[i]);
             answer.index = i;
             const bool delivered = sender.send(std::move(answer));
             repaint.request();
@@ -44,15 +60,15 @@ Receiver<RiskCheckAnswer> start_trash_risk_check_with(std::vector<std::filesyste
     return std::move(receiver);
 }
 
-Receiver<RiskCheckAnswer> start_trash_risk_check(std::vector<std::filesystem::path> paths, TrashSetup setup,
+Receiver<RiskCheckAnswer> start_trash_risk_check(std::vector<ScannedItem> items, TrashSetup setup,
                                                  RepaintHandle repaint) {
     // The context is read on the worker, once for the whole list.
     auto context = std::make_shared<std::optional<ProtectionContext>>();
-    RiskProbe probe = [setup = std::move(setup), context](const std::filesystem::path& path) {
+    RiskProbe probe = [setup = std::move(setup), context](const ScannedItem& item) {
         if (!*context) *context = read_protection_context();
-        return check_trash_risk(path, setup, **context);
+        return check_trash_risk(item, setup, **context);
     };
-    return start_trash_risk_check_with(std::move(paths), std::move(probe), std::move(repaint));
+    return start_trash_risk_check_with(std::move(items), std::move(probe), std::move(repaint));
 }
 
 std::vector<RiskyItem> trash_risk_with(std::span<const std::uint32_t> queue, const ScanRecord& scan,

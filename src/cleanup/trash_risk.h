@@ -14,6 +14,7 @@
 
 #include "cleanup/cleanup_state.h"
 #include "cleanup/protection.h"
+#include "cleanup/scanned_item.h"
 #include "core/scan_record.h"
 #include "platform/channel.h"
 #include "platform/file_identity.h"
@@ -28,11 +29,14 @@ struct RiskCheckAnswer {
     std::optional<std::string> reason;   // translated: why no usable Trash takes it; none: one does
     std::optional<FileIdentity> identity;  // what the item is now; none: it could not be examined
     bool cloud = false;                  // inside a cloud-synced folder or on a cloud mount
+    bool caution = false;                // in a system place or a sensitive folder of the home folder
 };
 
-// The check of one item, on the calling thread (it touches the disk).
-RiskCheckAnswer check_trash_risk(const std::filesystem::path& path, const TrashSetup& setup,
-                                 const ProtectionContext& context);
+// The check of one item, on the calling thread (it touches the disk): the item reached from
+// its scan's root with no link followed, so that its verdict, its cautions and the identity
+// the move insists on are all of that one item. An item that is not what the scan saw, or
+// that the protection rules refuse now, is risky with that reason and gets no identity.
+RiskCheckAnswer check_trash_risk(const ScannedItem& item, const TrashSetup& setup, const ProtectionContext& context);
 
 // Starts the check of `paths` (in queue order) on a thread named "trash-risk" and returns
 // at once. One answer arrives per item, in order, each followed by a repaint request; the
@@ -40,12 +44,12 @@ RiskCheckAnswer check_trash_risk(const std::filesystem::path& path, const TrashS
 // (a dead mount can hold the check up for good): callers treat it as risky. Dropping the
 // receiver ends the check after its current item. When the thread cannot start, the channel
 // is closed at once with no answer.
-Receiver<RiskCheckAnswer> start_trash_risk_check(std::vector<std::filesystem::path> paths, TrashSetup setup,
+Receiver<RiskCheckAnswer> start_trash_risk_check(std::vector<ScannedItem> items, TrashSetup setup,
                                                  RepaintHandle repaint);
 
 // The same with the per-item check given (tests hand in one that hangs).
-using RiskProbe = std::function<RiskCheckAnswer(const std::filesystem::path&)>;
-Receiver<RiskCheckAnswer> start_trash_risk_check_with(std::vector<std::filesystem::path> paths, RiskProbe probe,
+using RiskProbe = std::function<RiskCheckAnswer(const ScannedItem&)>;
+Receiver<RiskCheckAnswer> start_trash_risk_check_with(std::vector<ScannedItem> items, RiskProbe probe,
                                                       RepaintHandle repaint);
 
 // How long the dialog waits for the file systems to answer in the synchronous form below.

@@ -34,8 +34,9 @@ std::optional<TrashJobItem> next_trash_job_item(QueueCursor& cursor, const ScanR
 // Every item of the queue, in queue order, each with the identity confirmed for its node.
 std::vector<TrashJobItem> collect_trash_job_items(const ScanRecord& scan, std::span<const ConfirmedItem> confirmed);
 
-// What each queued item of the scan is on disk now, for the items that can be examined.
-// Touches the disk: never on the UI thread.
+// What each queued item of the scan is on disk now, reached from the scan's root with no link
+// followed, for the items that can be examined and are still what the scan saw. Touches the
+// disk: never on the UI thread.
 std::vector<ConfirmedItem> identities_of_queue(const ScanRecord& scan);
 
 struct TrashWorkerInput {
@@ -50,6 +51,11 @@ struct TrashWorkerInput {
     // group stays intact); a text refuses the whole job.
     std::function<std::optional<std::string>()> before_first_move;
     std::shared_ptr<TrashProgress> progress;  // kept up to date item by item when present
+    // The root as the scan found it, and the mounts the scan stepped over (relative to the
+    // root): every item is reached from that root with no link followed, and refused when
+    // the root was replaced or a mount lies inside it.
+    std::optional<FileIdentity> root_identity = std::nullopt;
+    std::vector<std::string> skipped_mounts = {};
 };
 
 // The worker's whole job, run on the calling thread; returns what it sends.

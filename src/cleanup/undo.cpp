@@ -14,6 +14,8 @@ namespace qf {
 namespace {
 
 std::string put_back_error_text(const Error& error) {
+    if (error.errno_value == TRASH_RECORD_CHANGED)
+        return tr_args(current_language(), "trash.err_record_changed", {{"trash", trash_display_name()}});
     if (error.kind == ErrorKind::NotFound && error.errno_value == 0)
         return tr_args(current_language(), "trash.err_not_found", {{"trash", trash_display_name()}});
     if (error.errno_value == EEXIST) return tr(current_language(), "trash.err_exists");

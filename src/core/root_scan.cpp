@@ -74,6 +74,10 @@ std::unique_ptr<ScanContext> root_exclusions(const std::filesystem::path& root, 
             }
         } else if (starts_with_components(mount_parts, root_parts)) {
             exclude(mount_parts);
+            std::string relative;
+            for (std::size_t i = root_parts.size(); i < mount_parts.size(); ++i)
+                relative = relative.empty() ? mount_parts[i] : join_path(relative, mount_parts[i]);
+            context->skipped_mounts.push_back(std::move(relative));
         }
     }
 
@@ -129,7 +133,7 @@ std::optional<WalkRecord> file_root(const std::filesystem::path& root, ScanProgr
 // and one probe when this root met folders it could not read. True in `disconnected` when the
 // disk was gone after it.
 WalkRecord walk_root(const ScanTarget& target, ScanProgress& progress, const std::vector<MountEntry>* mount_table,
-                     const ScanStores& stores, bool& disconnected) {
+                     const ScanStores& stores, bool& disconnected, ScanRootFacts& facts) {
     const std::uint64_t unreadable_before = progress.unreadable.load();
     reset_progress(progress);
     if (auto file = file_root(target.root, progress, *stores.names)) {
@@ -139,6 +143,12 @@ WalkRecord walk_root(const ScanTarget& target, ScanProgress& progress, const std
     auto context = root_exclusions(target.root, progress, mount_table);
     context->names = stores.names;
     context->records = stores.records;
+    if (context->root_identity) {
+        facts.known = true;
+        facts.device = context->root_identity->volume_serial;
+        facts.inode = context->root_identity->file_index;
+    }
+    facts.skipped_mounts = context->skipped_mounts;
     const WalkRecord root =
         walk_folder(target.root.native(), root_entry_name(target.root), context->base_depth, *context, nullptr);
     if (!progress.disk_gone.load() && !progress.cancel.load() && progress.unreadable.load() > unreadable_before)
@@ -181,7 +191,8 @@ ScanTree scan_target(const ScanTarget& target, ScanProgress& progress, const std
     const std::uint64_t unreadable_before = progress.unreadable.load();
     bool disconnected = false;
     ScanStores stores;
-    WalkRecord root = walk_root(target, progress, mount_table, stores, disconnected);
+    ScanRootFacts facts;
+    WalkRecord root = walk_root(target, progress, mount_table, stores, disconnected, facts);
 
     if (!disconnected && !progress.cancel.load() && target.expected_bytes && is_container(root.kind)) {
         const std::uint64_t expected = *target.expected_bytes;
@@ -197,7 +208,9 @@ ScanTree scan_target(const ScanTarget& target, ScanProgress& progress, const std
             root = folder_over(*stores.records, root, children);
         }
     }
-    return finish_tree(root, std::move(stores), progress, counted_before, unreadable_before, start, disconnected);
+    ScanTree tree = finish_tree(root, std::move(stores), progress, counted_before, unreadable_before, start, disconnected);
+    tree.root_facts = std::move(facts);
+    return tree;
 }
 
 ScanTree scan_paths(const std::vector<ScanTarget>& targets, ScanProgress& progress,
@@ -212,7 +225,9 @@ ScanTree scan_paths(const std::vector<ScanTarget>& targets, ScanProgress& progre
     ScanStores stores;
     for (const ScanTarget& target : targets) {
         bool gone = false;
-        locations.push_back(walk_root(target, progress, mount_table, stores, gone));
+        // Several locations have no one root: nothing of them is cleaned up from this tree.
+        ScanRootFacts facts;
+        locations.push_back(walk_root(target, progress, mount_table, stores, gone, facts));
         disconnected = disconnected || gone;
     }
     WalkRecord root;

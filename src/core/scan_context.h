@@ -77,6 +77,7 @@ struct ScanContext {
     ScanProgress* progress = nullptr;  // not owned; outlives the context
     std::unordered_set<std::string> excluded;  // folders never entered, as path_key spells them
     std::uint64_t excluded_max_depth = 0;
+    std::vector<std::string> skipped_mounts;  // the excluded mount points, relative to the root
     std::uint64_t base_depth = 0;
     std::array<HardlinkShard, HARDLINK_SHARDS> hardlink_shards;
     std::uint64_t volume_serial = 0;

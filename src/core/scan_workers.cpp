@@ -110,6 +110,7 @@ RescanOutcome rescan_folder_now(const RescanJob& job) {
         RescannedTree out{build_tree(std::move(whole), nodes.size() + 1024), gone};
         out.tree.unreadable = job.tree->unreadable;
         out.tree.secs = job.tree->secs;
+        out.tree.root_facts = job.tree->root_facts;
         out.tree.names = name_scripts_of_tree(out.tree.nodes);
         return out;
     };

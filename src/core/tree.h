@@ -89,6 +89,16 @@ static_assert(sizeof(TreeNode) == 64);
 // The number of files a Lump node stands for; 0 for every other kind.
 inline std::uint64_t lump_count(const TreeNode& node) { return node.kind == NodeKind::Lump ? node.files : 0; }
 
+// What a scan saw of its root when it started. Cleanup reaches every item from this folder
+// and refuses to when another folder stands at the root's path now.
+struct ScanRootFacts {
+    bool known = false;  // the root opened as a folder (a link there followed once)
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    // Mount points below the root that the walk never entered, relative to the root.
+    std::vector<std::string> skipped_mounts;
+};
+
 struct ScanTree {
     std::vector<TreeNode> nodes;           // breadth-first; the root is index 0
     std::vector<std::uint32_t> top_table;  // TOP_FILES slots per folder_ordinal row
@@ -96,6 +106,7 @@ struct ScanTree {
     double secs = 0.0;                     // scan duration (filled by the scan)
     std::uint64_t unreadable_nodes = 0;    // Folder nodes marked UNREADABLE_MARK
     bool disconnected = false;             // the disk stopped answering (filled by the scan)
+    ScanRootFacts root_facts;              // filled by the scan; a rebuilt tree keeps its scan's
     // What the names need of the font atlas, collected by the worker that built the tree
     // (scan, folder rescan, duplicate search) so the user-interface thread never walks them.
     NameScripts names;

@@ -74,6 +74,7 @@ struct QueueBatchItem {
     std::size_t copy = 0;
     std::uint32_t node = 0;        // in the tree of `generation`
     std::filesystem::path path;    // the node's path, also the key when the tree changed meanwhile
+    ScannedItem scanned;           // what the protection check reaches from the scan's root
 };
 struct PendingQueueBatch {
     Receiver<QueueVerdicts> receiver;

@@ -18,11 +18,11 @@ std::string wait_notice() {
     return tr_args(current_language(), "trash.wait", {{"trash", trash_display_name()}});
 }
 
-std::vector<std::filesystem::path> batch_paths(std::span<const QueueBatchItem> items) {
-    std::vector<std::filesystem::path> paths;
-    paths.reserve(items.size());
-    for (const QueueBatchItem& item : items) paths.push_back(item.path);
-    return paths;
+std::vector<ScannedItem> batch_items(std::span<const QueueBatchItem> items) {
+    std::vector<ScannedItem> out;
+    out.reserve(items.size());
+    for (const QueueBatchItem& item : items) out.push_back(item.scanned);
+    return out;
 }
 
 }  // namespace
@@ -35,7 +35,9 @@ std::vector<QueueBatchItem> extra_copies_batch(const DupesState& state, const Sc
     std::set<std::uint32_t> taken;
     const auto add = [&](std::size_t g, std::size_t c, std::uint32_t node) {
         if (!taken.insert(node).second) return;
-        if (auto path = node_path(nodes, node)) items.push_back(QueueBatchItem{g, c, node, std::move(*path)});
+        auto path = node_path(nodes, node);
+        auto scanned = scanned_item(current, node);
+        if (path && scanned) items.push_back(QueueBatchItem{g, c, node, std::move(*path), std::move(*scanned)});
     };
     for (const std::size_t g : groups) {
         if (g >= state.copy_nodes.size() || g >= state.keep_choice.size() || g >= state.outcome->groups.size())
@@ -51,7 +53,7 @@ std::vector<QueueBatchItem> extra_copies_batch(const DupesState& state, const Sc
     return items;
 }
 
-QueueVerdicts check_queue_batch(std::span<const QueueBatchItem> items) { return check_protection_batch(batch_paths(items)); }
+QueueVerdicts check_queue_batch(std::span<const QueueBatchItem> items) { return check_protection_batch(batch_items(items)); }
 
 std::optional<std::string> start_queue_extras(DupesState& state, const CleanupState& cleanup,
                                               const ScanRecord& current, std::span<const std::size_t> groups,
@@ -60,7 +62,7 @@ std::optional<std::string> start_queue_extras(DupesState& state, const CleanupSt
     if (state.pending_queue || state.searched_scan_id != current.scan_id) return std::nullopt;
     std::vector<QueueBatchItem> items = extra_copies_batch(state, current, groups);
     if (items.empty()) return std::nullopt;
-    Receiver<QueueVerdicts> receiver = start_protection_check(batch_paths(items), repaint);
+    Receiver<QueueVerdicts> receiver = start_protection_check(batch_items(items), repaint);
     state.pending_queue = PendingQueueBatch{std::move(receiver), std::move(items), current.scan_id, current.generation};
     return std::nullopt;
 }

@@ -73,6 +73,7 @@ std::optional<ScanTree> graft_listed_copies(const ScanTree& tree, std::span<cons
     ScanTree rebuilt = build_tree(std::move(entry), added + tree.nodes.size());
     rebuilt.unreadable = tree.unreadable;
     rebuilt.secs = tree.secs;
+    rebuilt.root_facts = tree.root_facts;
     rebuilt.names = name_scripts_of_tree(rebuilt.nodes);
     return rebuilt;
 }

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -16,7 +17,10 @@
 
 #include "platform/file_reading.h"
 #include "platform/mounts.h"
+#include "platform/read_file.h"
+#include "platform/accounts.h"
 #include "platform/real_path.h"
+#include "platform/resolve_beneath.h"
 #include "platform/trash_step.h"
 #include "platform/unique_fd.h"
 
@@ -36,15 +40,23 @@ Error errno_error(const std::string& what) {
     return error;
 }
 
-// The highest folder above `folder` (itself included) that is still on device `device`:
-// the mount point of the file system the folder belongs to.
-fs::path topdir_of(const fs::path& folder, dev_t device) {
+// Whether the folder at `path` lies on the item's mount; when either mount id is unknown,
+// the device alone decides.
+bool same_mount(const fs::path& path, std::optional<std::uint64_t> mount_id) {
+    if (!mount_id) return true;
+    const auto own = mount_id_at(AT_FDCWD, path.c_str());
+    return !own || *own == *mount_id;
+}
+
+// The highest folder above `folder` (itself included) that is still on device `device` and
+// on the same mount: the top of the mount the folder belongs to.
+fs::path topdir_of(const fs::path& folder, dev_t device, std::optional<std::uint64_t> mount_id) {
     fs::path top = folder;
     fs::path probe = folder;
     while (probe.has_relative_path()) {
         probe = probe.parent_path();
         struct stat st {};
-        if (::lstat(probe.c_str(), &st) != 0 || st.st_dev != device) break;
+        if (::lstat(probe.c_str(), &st) != 0 || st.st_dev != device || !same_mount(probe, mount_id)) break;
         top = probe;
     }
     return top;
@@ -64,10 +76,10 @@ bool safe_trash_folder(const fs::path& dir, std::uint32_t uid, std::optional<dev
 // Whether `dir` can take items of `device`: an existing one must be a safe, writable Trash
 // folder whose files/ and info/, where present, are writable folders; a missing one must be
 // creatable, its nearest existing folder being writable and on the device.
-bool usable_trash(const fs::path& dir, std::uint32_t uid, dev_t device) {
+bool usable_trash(const fs::path& dir, std::uint32_t uid, dev_t device, std::optional<std::uint64_t> mount_id) {
     struct stat st {};
     if (::lstat(dir.c_str(), &st) == 0) {
-        if (!safe_trash_folder(dir, uid, device) || !writable(dir)) return false;
+        if (!safe_trash_folder(dir, uid, device) || !writable(dir) || !same_mount(dir, mount_id)) return false;
         for (const char* sub : {"files", "info"}) {
             struct stat inner {};
             const fs::path path = dir / sub;
@@ -82,7 +94,8 @@ bool usable_trash(const fs::path& dir, std::uint32_t uid, dev_t device) {
     if (errno != ENOENT) return false;
     for (fs::path probe = dir.parent_path();; probe = probe.parent_path()) {
         struct stat above {};
-        if (::stat(probe.c_str(), &above) == 0) return S_ISDIR(above.st_mode) && above.st_dev == device && writable(probe);
+        if (::stat(probe.c_str(), &above) == 0)
+            return S_ISDIR(above.st_mode) && above.st_dev == device && same_mount(probe, mount_id) && writable(probe);
         if (errno != ENOENT || !probe.has_relative_path()) return false;
     }
 }
@@ -120,14 +133,18 @@ std::optional<fs::path> shared_topdir(const fs::path& topdir) {
     return shared;
 }
 
-// Where an item of `item` lying in the folder `parent` (resolved) is.
-TrashPlace place_of(const struct stat& item, const fs::path& parent) {
+// Where the item `item`, named `name` in the folder `parent` (resolved, open as
+// `parent_fd`), is.
+TrashPlace place_of(const struct stat& item, int parent_fd, const fs::path& parent, const std::string& name) {
     TrashPlace place;
     place.device = static_cast<std::uint64_t>(item.st_dev);
-    place.topdir = topdir_of(parent, item.st_dev);
+    place.mount_id = mount_id_at(parent_fd, name.c_str());
+    place.topdir = topdir_of(parent, item.st_dev, place.mount_id);
+    // Asked of the open folder, not of its path: a link put on the way since changes nothing.
     struct statvfs vfs {};
-    place.read_only = ::statvfs(parent.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
-    place.network = is_network_path_by_magic(parent);
+    place.read_only = ::fstatvfs(parent_fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+    struct statfs fs_info {};
+    place.network = ::fstatfs(parent_fd, &fs_info) == 0 && is_network_fs_magic(static_cast<std::uint32_t>(fs_info.f_type));
     return place;
 }
 
@@ -316,11 +333,11 @@ TrashSetup default_trash_setup() {
     TrashSetup setup;
     setup.uid = static_cast<std::uint32_t>(::getuid());
     const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
+    const auto home = home_folder();
     if (data && *data == '/') {
         setup.home_trash = fs::path(data) / "Trash";
-    } else if (home && *home) {
-        setup.home_trash = fs::path(home) / ".local" / "share" / "Trash";
+    } else if (home) {
+        setup.home_trash = *home / ".local" / "share" / "Trash";
     }
     return setup;
 }
@@ -371,13 +388,14 @@ std::expected<fs::path, TrashUnavailable> plan_trash(const TrashPlace& place, co
     };
     if (place.read_only) return none();
     const auto device = static_cast<dev_t>(place.device);
-    if (!setup.home_trash.empty() && usable_trash(setup.home_trash, setup.uid, device)) return setup.home_trash;
+    if (!setup.home_trash.empty() && usable_trash(setup.home_trash, setup.uid, device, place.mount_id))
+        return setup.home_trash;
     const std::string uid = std::to_string(setup.uid);
     if (const auto shared = shared_topdir(place.topdir)) {
-        if (usable_trash(*shared / uid, setup.uid, device)) return *shared / uid;
+        if (usable_trash(*shared / uid, setup.uid, device, place.mount_id)) return *shared / uid;
     }
     const fs::path own = place.topdir / (".Trash-" + uid);
-    if (usable_trash(own, setup.uid, device)) return own;
+    if (usable_trash(own, setup.uid, device, place.mount_id)) return own;
     return none();
 }
 
@@ -390,22 +408,35 @@ Result<TrashEntry> trash_move(const fs::path& path, const TrashSetup& setup, con
     if (!parent) return std::unexpected(errno_error(absolute.parent_path().string()));
     auto opened = open_folder_without_links(*parent);
     if (!opened) return std::unexpected(opened.error());
+    const Fd parent_fd(*opened);
+    return trash_move_at(parent_fd.fd, *parent, name, setup, check);
+}
+
+Result<TrashEntry> trash_move_at(int parent_fd, const fs::path& parent, const std::string& name,
+                                 const TrashSetup& setup, const TrashItemCheck& check) {
+    const fs::path absolute = parent / name;
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return std::unexpected(make_error(ErrorKind::Other, "cannot move " + absolute.string() + " to the Trash"));
     // From here on the item is reached only through this descriptor: what is checked is
     // what is renamed.
-    const Fd parent_fd(*opened);
     struct stat item {};
-    if (::fstatat(parent_fd.fd, name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(parent_fd, name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0)
         return std::unexpected(errno_error(absolute.string()));
     const FileIdentity identity = identity_of(item);
-    const fs::path canonical = *parent / name;
+    const fs::path canonical = absolute;
     if (check) {
         struct stat above {};
-        if (::fstat(parent_fd.fd, &above) != 0) return std::unexpected(errno_error(parent->string()));
-        const bool mount_top = S_ISDIR(item.st_mode) && above.st_dev != item.st_dev;
+        if (::fstat(parent_fd, &above) != 0) return std::unexpected(errno_error(parent.string()));
+        bool mount_top = S_ISDIR(item.st_mode) && above.st_dev != item.st_dev;
+        if (S_ISDIR(item.st_mode)) {
+            const auto own = mount_id_at(parent_fd, name.c_str());
+            const auto up = mount_id_at(parent_fd, "");
+            mount_top = mount_top || (own && up && *own != *up);
+        }
         if (auto refused = check(canonical, identity, mount_top)) return std::unexpected(*refused);
     }
 
-    const auto planned = plan_trash(place_of(item, *parent), setup);
+    const auto planned = plan_trash(place_of(item, parent_fd, parent, name), setup);
     if (!planned)
         return std::unexpected(make_error(ErrorKind::Other, planned.error() == TrashUnavailable::Network
                                                                 ? "no usable Trash on this network file system"
@@ -437,7 +468,7 @@ Result<TrashEntry> trash_move(const fs::path& path, const TrashSetup& setup, con
             return std::unexpected(errno_error(trash / "info" / info_name));
         }
         trash_step_reached(TrashStep::InfoWritten);
-        if (::renameat2(parent_fd.fd, name.c_str(), files_fd.fd, entry_name.c_str(), RENAME_NOREPLACE) != 0) {
+        if (::renameat2(parent_fd, name.c_str(), files_fd.fd, entry_name.c_str(), RENAME_NOREPLACE) != 0) {
             const int saved = errno;
             ::unlinkat(info_fd.fd, info_name.c_str(), 0);
             if (saved == EEXIST) continue;
@@ -450,7 +481,7 @@ Result<TrashEntry> trash_move(const fs::path& path, const TrashSetup& setup, con
         if (::fstatat(files_fd.fd, entry_name.c_str(), &arrived, AT_SYMLINK_NOFOLLOW) != 0 ||
             identity_of(arrived) != identity) {
             const bool back =
-                ::renameat2(files_fd.fd, entry_name.c_str(), parent_fd.fd, name.c_str(), RENAME_NOREPLACE) == 0;
+                ::renameat2(files_fd.fd, entry_name.c_str(), parent_fd, name.c_str(), RENAME_NOREPLACE) == 0;
             if (back) ::unlinkat(info_fd.fd, info_name.c_str(), 0);
             return std::unexpected(make_error(
                 ErrorKind::Other, absolute.string() + (back ? ": replaced by another item during the move"
@@ -468,10 +499,16 @@ std::optional<TrashUnavailable> trash_unavailable(const fs::path& path, const Tr
     const fs::path absolute = path.is_absolute() ? path : fs::absolute(path);
     const auto parent = real_path(absolute.parent_path());
     if (!parent) return std::nullopt;
+    const Fd parent_fd(::open(parent->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (parent_fd.fd < 0) return std::nullopt;
+    return trash_unavailable_at(parent_fd.fd, *parent, absolute.filename().string(), setup);
+}
+
+std::optional<TrashUnavailable> trash_unavailable_at(int parent_fd, const fs::path& parent, const std::string& name,
+                                                     const TrashSetup& setup) {
     struct stat item {};
-    if (::fstatat(AT_FDCWD, (*parent / absolute.filename()).c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0)
-        return std::nullopt;
-    const auto planned = plan_trash(place_of(item, *parent), setup);
+    if (::fstatat(parent_fd, name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    const auto planned = plan_trash(place_of(item, parent_fd, parent, name), setup);
     if (planned) return std::nullopt;
     return planned.error();
 }
@@ -524,7 +561,12 @@ Result<PutBackNote> trash_put_back(const TrashEntry& entry) {
                             : trash_parent.filename() == ".Trash"                      ? trash_parent.parent_path()
                                                                                        : fs::path("/");
     const auto recorded = parse_trash_info(*text, topdir);
-    if (!recorded || recorded->original_path != entry.original_path) return gone();
+    if (!recorded || recorded->original_path != entry.original_path) {
+        // The entry is there, but its record no longer says where it came from: it is not
+        // put back anywhere the record names now.
+        Error error{ErrorKind::Other, TRASH_RECORD_CHANGED, entry.original_path.string() + ": its Trash record was changed"};
+        return std::unexpected(std::move(error));
+    }
     const Fd files_fd(::open((entry.trash_dir / "files").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (files_fd.fd < 0) return gone();
     struct stat st {};

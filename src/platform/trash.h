@@ -4,6 +4,7 @@
 // Trash of its file system can take stays where it is and the move fails with a reason.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -50,6 +51,12 @@ using TrashItemCheck = std::function<std::optional<Error>(const std::filesystem:
 Result<TrashEntry> trash_move(const std::filesystem::path& path, const TrashSetup& setup,
                               const TrashItemCheck& check = {});
 
+// The same for an item already reached: `name` inside the folder open as `parent_fd`, whose
+// path is `parent` (as the kernel names it). Only this descriptor is used to examine and
+// rename the item, so a link placed on the way after it was reached changes nothing.
+Result<TrashEntry> trash_move_at(int parent_fd, const std::filesystem::path& parent, const std::string& name,
+                                 const TrashSetup& setup, const TrashItemCheck& check = {});
+
 // Why no Trash can take an item, when none can.
 enum class TrashUnavailable : std::uint8_t {
     Network,  // on a network file system that has no Trash of ours
@@ -63,6 +70,9 @@ struct TrashPlace {
     std::filesystem::path topdir;
     bool read_only = false;
     bool network = false;
+    // The item's mount: a rename never leaves it, even to a folder of the same file system
+    // that is reached through another mount (a bind mount). None: the kernel did not say.
+    std::optional<std::uint64_t> mount_id = std::nullopt;
 };
 
 // The one decision of which Trash takes an item of `place`, made without creating anything:
@@ -76,6 +86,10 @@ std::expected<std::filesystem::path, TrashUnavailable> plan_trash(const TrashPla
 // Creates nothing. An item that cannot be examined gives nothing: the move reports it.
 std::optional<TrashUnavailable> trash_unavailable(const std::filesystem::path& path, const TrashSetup& setup);
 
+// The same for `name` inside the folder open as `parent_fd`, whose path is `parent`.
+std::optional<TrashUnavailable> trash_unavailable_at(int parent_fd, const std::filesystem::path& parent,
+                                                     const std::string& name, const TrashSetup& setup);
+
 // Every entry of the home Trash and of the topdir Trashes of mounted local file systems.
 // Info files whose item is missing are left out. Fails only when the home Trash exists
 // but cannot be read.
@@ -85,6 +99,10 @@ Result<std::vector<TrashEntry>> trash_list(const TrashSetup& setup);
 struct PutBackNote {
     std::optional<Error> info_left;  // the entry's info file could not be removed
 };
+
+// The errno_value of a put-back refused because the entry's info file no longer records the
+// path the entry was moved from (someone edited it).
+inline constexpr int TRASH_RECORD_CHANGED = EBADMSG;
 
 // Moves exactly this entry back to its original path, making missing parent folders again.
 // Fails, leaving the entry in the Trash, when the entry is gone or is no longer the item

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "support/fixture_tree.h"
+#include "support/scoped_mount.h"
 #include "support/temp_dir.h"
 #include "real_input.h"
 #include "virtual_screen.h"
@@ -250,6 +252,20 @@ Area lit_primary(Session& s, const Started& st) {
     return primary;
 }
 
+// Ticks the acknowledgement a dialog with risky items asks for (the solid square near the left
+// edge of its dark red box, in `middle`) and presses the primary button once it is lit.
+::testing::AssertionResult tick_and_confirm(Session& s, const Started& st, const Area& middle) {
+    const Area red_box = box_of(s.screen, middle, ACK_FILL, 2);
+    if (red_box.empty()) return ::testing::AssertionFailure() << "no acknowledgement box";
+    const Area tick = square_in(s.screen, Area{red_box.x0, red_box.y0, red_box.x0 + 60, red_box.y1}, WIDGET);
+    if (tick.empty()) return ::testing::AssertionFailure() << "no tick box";
+    s.click(tick.cx(), tick.cy());
+    const Area primary = lit_primary(s, st);
+    if (primary.empty()) return ::testing::AssertionFailure() << "the tick did not wake the primary button";
+    s.click(primary.x1 - 30, primary.y1 - 8);
+    return ::testing::AssertionSuccess();
+}
+
 TEST(CleanupWindow, ADraggedSegmentGoesToTheTrashAndComesBackByCtrlZAndByThePutBackLink) {
     ASSERT_EQ(run_command("for p in xdotool Xvfb import; do command -v $p; done | wc -l"), "3\n")
         << "scripts/install-deps installs the X tools";
@@ -385,13 +401,7 @@ TEST(CleanupWindow, AnItemNoTrashCanTakeIsRedWaitsForTheTickAndStaysInPlace) {
     grab(s.screen, s.work / "screen.rgb");
     EXPECT_GT(count_in(s.screen, middle, DANGER_TEXT, 10), 150) << "the dialog is still open";
 
-    // The tick: the solid square near the left edge of the dialog's red boxes.
-    const Area tick_row = square_in(s.screen, Area{red_box.x0, red_box.y0, red_box.x0 + 60, red_box.y1}, WIDGET);
-    ASSERT_FALSE(tick_row.empty()) << "the tick box";
-    s.click(tick_row.cx(), tick_row.cy());
-    const Area primary = lit_primary(s, *started);
-    ASSERT_FALSE(primary.empty()) << "the tick did not wake the primary button";
-    s.click(primary.x1 - 30, primary.y1 - 8);
+    ASSERT_TRUE(tick_and_confirm(s, *started, middle));
 
     // The notice says it stayed; the file is where it was, whole, and no Trash was made.
     EXPECT_TRUE(s.until([&](const Screen& screen) { return notice_shown(screen, started->edge); }));
@@ -466,6 +476,108 @@ TEST(CleanupWindow, SeveralQueuedItemsAreListedAndOneLeavesByItsCross) {
     s.keep("cleanup_window_dialog_two.png");
     EXPECT_FALSE(lit_primary(s, st).empty()) << "the dialog stays open with two rows";
     EXPECT_TRUE(fs::exists(fixture.path / "large/a.bin") && fs::exists(fixture.path / "middle/b.bin"));
+    EXPECT_EQ(run.program.close(), "0");
+}
+
+// Whether the panel offers the review (an item is queued): with the pointer resting on the
+// panel, as after a drop, the button shows in the delete colour.
+bool review_offered(Session& s, const Started& st) {
+    s.move(st.panel.cx(), st.panel.y1 - 20);
+    Session::pause(600);
+    if (!grab(s.screen, s.work / "screen.rgb")) return false;
+    const Area panel = cleanup_panel(s.screen, st.edge);
+    return !panel.empty() && count_in(s.screen, panel, PANEL_BUTTON, 6) > 3000;
+}
+
+TEST(CleanupWindow, AFolderHoldingAMountIsRefusedAndTheMountAndItsFilesStayWhereTheyWere) {
+    ASSERT_EQ(run_command("for p in xdotool Xvfb import; do command -v $p; done | wc -l"), "3\n");
+    TempDir home;
+    TempDir fixture;
+    const std::string ours = noise(600'000, 11), theirs = noise(300'000, 12);
+    fixture.write_file("project/build.bin", ours);
+    fixture.write_file("other/x.bin", noise(100'000, 13));
+    // Another file system inside the folder, mounted before the scan: the scan steps over it.
+    auto mount = test::ScopedMount::tmpfs(fixture.path / "project/cache/mnt");
+    if (!mount.mounted) GTEST_SKIP() << "mounting a tmpfs needs root: " << mount.error;
+    fixture.write_file("project/cache/mnt/their.bin", theirs);
+    const auto mounted_still = [&] {
+        struct stat inner {}, outer {};
+        return ::stat((fixture.path / "project/cache/mnt").c_str(), &inner) == 0 &&
+               ::stat((fixture.path / "project/cache").c_str(), &outer) == 0 && inner.st_dev != outer.st_dev;
+    };
+
+    OnScreen run(home.path, fixture.path);
+    Session& s = run.s;
+    const std::optional<Started>& started = run.started;
+    ASSERT_TRUE(started) << "the chart and the cleanup panel never showed";
+    // The project folder is the largest segment of the first ring; dropped on the panel it is
+    // refused with the notice, and the panel never offers the review.
+    s.drag(started->chart.seg_x, started->chart.cy, started->panel.cx(), started->panel.y1 - 20);
+    EXPECT_TRUE(s.until([&](const Screen& screen) { return notice_shown(screen, started->edge); }))
+        << "no notice said why";
+    s.keep("cleanup_window_mount_refused.png");
+    EXPECT_FALSE(review_offered(s, *started)) << "the folder was queued";
+    // The Delete key on the chart's selection is one more way in: refused the same way.
+    s.click(started->chart.seg_x, started->chart.cy);
+    Session::pause(700);
+    s.move(started->chart.area.x0 + 40, started->chart.area.y1 - 40);
+    s.key("Delete", "ctrl");
+    Session::pause(1000);
+    EXPECT_FALSE(review_offered(s, *started)) << "the folder was queued";
+
+    EXPECT_TRUE(mounted_still()) << "the mount left its place";
+    EXPECT_EQ(read_file(fixture.path / "project/cache/mnt/their.bin"), theirs);
+    EXPECT_EQ(read_file(fixture.path / "project/build.bin"), ours);
+    EXPECT_FALSE(fs::exists(home.path / ".local/share/Trash/files/project"));
+    EXPECT_EQ(run.program.close(), "0");
+}
+
+TEST(CleanupWindow, ALinkSwappedIntoTheQueuedPathMovesNothingOutsideTheScannedFolder) {
+    ASSERT_EQ(run_command("for p in xdotool Xvfb import; do command -v $p; done | wc -l"), "3\n");
+    TempDir home;
+    TempDir outside;
+    const fs::path fixture = outside.make_dir("scan");
+    const std::string ours = noise(900'000, 21), decoy = noise(900'000, 22);
+    outside.write_file("scan/project/notes.bin", ours);
+    outside.write_file("scan/project/small.txt", noise(100'000, 23));
+    outside.write_file("scan/other/x.bin", noise(200'000, 24));
+    outside.write_file("elsewhere/project/notes.bin", decoy);
+
+    OnScreen run(home.path, fixture);
+    Session& s = run.s;
+    const std::optional<Started>& started = run.started;
+    ASSERT_TRUE(started) << "the chart and the cleanup panel never showed";
+    // Into the project folder: its largest file is then the first ring's largest segment.
+    s.click(started->chart.seg_x, started->chart.cy);
+    Session::pause(1500);
+    ASSERT_TRUE(test::grab_when_still(s.screen, s.work / "screen.rgb"));
+    const auto inside = find_chart(s.screen, started->edge);
+    ASSERT_TRUE(inside) << "no chart inside the folder";
+    Started zoomed = *started;
+    zoomed.chart = *inside;
+    const Area button = drop_on_panel(s, zoomed);
+    ASSERT_FALSE(button.empty()) << "notes.bin was not queued";
+
+    // A link put into the middle of the queued path, after queueing and before the review.
+    fs::rename(fixture / "project", fixture / "project.real");
+    fs::create_directory_symlink(outside.path / "elsewhere/project", fixture / "project");
+
+    s.click(button.cx(), button.cy());
+    const Area middle{WIN_X + 200, WIN_Y + 150, started->edge - 50, WIN_Y + WIN_H - 150};
+    ASSERT_TRUE(s.until([&](const Screen& screen) { return count_in(screen, middle, DANGER_TEXT, 10) > 150; }))
+        << "the dialog did not name the changed item in red";
+    s.keep("cleanup_window_link_swapped_dialog.png");
+    // Confirmed anyway, after the tick the dialog asks for.
+    ASSERT_TRUE(tick_and_confirm(s, *started, middle));
+
+    EXPECT_TRUE(s.until([&](const Screen& screen) { return notice_shown(screen, started->edge); }));
+    s.keep("cleanup_window_link_swapped_after.png");
+    Session::pause(500);
+    EXPECT_EQ(read_file(outside.path / "elsewhere/project/notes.bin"), decoy) << "a file outside the scan moved";
+    EXPECT_EQ(read_file(fixture / "project.real/notes.bin"), ours);
+    EXPECT_FALSE(fs::exists(home.path / ".local/share/Trash/files/notes.bin"));
+    // The item stays queued: the panel still offers its review.
+    EXPECT_TRUE(review_offered(s, *started)) << "the item left the queue";
     EXPECT_EQ(run.program.close(), "0");
 }
 

@@ -81,7 +81,7 @@ TEST(HomeCleanupCard, ClearAndReviewWaitBehindAnAdditionStillBeingChecked) {
     auto app = headless_app({dir.path.string()});
     ASSERT_TRUE(frames_until(*app, [&] { return app->view.showing_rings; }));
     std::vector<Sender<QueueVerdicts>> held;
-    app->cleanup.protection_starter = [&held](std::vector<std::filesystem::path>) {
+    app->cleanup.protection_starter = [&held](std::vector<ScannedItem>) {
         auto [sender, receiver] = make_channel<QueueVerdicts>();
         held.push_back(std::move(sender));
         return std::move(receiver);

@@ -14,9 +14,9 @@
 namespace qf::test {
 
 inline void check_protection_at_once(App& app) {
-    app.cleanup.protection_starter = [](std::vector<std::filesystem::path> paths) {
+    app.cleanup.protection_starter = [](std::vector<ScannedItem> items) {
         auto [sender, receiver] = make_channel<QueueVerdicts>();
-        sender.send(check_protection_batch(paths));
+        sender.send(check_protection_batch(items));
         return std::move(receiver);
     };
 }

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/app_frame.h"
-#include "app/queue_at_once.h"
 #include "app/cleanup_actions.h"
 #include "cleanup/cleanup_panel.h"
 #include "cleanup/queue_changes.h"
@@ -71,8 +70,10 @@ struct QueueCheckFrames : ::testing::Test {
             "/data", {make_folder_entry("a", {file("x.bin", 400)}), make_folder_entry("b", {file("w.bin", 300)}),
                       make_folder_entry("c", {file("c1.txt", 100)})})));
         select_scan(app->view, app->home.scans, app->settings, Filter{}, 0, 0, now);
-        app->cleanup.protection_starter = [held = held](std::vector<std::filesystem::path> paths) {
+        app->cleanup.protection_starter = [held = held](std::vector<ScannedItem> items) {
             auto [sender, receiver] = make_channel<QueueVerdicts>();
+            std::vector<std::filesystem::path> paths;
+            for (const ScannedItem& item : items) paths.push_back(item.path);
             held->asked.push_back(std::move(paths));
             held->senders.push_back(std::move(sender));
             return std::move(receiver);
@@ -241,8 +242,13 @@ TEST_F(QueueCheckFrames, AnItemQueuedAfterThePanelsIsTintedInTheNextFrame) {
     EXPECT_TRUE(queued_row_drawn(app->ui.theme)) << "the frame that takes the answer";
     const int one_row = queued_rows_drawn(app->ui.theme);
 
-    // A check that answers at once: the drop's own frame has drawn its panels already.
-    test::check_protection_at_once(*app);
+    // A check that answers at once: the drop's own frame has drawn its panels already. (The
+    // tree is made up, so the answer is too: the real check finds nothing of it on disk.)
+    app->cleanup.protection_starter = [](std::vector<ScannedItem> items) {
+        auto [sender, receiver] = make_channel<QueueVerdicts>();
+        sender.send(QueueVerdicts{std::vector<std::optional<std::string>>(items.size())});
+        return std::move(receiver);
+    };
     queue_node_for_cleanup(*app, node("c"));
     ASSERT_EQ(queue(), (std::vector<std::uint32_t>{node("b"), node("c")}));
     EXPECT_EQ(app->ui.repaint_in, std::optional<double>(0.0)) << "the drop asks for a frame";

@@ -22,7 +22,9 @@
 #include "cleanup/undo.h"
 #include "cleanup_fixture.h"
 #include "settings/format.h"
+#include "cleanup/confirm_rows.h"
 #include "support/fresh_process.h"
+#include "support/scoped_mount.h"
 
 namespace qf {
 namespace {
@@ -33,11 +35,13 @@ using test::exists_no_follow;
 using test::read_file;
 
 // The dialog's state once its Trash risk check has answered, as the frames would see it.
-ConfirmState* hold_checked(CleanupFixture& f, std::optional<std::size_t> current) {
-    const TrashSetup setup = f.setup;
-    const RiskCheckStarter check = [setup](std::vector<fs::path> paths) {
-        return start_trash_risk_check(std::move(paths), setup, {});
-    };
+// `check` is the real check on the fixture's Trash unless one is given.
+ConfirmState* hold_checked(CleanupFixture& f, std::optional<std::size_t> current, RiskCheckStarter check = {}) {
+    if (!check) {
+        check = [setup = f.setup](std::vector<ScannedItem> items) {
+            return start_trash_risk_check(std::move(items), setup, {});
+        };
+    }
     ConfirmState* shown = hold_confirm_state(f.state, f.scans, current, check, std::chrono::steady_clock::now(),
                                              test::PATIENT_RISK_CHECK);
     for (int i = 0; shown && shown->check && i < 600'000; ++i) {
@@ -220,15 +224,15 @@ TEST(ConfirmDialog, TheRiskCheckRunsBesideTheDialogAndUnansweredItemsStayRisky) 
     std::shared_future<void> released = release->get_future().share();
     auto calls = std::make_shared<std::atomic<int>>(0);
     const fs::path a = f.root / "a.txt", b = f.root / "b.txt";
-    const RiskProbe probe = [=](const fs::path& path) {
+    const RiskProbe probe = [=](const ScannedItem& item) {
         calls->fetch_add(1);
         RiskCheckAnswer answer;
-        if (path == a) answer.reason = "no Trash here";
-        if (path == b) released.wait();
+        if (item.path == a) answer.reason = "no Trash here";
+        if (item.path == b) released.wait();
         return answer;
     };
-    const RiskCheckStarter check = [probe](std::vector<fs::path> paths) {
-        return start_trash_risk_check_with(std::move(paths), probe, {});
+    const RiskCheckStarter check = [probe](std::vector<ScannedItem> items) {
+        return start_trash_risk_check_with(std::move(items), probe, {});
     };
     const auto t0 = std::chrono::steady_clock::now();
     const auto limit = std::chrono::milliseconds(3000);
@@ -479,6 +483,30 @@ TEST(CleanupRoundTrip, AMoveHeldUpByOneItemPutsBackWhatItMovedAndNamesTheItemItW
     EXPECT_TRUE(f.scans[0].cleanup_queue.empty());
 }
 
+TEST(CleanupRoundTrip, APutBackWhoseTrashRecordWasRewrittenSaysSoAndStaysUndoable) {
+    CleanupFixture f;
+    ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("a.txt")));
+    (void)start_cleanup_move(f.state, f.scans, 0, {}, identities_of_queue(f.scans[0]), CleanupStart{f.setup, {}, {}});
+    std::vector<CleanupEffects> seen;
+    poll_until_idle(f, seen);
+    const auto& moved = std::get<UndoMoved>(f.state.undo_stack.back());
+    ASSERT_EQ(moved.items.size(), 1u);
+    const TrashEntry entry = moved.items[0].entry;
+    // Someone rewrote where the record says the item came from.
+    std::ofstream(entry.trash_dir / "info" / (entry.name + ".trashinfo"), std::ios::trunc)
+        << "[Trash Info]\nPath=" << (f.dir.path / "elsewhere/a.txt").string() << "\nDeletionDate=2024-05-01T10:00:00\n";
+
+    (void)undo_last(f.state, f.scans, {});
+    seen.clear();
+    poll_until_idle(f, seen);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].notice, "Couldn't put back: " + (f.root / "a.txt").string() +
+                                  ": its Trash record was changed, so it was left in the Trash");
+    EXPECT_TRUE(exists_no_follow(entry.trash_dir / "files" / entry.name));
+    EXPECT_FALSE(exists_no_follow(f.dir.path / "elsewhere/a.txt"));
+    EXPECT_TRUE(std::holds_alternative<UndoMoved>(f.state.undo_stack.back()));
+}
+
 TEST(CleanupRoundTrip, ClosingWaitsBrieflyForTheRunningMove) {
     CleanupFixture f;
     ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("docs")));
@@ -554,6 +582,221 @@ TEST(CleanupRoundTrip, AnItemNoTrashCanTakeIsNamedBeforehandAndStaysWhereItIs) {
         status = no_trash_scenario(f);
     }
     if (status == NOT_ALLOWED) std::exit(NOT_ALLOWED);
+}
+
+bool on_its_own_file_system(const fs::path& folder, const fs::path& above) {
+    struct stat a {}, b {};
+    return ::stat(folder.c_str(), &a) == 0 && ::stat(above.c_str(), &b) == 0 && a.st_dev != b.st_dev;
+}
+
+TEST(CleanupRoundTrip, AFolderHoldingAMountedFileSystemIsRefusedAndTheMountStaysWhereItWas) {
+    CleanupFixture f;
+    // Mounted before the scan (the scan steps over it and records it) and after it (only the
+    // mount table knows).
+    auto early = test::ScopedMount::tmpfs(f.root / "sub/deep/mnt");
+    if (!early.mounted) GTEST_SKIP() << "cannot mount here: " << early.error;
+    f.dir.write_file("root/sub/deep/mnt/precious.txt", "precious");
+    f.scans[0] = f.scan(7);
+    auto late = test::ScopedMount::tmpfs(f.root / "docs/mnt");
+    ASSERT_TRUE(late.mounted) << late.error;
+    f.dir.write_file("root/docs/mnt/late.txt", "late");
+
+    for (const char* name : {"sub", "sub/deep", "docs"}) {
+        const auto queued = queue_for_cleanup(f.state, f.scans, 0, f.node(name));
+        ASSERT_FALSE(queued) << name;
+        EXPECT_NE(queued.error().notice.find("cannot be moved to the Trash: it holds another mounted file system: " +
+                                             f.root.string()),
+                  std::string::npos)
+            << queued.error().notice;
+    }
+    EXPECT_TRUE(f.scans[0].cleanup_queue.empty());
+    // Moved anyway (as a queue filled before the mounts would be): the move refuses them too.
+    queue_assign(f.scans[0], {f.node("sub"), f.node("docs")});
+    (void)start_cleanup_move(f.state, f.scans, 0, {}, identities_of_queue(f.scans[0]), CleanupStart{f.setup, {}, {}});
+    std::vector<CleanupEffects> seen;
+    poll_until_idle(f, seen);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].notice->find("it holds another mounted file system"), std::string::npos) << *seen[0].notice;
+    EXPECT_TRUE(on_its_own_file_system(f.root / "sub/deep/mnt", f.root));
+    EXPECT_TRUE(on_its_own_file_system(f.root / "docs/mnt", f.root));
+    EXPECT_EQ(read_file(f.root / "sub/deep/mnt/precious.txt"), "precious");
+    EXPECT_EQ(read_file(f.root / "docs/mnt/late.txt"), "late");
+    EXPECT_TRUE(trash_list(f.setup)->empty());
+}
+
+TEST(CleanupQueue, AMountTheScanSteppedOverRefusesTheFoldersAboveIt) {
+    CleanupFixture f;
+    // The scan's own record, with a mount table that is no longer the live one.
+    f.dir.make_dir("root/sub/deep/was-mounted");
+    const std::vector<MountEntry> table = {MountEntry{"/", "ext4", 8, 1, "/dev/sda1", "/", false},
+                                           MountEntry{(f.root / "sub/deep/was-mounted").string(), "tmpfs", 0, 60,
+                                                      "tmpfs", "/", false}};
+    ScanProgress progress;
+    ScanRecord& scan = f.scans[0];
+    scan.tree = std::make_shared<const ScanTree>(scan_target(scan.target, progress, &table));
+    EXPECT_EQ(scan.tree->root_facts.skipped_mounts, std::vector<std::string>{"sub/deep/was-mounted"});
+    const auto queued = queue_for_cleanup(f.state, f.scans, 0, f.node("sub"));
+    ASSERT_FALSE(queued);
+    EXPECT_NE(queued.error().notice.find((f.root / "sub/deep/was-mounted").string()), std::string::npos);
+    EXPECT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("docs")));
+}
+
+TEST(CleanupRoundTrip, ALinkSwappedIntoAQueuedPathMovesNothingOutsideTheScannedFolder) {
+    for (const bool after_review : {false, true}) {
+        SCOPED_TRACE(after_review ? "swapped after the review" : "swapped before the review");
+        CleanupFixture f;
+        f.dir.write_file("elsewhere/deep/z.txt", "not scanned");
+        ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("sub/deep/z.txt")));
+        const auto swap = [&] {
+            fs::rename(f.root / "sub", f.root / "sub.real");
+            fs::create_directory_symlink(f.dir.path / "elsewhere", f.root / "sub");
+        };
+        std::vector<ConfirmedItem> confirmed;
+        if (after_review) {
+            confirmed = identities_of_queue(f.scans[0]);
+            ASSERT_EQ(confirmed.size(), 1u);
+            swap();
+        } else {
+            swap();
+            f.state.confirm_open = true;
+            ConfirmState* shown = hold_checked(f, 0);
+            ASSERT_TRUE(shown);
+            ASSERT_EQ(shown->risky.size(), 1u);
+            EXPECT_EQ(shown->risky[0].reason, "it changed since the scan; scan again to see it");
+            EXPECT_TRUE(shown->confirmed.empty());
+            confirmed = shown->confirmed;
+        }
+        (void)start_cleanup_move(f.state, f.scans, 0, {}, confirmed, CleanupStart{f.setup, {}, {}});
+        std::vector<CleanupEffects> seen;
+        poll_until_idle(f, seen);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NE(seen[0].notice->find("z.txt: it changed"), std::string::npos) << *seen[0].notice;
+        EXPECT_EQ(read_file(f.dir.path / "elsewhere/deep/z.txt"), "not scanned");
+        EXPECT_EQ(read_file(f.root / "sub.real/deep/z.txt"), "content of sub/deep/z.txt");
+        EXPECT_TRUE(trash_list(f.setup)->empty());
+        EXPECT_EQ(f.scans[0].cleanup_queue.ids(), std::vector<std::uint32_t>{f.node("sub/deep/z.txt")});
+    }
+}
+
+TEST(CleanupQueue, AnItemThatIsNotWhatTheScanSawIsRefusedWithItsReason) {
+    struct Case {
+        const char* what;
+        const char* item;
+        std::function<void(CleanupFixture&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a file that became a folder", "c.txt",
+         [](CleanupFixture& f) {
+             fs::remove(f.root / "c.txt");
+             fs::create_directory(f.root / "c.txt");
+         }},
+        {"a folder that became a file", "docs",
+         [](CleanupFixture& f) {
+             fs::remove_all(f.root / "docs");
+             f.dir.write_file("root/docs", "a file now");
+         }},
+        {"a file that became a link", "a.txt",
+         [](CleanupFixture& f) {
+             fs::rename(f.root / "a.txt", f.root / "a.txt.real");
+             fs::create_symlink(f.root / "a.txt.real", f.root / "a.txt");
+         }},
+        {"a link on its way", "sub/deep/z.txt",
+         [](CleanupFixture& f) {
+             fs::rename(f.root / "sub/deep", f.root / "sub/deep.real");
+             fs::create_directory_symlink(f.root / "sub/deep.real", f.root / "sub/deep");
+         }},
+        {"the root replaced", "a.txt",
+         [](CleanupFixture& f) {
+             fs::rename(f.root, f.dir.path / "root.old");
+             f.dir.write_file("root/a.txt", "a new root");
+         }},
+        {"deleted", "b.txt", [](CleanupFixture& f) { fs::remove(f.root / "b.txt"); }},
+    };
+    for (const Case& c : cases) {
+        CleanupFixture f;
+        c.change(f);
+        const auto queued = queue_for_cleanup(f.state, f.scans, 0, f.node(c.item));
+        ASSERT_FALSE(queued) << c.what;
+        EXPECT_EQ(queued.error().notice, std::string(fs::path(c.item).filename()) +
+                                             " cannot be moved to the Trash: it changed since the scan; scan again "
+                                             "to see it.")
+            << c.what;
+    }
+}
+
+TEST(CleanupRoundTrip, AnItemDeletedBeforeTheMoveSaysItNoLongerExists) {
+    for (const bool after_review : {false, true}) {
+        SCOPED_TRACE(after_review ? "deleted after the review" : "deleted before the review");
+        CleanupFixture f;
+        ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("a.txt")));
+        ASSERT_TRUE(queue_for_cleanup(f.state, f.scans, 0, f.node("b.txt")));
+        std::vector<ConfirmedItem> confirmed;
+        if (after_review) {
+            confirmed = identities_of_queue(f.scans[0]);
+            fs::remove(f.root / "a.txt");
+        } else {
+            fs::remove(f.root / "a.txt");
+            f.state.confirm_open = true;
+            ConfirmState* shown = hold_checked(f, 0);
+            ASSERT_TRUE(shown);
+            ASSERT_EQ(shown->risky.size(), 1u);
+            EXPECT_EQ(shown->risky[0].reason, "it no longer exists");
+            confirmed = shown->confirmed;
+        }
+        (void)start_cleanup_move(f.state, f.scans, 0, {}, confirmed, CleanupStart{f.setup, {}, {}});
+        std::vector<CleanupEffects> seen;
+        poll_until_idle(f, seen);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NE(seen[0].notice->find("a.txt: it no longer exists"), std::string::npos) << *seen[0].notice;
+        EXPECT_FALSE(exists_no_follow(f.root / "b.txt"));  // the other item moved
+    }
+}
+
+TEST(ConfirmDialog, TheCautionsComeFromTheItemTheCheckReached) {
+    CleanupFixture f;
+    queue_assign(f.scans[0], {f.node("a.txt"), f.node("b.txt"), f.node("c.txt")});
+    f.state.confirm_open = true;
+    const fs::path b = f.root / "b.txt", c = f.root / "c.txt";
+    // b.txt lies on a cloud mount and c.txt in a system place, as the check found them on disk.
+    const RiskCheckStarter check = [=](std::vector<ScannedItem> items) {
+        return start_trash_risk_check_with(std::move(items),
+                                           [=](const ScannedItem& item) {
+                                               RiskCheckAnswer answer;
+                                               answer.identity = *file_identity(item.path);
+                                               answer.cloud = item.path == b;
+                                               answer.caution = item.path == c;
+                                               return answer;
+                                           },
+                                           {});
+    };
+    ConfirmState* shown = hold_checked(f, 0, check);
+    ASSERT_TRUE(shown && !shown->check);
+    ASSERT_TRUE(shown->rows.built);
+    EXPECT_FALSE(shown->rows.any_cloud);
+    apply_risk_marks(*shown);
+    ASSERT_EQ(shown->rows.rows.size(), 3u);
+    EXPECT_FALSE(shown->rows.rows[0].cloud || shown->rows.rows[0].caution);
+    EXPECT_TRUE(shown->rows.rows[1].cloud && shown->rows.rows[1].caution);
+    EXPECT_TRUE(shown->rows.rows[2].caution && !shown->rows.rows[2].cloud);
+    EXPECT_TRUE(shown->rows.any_cloud && shown->rows.any_caution);
+    // Rows made again get the marks again.
+    shown->rows = list_confirm_rows(f.scans[0], home_dir()).rows;
+    EXPECT_FALSE(shown->rows.rows[1].cloud);
+    apply_risk_marks(*shown);
+    EXPECT_TRUE(shown->rows.rows[1].cloud);
+}
+
+TEST(TrashRiskCheck, ACloudMountIsACautionOfTheItemsOnIt) {
+    CleanupFixture f;
+    ProtectionContext context;
+    context.uid = f.setup.uid;
+    context.mounts = {MountEntry{"/", "ext4", 8, 1, "/dev/sda1", "/", false},
+                      MountEntry{f.root.string(), "fuse.rclone", 0, 70, "remote:", "/", false}};
+    const auto item = scanned_item(f.scans[0], f.node("docs/x.txt"));
+    ASSERT_TRUE(item);
+    const RiskCheckAnswer answer = check_trash_risk(*item, f.setup, context);
+    EXPECT_TRUE(answer.cloud);
+    EXPECT_TRUE(answer.identity);
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ struct Dialog {
 
     Dialog() {
         for (const auto& path : QUEUED) queue_append(f.scans[0], f.node(path));
-        starter = [this](std::vector<fs::path> paths) {
-            EXPECT_EQ(paths.size(), QUEUED.size());
+        starter = [this](std::vector<ScannedItem> items) {
+            EXPECT_EQ(items.size(), QUEUED.size());
             auto [sender, receiver] = make_channel<RiskCheckAnswer>();
             answers = sender;
             return std::move(receiver);
@@ -175,10 +175,10 @@ TEST(ConfirmMerge, ALongQueueIsListedOnAWorkerAndNothingStartsMeanwhile) {
 
     std::optional<Sender<RiskCheckAnswer>> answers;
     std::size_t asked = 0;
-    const RiskCheckStarter starter = [&](std::vector<fs::path> paths) {
+    const RiskCheckStarter starter = [&](std::vector<ScannedItem> items) {
         auto [sender, receiver] = make_channel<RiskCheckAnswer>();
         answers = sender;
-        asked = paths.size();
+        asked = items.size();
         return std::move(receiver);
     };
     CleanupState state;

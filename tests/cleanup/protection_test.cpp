@@ -1,4 +1,5 @@
 #include "cleanup/protection.h"
+#include "cleanup/scanned_item.h"
 
 #include <unistd.h>
 
@@ -25,6 +26,12 @@ ProtectionContext context_with(std::optional<fs::path> home, std::vector<std::st
     for (auto& point : mount_points) context.mounts.push_back(MountEntry{point, "ext4", 8, 1, "/dev/sda1", "/", false});
     for (auto& [point, type] : typed_mounts) context.mounts.push_back(MountEntry{point, type, 0, 50, "remote", "/", false});
     return context;
+}
+
+// The item at `path` as a scan of the folder holding it (spelt as in `path`) saw it.
+ScannedItem scanned_in_parent(const fs::path& path) {
+    std::error_code ec;
+    return ScannedItem{path, path.parent_path(), std::nullopt, path.filename(), fs::is_directory(path, ec)};
 }
 
 std::optional<R> rule(const fs::path& path, const ProtectionContext& context) {
@@ -145,8 +152,8 @@ TEST(Protection, AHomeReachedThroughALinkAndLocalisedFoldersStayProtected) {
         {real_home / "projects", std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(protected_reason(c.path, context), c.want) << c.path;
-        EXPECT_EQ(protected_reason(c.path), c.want) << c.path;
+        EXPECT_EQ(protected_reason(scanned_in_parent(c.path), context), c.want) << c.path;
+        EXPECT_EQ(protected_reason(scanned_in_parent(c.path)), c.want) << c.path;
     }
 }
 
@@ -190,11 +197,90 @@ TEST(Protection, DotDotRelativeSpellingsAndLinkedFoldersDoNotGetPast) {
         "./ann/Music/../",
         dir.path / "alias" / "ann",
     };
-    for (const auto& path : spellings) EXPECT_TRUE(protected_reason(path).has_value()) << path;
-    EXPECT_TRUE(protected_reason(dir.path / "alias" / "ann" / "Music").has_value());
+    for (const auto& path : spellings) EXPECT_TRUE(protected_reason(scanned_in_parent(path)).has_value()) << path;
+    EXPECT_TRUE(protected_reason(scanned_in_parent(dir.path / "alias" / "ann" / "Music")).has_value());
     fs::current_path(old_cwd);
-    // The link itself is an ordinary item: moving it moves only the link.
-    EXPECT_FALSE(protected_reason(dir.path / "alias").has_value());
+    // A scan never lists a link as a folder: one standing where the scan saw a folder is a change.
+    EXPECT_EQ(protected_reason(ScannedItem{dir.path / "alias", dir.path, std::nullopt, "alias", true}),
+              "it changed since the scan; scan again to see it");
+}
+
+TEST(Protection, TheTrashAppDataFoldersOtherProfilesAndMountsInsideAreRefused) {
+    auto context = context_with(fs::path("/home/ann"), {"/", "/mnt/data", "/home/ann/proj/cache"});
+    context.home_trash = {"/home/ann/.local/share/Trash", "/srv/ann-data/Trash"};
+    context.other_homes = {KnownFolder{"/home/bob", std::nullopt}, KnownFolder{"/srv/people/carol", std::nullopt}};
+    struct Case {
+        const char* path;
+        std::optional<R> want;
+        std::vector<fs::path> skipped = {};
+    };
+    const std::vector<Case> cases = {
+        // Every Trash folder the Trash plan knows, and anything inside one.
+        {"/home/ann/.local/share/Trash", R::Trash},
+        {"/home/ann/.local/share/Trash/info", R::Trash},
+        {"/home/ann/.local/share/Trash/files/old.txt", R::Trash},
+        {"/srv/ann-data/Trash/files", R::Trash},
+        {"/mnt/data/.Trash", R::Trash},
+        {"/mnt/data/.Trash/1000/files/x", R::Trash},
+        {"/mnt/data/.Trash-1000", R::Trash},
+        {"/mnt/data/.Trash-1001/info", R::Trash},
+        {"/.Trash-1000/files", R::Trash},
+        {"/mnt/data/.Trashy", std::nullopt},
+        {"/mnt/data/films/.Trash-1000", std::nullopt},  // only at the top of a file system
+        // The application data folders themselves; what they hold may go.
+        {"/home/ann/.config", R::AppData},
+        {"/home/ann/.local", R::AppData},
+        {"/home/ann/.local/share", R::AppData},
+        {"/home/ann/.config/some-app", std::nullopt},
+        {"/home/ann/.local/share/some-app", std::nullopt},
+        {"/home/ann/.local/bin", std::nullopt},
+        {"/home/ann/projects/.config", std::nullopt},
+        // Every other account's home folder, and a folder holding one.
+        {"/home/bob", R::Profile},
+        {"/home/bob/old.iso", std::nullopt},
+        {"/srv/people", R::Profile},
+        {"/srv/people/carol", R::Profile},
+        {"/srv/people/carol/x", std::nullopt},
+        // Another file system mounted inside: from the mount table or from the scan's own record.
+        {"/home/ann/proj", R::MountBelow},
+        {"/home/ann/proj/cache", R::Root},
+        {"/home/ann/proj/cache/blob", std::nullopt},
+        {"/home/ann/proj/other", std::nullopt},
+        {"/home/ann/work", R::MountBelow, {"/home/ann/work/sub/mnt"}},
+    };
+    for (const auto& c : cases) {
+        ItemFacts facts{c.path, std::nullopt, false, c.skipped, false};
+        EXPECT_EQ(protection_of(facts, context), c.want) << c.path;
+    }
+    ItemFacts changed{"/home/ann/projects/x", std::nullopt, false, {}, true};
+    EXPECT_EQ(protection_of(changed, context), R::Changed);
+}
+
+TEST(Protection, TheNewReasonsReadAsTheirOwnClausesInEveryNotice) {
+    test::CurrentLanguageGuard language{Language::En};
+    auto context = context_with(fs::path("/home/ann"), {"/", "/home/ann/proj/cache"});
+    const ItemFacts facts{"/home/ann/proj", std::nullopt, false, {}, false};
+    const std::string reason = protection_text(ProtectionReason::MountBelow, facts, context);
+    EXPECT_EQ(reason, "it holds another mounted file system: /home/ann/proj/cache");
+    EXPECT_EQ(refusal_notice_text("proj", reason),
+              "proj cannot be moved to the Trash: it holds another mounted file system: /home/ann/proj/cache.");
+    EXPECT_EQ(refusal_notice_text("info", "it is the Trash"), "info cannot be moved to the Trash: it is the Trash.");
+    EXPECT_EQ(refusal_notice_text(".config", "your application data folder"),
+              ".config is your application data folder and cannot be moved to the Trash.");
+    EXPECT_EQ(refusal_notice_text("bob", "a user profile folder"),
+              "bob is a user profile folder and cannot be moved to the Trash.");
+}
+
+TEST(Protection, WithoutHomeTheHomeFolderComesFromThePasswordDatabase) {
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        test::EnvGuard guard("HOME", value);
+        const auto home = home_dir();
+        ASSERT_TRUE(home) << "HOME " << (value ? "empty" : "unset");
+        EXPECT_FALSE(home->empty());
+        const ProtectionContext context = read_protection_context();
+        ASSERT_TRUE(context.home);
+        EXPECT_EQ(protection_of(ItemFacts{*context.home, std::nullopt, false}, context), R::Home);
+    }
 }
 
 TEST(Protection, SystemPlacesForTheWarnings) {

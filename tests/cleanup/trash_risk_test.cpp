@@ -6,10 +6,12 @@
 #include <future>
 
 #include "cleanup_fixture.h"
+#include "core/path_compare.h"
 
 namespace qf {
 namespace {
 
+namespace fs = std::filesystem;
 using test::CleanupFixture;
 
 TEST(TrashRisk, AFileSystemThatDoesNotAnswerInTimeKeepsItsItemsWhereTheyAre) {
@@ -75,8 +77,10 @@ TEST(TrashRiskCheck, AnswersArriveItemByItemAndAHangingOneHoldsOnlyWhatFollows) 
     auto release = std::make_shared<std::promise<void>>();
     std::shared_future<void> released = release->get_future().share();
     auto first_answered = std::make_shared<std::promise<void>>();
-    const std::vector<std::filesystem::path> paths = {"/q/one", "/q/hangs", "/q/three"};
-    RiskProbe probe = [=](const std::filesystem::path& path) {
+    std::vector<ScannedItem> items;
+    for (const char* name : {"one", "hangs", "three"}) items.push_back(ScannedItem{fs::path("/q") / name, "/q", std::nullopt, name, false});
+    RiskProbe probe = [=](const ScannedItem& item) {
+        const fs::path& path = item.path;
         RiskCheckAnswer answer;
         if (path == "/q/hangs") {
             first_answered->set_value();
@@ -89,7 +93,7 @@ TEST(TrashRiskCheck, AnswersArriveItemByItemAndAHangingOneHoldsOnlyWhatFollows) 
     std::atomic<int> repaints = 0;
     RepaintHandle repaint;
     repaint.connect([&] { ++repaints; });
-    auto answers = start_trash_risk_check_with(paths, probe, repaint);
+    auto answers = start_trash_risk_check_with(items, probe, repaint);
     first_answered->get_future().wait();  // the caller never waits like this; the test does
     bool closed = true;
     auto early = drain(answers, closed);
@@ -119,9 +123,13 @@ TEST(TrashRiskCheck, AnswersArriveItemByItemAndAHangingOneHoldsOnlyWhatFollows) 
 TEST(TrashRiskCheck, ItemsAreAnsweredWithTheirIdentityAndTheirCloudPlace) {
     CleanupFixture f;
     const auto cloud_file = f.dir.write_file("home/Dropbox/photos/p.jpg", "jpeg");
-    const std::vector<std::filesystem::path> paths = {f.root / "a.txt", f.root / "docs", cloud_file,
-                                                      f.root / "missing"};
-    auto answers = start_trash_risk_check(paths, f.setup, {});
+    // Each reached from the folder the fixture's tree lives in, as a scan of it would reach it.
+    const auto below = [&](const fs::path& path, bool folder) {
+        return ScannedItem{path, f.dir.path, std::nullopt, *path_below(path, f.dir.path), folder};
+    };
+    const std::vector<ScannedItem> items = {below(f.root / "a.txt", false), below(f.root / "docs", true),
+                                            below(cloud_file, false), below(f.root / "missing", false)};
+    auto answers = start_trash_risk_check(items, f.setup, {});
     std::vector<RiskCheckAnswer> got;
     while (true) {
         auto answer = answers.recv_for(std::chrono::minutes(5));
@@ -131,11 +139,13 @@ TEST(TrashRiskCheck, ItemsAreAnsweredWithTheirIdentityAndTheirCloudPlace) {
     ASSERT_EQ(got.size(), 4u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(got[i].index, i);
-        EXPECT_FALSE(got[i].reason) << paths[i];
-        EXPECT_EQ(got[i].identity, *file_identity(paths[i])) << paths[i];
-        EXPECT_EQ(got[i].cloud, i == 2) << paths[i];
+        EXPECT_FALSE(got[i].reason) << items[i].path;
+        EXPECT_EQ(got[i].identity, *file_identity(items[i].path)) << items[i].path;
+        EXPECT_EQ(got[i].cloud, i == 2) << items[i].path;
     }
-    EXPECT_FALSE(got[3].identity);  // nothing there: nothing that could be confirmed
+    // Nothing there: nothing that could be confirmed, and the dialog says it is gone.
+    EXPECT_FALSE(got[3].identity);
+    EXPECT_EQ(got[3].reason, "it no longer exists");
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "cleanup/trash_worker.h"
 #include "cleanup/cleanup_job.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "cleanup/queue_changes.h"
 #include "cleanup_fixture.h"
@@ -224,7 +227,9 @@ TEST(TrashWorker, LocalisedUserFoldersOfAHomeReachedThroughALinkStayPut) {
         {f.dir.path / "linked-home/Dokumente", "Dokumente", 2, *file_identity(documents)},
         {letter, "brief.txt", 3, *file_identity(letter)},
     };
+    // Scanned from the folder that holds both spellings: every item is reached from there.
     auto input = input_for(f, items);
+    input.root = f.dir.path;
     const TrashOutcome outcome = run_trash_job(input);
     EXPECT_EQ(outcome.failed, (std::vector<std::uint32_t>{1, 2}));
     ASSERT_EQ(outcome.moved.size(), 1u);  // what is inside may go
@@ -233,6 +238,36 @@ TEST(TrashWorker, LocalisedUserFoldersOfAHomeReachedThroughALinkStayPut) {
     EXPECT_EQ(outcome.errors[0],
               "Dokumente: one of your main user folders (you can still clean up what's inside it)");
     EXPECT_TRUE(fs::is_directory(documents));
+}
+
+TEST(TrashWorker, AnItemExchangedWithADecoyDuringTheMoveNeverSendsTheDecoy) {
+    for (int job = 0; job < 5; ++job) {
+        CleanupFixture f;
+        const fs::path item = f.root / "a.txt";
+        const fs::path decoy = f.dir.write_file("root/decoy.txt", "the decoy");
+        auto items = five_items(f);
+        items.resize(1);
+        auto input = input_for(f, items);
+        std::atomic<bool> started = false;
+        std::thread exchanger([&] {
+            for (int round = 0; round < 5'000; ++round) {
+                ::renameat2(AT_FDCWD, item.c_str(), AT_FDCWD, decoy.c_str(), RENAME_EXCHANGE);
+                started = true;
+            }
+        });
+        while (!started) std::this_thread::yield();
+        const TrashOutcome outcome = run_trash_job(input);
+        exchanger.join();
+        // Whatever the exchanges did, the decoy is never in the Trash and nothing is lost.
+        const auto listed = trash_list(f.setup);
+        ASSERT_TRUE(listed);
+        for (const TrashEntry& entry : *listed)
+            EXPECT_EQ(read_file(entry.trash_dir / "files" / entry.name), "content of a.txt") << "job " << job;
+        EXPECT_EQ(outcome.moved.size() + outcome.failed.size(), 1u);
+        EXPECT_EQ(listed->size(), outcome.moved.size());
+        const std::string left = read_file(f.root / "a.txt") + read_file(f.root / "decoy.txt");
+        EXPECT_NE(left.find("the decoy"), std::string::npos) << "job " << job;
+    }
 }
 
 TEST(TrashWorker, ClosingStopsTheWorkerAfterItsCurrentItem) {

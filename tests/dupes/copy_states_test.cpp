@@ -100,7 +100,11 @@ TEST(QueueExtras, TheKeptChoiceStaysAndProtectedCopiesAreRefusedWithTheQueuesNot
 
 TEST(QueueExtras, TheBatchCheckKnowsTheHomeFolder) {
     test::PrivateTrashHome home;
-    const std::vector<QueueBatchItem> items{{0, 0, 1, home.home}, {0, 1, 2, home.root / "x"}};
+    home.dir.write_file("root/x", "x");
+    // Both reached from the folder above them, as a scan of it would reach them.
+    const std::vector<QueueBatchItem> items{
+        {0, 0, 1, home.home, ScannedItem{home.home, home.dir.path, std::nullopt, "home", true}},
+        {0, 1, 2, home.root / "x", ScannedItem{home.root / "x", home.dir.path, std::nullopt, "root/x", false}}};
     const QueueVerdicts v = check_queue_batch(items);
     ASSERT_EQ(v.protection.size(), 2u);
     EXPECT_TRUE(v.protection[0]);

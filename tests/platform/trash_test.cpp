@@ -18,6 +18,7 @@
 
 #include "platform/trash_step.h"
 #include "support/fixture_tree.h"
+#include "support/scoped_mount.h"
 #include "support/temp_dir.h"
 
 namespace qf {
@@ -543,6 +544,40 @@ TEST(Trash, KilledBetweenTheInfoFileAndTheRenameTheItemStaysWhole) {
     ASSERT_TRUE(entry);
     ASSERT_TRUE(trash_put_back(*entry));
     EXPECT_EQ(file_text(item), "intact");
+}
+
+TEST(Trash, AnItemInABindMountOfTheHomeFileSystemGoesToATrashOnItsOwnMount) {
+    PrivateHome home;
+    // The same file system as the home Trash, reached through another mount: a rename from
+    // here into the home Trash fails with "Invalid cross-device link".
+    home.dir.write_file("shared/work/report.txt", "report");
+    auto bind = test::ScopedMount::bind(home.dir.path / "shared", home.dir.path / "bound");
+    if (!bind.mounted) GTEST_SKIP() << "cannot mount here: " << bind.error;
+    const fs::path item = home.dir.path / "bound/work/report.txt";
+    EXPECT_FALSE(trash_unavailable(item, home.setup));  // the check says what the move meets
+    auto entry = trash_move(item, home.setup);
+    ASSERT_TRUE(entry) << entry.error().text;
+    EXPECT_EQ(entry->trash_dir, home.dir.path / "bound" / (".Trash-" + std::to_string(home.setup.uid)));
+    EXPECT_FALSE(exists_no_follow(item));
+    ASSERT_TRUE(trash_put_back(*entry));
+    EXPECT_EQ(file_text(item), "report");
+}
+
+TEST(Trash, APutBackWhoseRecordWasRewrittenSaysSoAndLeavesTheEntry) {
+    PrivateHome home;
+    const fs::path path = home.dir.write_file("work/x.txt", "ours");
+    auto entry = trash_move(path, home.setup);
+    ASSERT_TRUE(entry);
+    const fs::path info = entry->trash_dir / "info" / (entry->name + ".trashinfo");
+    std::ofstream(info, std::ios::trunc) << "[Trash Info]\nPath=" << (home.dir.path / "elsewhere/x.txt").string()
+                                         << "\nDeletionDate=2024-05-01T10:00:00\n";
+    auto result = trash_put_back(*entry);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().errno_value, TRASH_RECORD_CHANGED) << result.error().text;
+    EXPECT_NE(result.error().text.find("its Trash record was changed"), std::string::npos) << result.error().text;
+    EXPECT_FALSE(exists_no_follow(path));
+    EXPECT_FALSE(exists_no_follow(home.dir.path / "elsewhere/x.txt"));
+    EXPECT_TRUE(exists_no_follow(entry->trash_dir / "files" / entry->name));
 }
 
 }  // namespace
