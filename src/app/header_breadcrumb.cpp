@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "core/tree_query.h"
 #include "settings/node_label.h"
+#include "ui/pressable.h"
 #include "ui/screen_text.h"
 
 namespace qf {
@@ -48,9 +49,15 @@ std::optional<std::uint32_t> header_breadcrumb(const App& app, float right_x) {
         if (text.empty()) break;
         const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
         ImGui::PushID(static_cast<int>(slot.index));
-        if (ImGui::Selectable("##crumb", node == app.view.focus, 0, size)) clicked = node;
+        const bool current = node == app.view.focus;
+        const WidgetResponse r = pressable(ImGui::GetID("##crumb"), size.x, size.y,
+                                           {WidgetRole::Button, true, current, std::nullopt, text});
+        if (r.clicked) clicked = node;
         ImGui::PopID();
         const ImVec2 at = ImGui::GetItemRectMin();
+        if (r.visible && (current || r.hovered))
+            ImGui::GetWindowDrawList()->AddRectFilled(
+                at, ImGui::GetItemRectMax(), ImGui::GetColorU32(r.hovered ? ImGuiCol_HeaderHovered : ImGuiCol_Header));
         ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text.data(), text.data() + text.size());
         ImGui::SameLine();
     }

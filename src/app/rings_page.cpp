@@ -14,6 +14,7 @@
 #include "app/scan_requests.h"
 #include "home/folder_rescan.h"
 #include "panels/filter_bar.h"
+#include "ui/focus_path.h"
 #include "ui/panels.h"
 
 namespace qf {
@@ -30,7 +31,9 @@ void draw_rings_page(App& app, const PanelRect& central, double now) {
     }
     // The side panel comes before the central area, which takes what it leaves.
     PanelRect area = central;
+    set_focus_region(FocusRegion::SidePanel);
     const float left = draw_side_panel(app, central.y, now);
+    set_focus_region(FocusRegion::Page);
     area.w = std::max(0.0f, left - central.x);
     PanelRect chart = area;
     if (begin_panel("##central", area)) {

@@ -18,6 +18,8 @@
 #include "rings/chart_actions.h"
 #include "rings/chart_settings.h"
 #include "rings/context_menu.h"
+#include "ui/focus_path.h"
+#include "ui/menu_key.h"
 #include "core/drag_payload.h"
 #include "rings/rings_tooltip.h"
 #include "rings/sunburst_painter.h"
@@ -122,13 +124,11 @@ void rings_view(App& app, const PanelRect& area, double now) {
     const Settings& settings = app.settings;
     const ChartRect rect{area.x, area.y, area.x + area.w, area.y + area.h};
 
-    const ChartResponse response = chart_interaction(rect);
     const ScanTree* tree = current_tree(view, scans);
-    if (tree) {
-        record_widget_info({WidgetRole::Chart, true, std::nullopt, std::nullopt,
-                            chart_label(*tree, total_sizes(view), view.focus, view.chart_selection)});
-        refresh_layout_cache(view, scans, settings);
-    }
+    WidgetInfo label{WidgetRole::Chart, true, std::nullopt, std::nullopt, {}};
+    if (tree) label.label = chart_label(*tree, total_sizes(view), view.focus, view.chart_selection);
+    const ChartResponse response = chart_interaction(rect, std::move(label));
+    if (tree) refresh_layout_cache(view, scans, settings);
 
     // The three animations, evaluated from the clock; frames are asked for only while one moves.
     const AnimatedPose animated = animate_view(view.view_transition, now, is_cyclic(settings.palette));
@@ -205,6 +205,13 @@ void rings_view(App& app, const PanelRect& area, double now) {
         actions.select = click.select;
     }
     if (response.secondary_clicked) view.menu_target = menu_target_of(hover, segments, cache.layout_focus);
+    // The Menu key and Shift+F10 open the menu of the chart's selection (else of the node in
+    // the centre), at the chart's centre, while the chart has the keys.
+    if (!app.settings_open && !app.cleanup.confirm_open && chart_has_keys() && menu_key_pressed(app.ui.keys)) {
+        view.menu_target = view.chart_selection.value_or(cache.layout_focus);
+        ImGui::OpenPopup("##chart_menu");
+        ImGui::SetNextWindowPos(ImVec2((rect.x0 + rect.x1) / 2, (rect.y0 + rect.y1) / 2));
+    }
     // The chart is still ImGui's last item here, so the menu opens on it at the pointer.
     if (view.menu_target && *view.menu_target < tree->nodes.size() && ImGui::BeginPopupContextItem("##chart_menu")) {
         const std::uint32_t node = *view.menu_target;
@@ -255,8 +262,10 @@ void rings_view(App& app, const PanelRect& area, double now) {
     // The cleanup panel over the chart's bottom-right corner, then what it asked for.
     const bool node_dragged = payload && ImGui::GetDragDropPayload()->IsDataType(NODE_DRAG_PAYLOAD);
     const CleanupLook look{app.ui.pixels_per_point, &fonts, app.ui.theme, trash_display_name(), ctrl_key_text()};
+    set_focus_region(FocusRegion::CleanupPanel);
     const CleanupPanelRequests panel = cleanup_panel(
         cleanup_panel_facts(app.cleanup, scans, *view.current_scan, total_sizes(view), node_dragged), look, rect.x1, rect.y1);
+    set_focus_region(FocusRegion::Page);
     carry_out_panel_requests(app, panel);
 
     dispatch(app, actions, now);

@@ -12,6 +12,8 @@
 #include "app/top_bar.h"
 #include "home/home_screen.h"
 #include "settings/text_lookup.h"
+#include "ui/button.h"
+#include "ui/focus_path.h"
 #include "ui/screen_text.h"
 #include "update/update_banner.h"
 
@@ -28,8 +30,10 @@ void draw_shell_panels(App& app, double now) {
     ShellLayout layout = shell_layout(io.DisplaySize.x, io.DisplaySize.y, app.ui.pixels_per_point, banner_h);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, to_imgui(app.ui.theme.bg_extreme));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8 * app.ui.pixels_per_point, 6 * app.ui.pixels_per_point));
+    set_focus_region(FocusRegion::TopBar);
     if (begin_panel("##top_bar", layout.top)) top_panel(app, now);
     end_panel();
+    set_focus_region(FocusRegion::Page);
     ImGui::PopStyleVar();
     ImGui::PopStyleColor();
     if (app.view.showing_rings) {
@@ -70,7 +74,7 @@ bool disconnected_banner(const App& app, std::string_view disk_name) {
     const float button_w = ImGui::CalcTextSize(button.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
     ImGui::SameLine(start.x + width - margin - button_w - ImGui::GetWindowPos().x);
     ImGui::PushID("rescan");
-    const bool rescan = ImGui::Button(button.c_str());
+    const bool rescan = qf::button("##rescan", button);
     if (ImGui::IsItemHovered()) {
         const std::string hint = tr_current("disconnected.rescan_hint");
         ImGui::SetTooltip("%s", hint.c_str());

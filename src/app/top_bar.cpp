@@ -12,6 +12,7 @@
 #include "app/shell_actions.h"
 #include "app/shell_panels.h"
 #include "settings/text_lookup.h"
+#include "ui/button.h"
 #include "ui/icon_textures.h"
 #include "ui/theme.h"
 #include "ui/top_bar_button.h"
@@ -118,8 +119,8 @@ void header_bar(App& app, double now) {
     std::optional<std::uint32_t> crumb;
     if (app.view.showing_rings) {
         centre_in_row(start.y, row_h, frame_h);
-        const std::string back = std::string("\u2039 ") + tr_current("home.disks") + "###back_to_disks";
-        if (ImGui::Button(back.c_str())) app.view.showing_rings = false;
+        const std::string back = std::string("\u2039 ") + tr_current("home.disks");
+        if (button("###back_to_disks", back)) app.view.showing_rings = false;
         hover_text(tr_current("nav.back_to_disks"));
         ImGui::SameLine();
         ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);

@@ -18,7 +18,6 @@
 #include "cleanup/undo_entry.h"
 #include "platform/channel.h"
 #include "platform/file_identity.h"
-#include "ui/modal_focus.h"
 
 namespace qf {
 
@@ -72,7 +71,6 @@ struct ConfirmState {
     bool acknowledged = false;
     std::shared_ptr<RiskCheck> check;           // present until every asked item has an answer
     ConfirmRows rows;
-    ModalFocus focus;                           // the keyboard's place among the controls
 };
 
 // What one frame of the dialog reports.

@@ -12,7 +12,11 @@
 #include "rings/view_state.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
+#include "ui/button.h"
+#include "ui/drop_down.h"
+#include "ui/focus_path.h"
 #include "ui/screen_text.h"
+#include "ui/tick_box.h"
 #include "ui/theme.h"
 #include "ui/ui_state.h"
 
@@ -44,14 +48,14 @@ void category_menu(std::unordered_set<Category>& categories) {
         bool ticked = categories.contains(category);
         const std::string label = tr(language, CATEGORY_KEYS[static_cast<std::size_t>(category)]);
         ImGui::PushID(static_cast<int>(category));
-        if (ImGui::Checkbox(label.c_str(), &ticked)) {
+        if (tick_box("##category", ticked, label).changed) {
             if (ticked) categories.insert(category);
             else categories.erase(category);
         }
         ImGui::PopID();
     }
     ImGui::Separator();
-    if (ImGui::Button(tr(language, "filter.all_types").c_str())) {
+    if (button("##all_types", tr(language, "filter.all_types"))) {
         categories.clear();
         ImGui::CloseCurrentPopup();
     }
@@ -62,29 +66,29 @@ void age_combo(AgeFilter& age) {
     std::vector<std::string> labels;
     for (const char* key : AGE_KEYS) labels.push_back(tr(language, key));
     const auto current = static_cast<std::size_t>(age) < labels.size() ? static_cast<std::size_t>(age) : 0;
-    ImGui::SetNextItemWidth(combo_width({labels[0], labels[1], labels[2], labels[3], labels[4]}));
-    if (ImGui::BeginCombo("##age", labels[current].c_str())) {
+    if (begin_drop_down("##age", tr(language, "filter.label"), labels[current],
+                        combo_width({labels[0], labels[1], labels[2], labels[3], labels[4]}))) {
         for (std::size_t i = 0; i < labels.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(labels[i].c_str(), i == current) && i != current) age = static_cast<AgeFilter>(i);
+            if (drop_down_entry(labels[i], i == current) && i != current) age = static_cast<AgeFilter>(i);
             ImGui::PopID();
         }
-        ImGui::EndCombo();
+        end_drop_down();
     }
 }
 
 void size_combo(std::uint64_t& min_size) {
     std::vector<std::string> labels;
     for (const MinSizeChoice& c : MIN_SIZE_CHOICES) labels.push_back(choice_label(c));
-    ImGui::SetNextItemWidth(combo_width({labels[0], labels[4], tr(current_language(), "filter.custom")}));
-    if (ImGui::BeginCombo("##min_size", min_size_label(min_size).c_str())) {
+    if (begin_drop_down("##min_size", tr(current_language(), "filter.label"), min_size_label(min_size),
+                        combo_width({labels[0], labels[4], tr(current_language(), "filter.custom")}))) {
         for (std::size_t i = 0; i < MIN_SIZE_CHOICES.size(); ++i) {
             const bool selected = MIN_SIZE_CHOICES[i].bytes == min_size;
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(labels[i].c_str(), selected) && !selected) min_size = MIN_SIZE_CHOICES[i].bytes;
+            if (drop_down_entry(labels[i], selected) && !selected) min_size = MIN_SIZE_CHOICES[i].bytes;
             ImGui::PopID();
         }
-        ImGui::EndCombo();
+        end_drop_down();
     }
 }
 
@@ -155,6 +159,7 @@ void search_field(PanelContext& c, const std::optional<std::string>& rescan_name
     ImGui::SetNextItemWidth(box_w);
     const std::string hint = tr(language, "filter.search");
     const bool edited = ImGui::InputTextWithHint("##quenfarl_search_box", hint.c_str(), &s.query);
+    focus_stop(hint);
     const bool active = ImGui::IsItemActive();
     const bool hovered = ImGui::IsItemHovered();
     const bool left_with_enter = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
@@ -178,7 +183,7 @@ void search_field(PanelContext& c, const std::optional<std::string>& rescan_name
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, vec(FIELD_BG));
         ImGui::PushStyleColor(ImGuiCol_Border, vec(FIELD_BORDER));
         ImGui::PushStyleColor(ImGuiCol_Text, vec(FIELD_TEXT));
-        if (ImGui::Button("\xC3\x97##clear_search", ImVec2(h, h))) s.query.clear();
+        if (button("##clear_search", "\xC3\x97", ImVec2(h, h))) s.query.clear();
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr(language, "search.clear").c_str());
         ImGui::PopStyleColor(5);
         ImGui::PopStyleVar(2);
@@ -228,8 +233,8 @@ void filter_bar(PanelContext& c, Filter& filter, const std::optional<std::string
     ImGui::TextUnformatted(tr(language, "filter.label").c_str());
     ImGui::PopStyleColor();
     ImGui::SameLine();
-    const std::string label = filter_button_label(filter.categories) + "##categories";
-    if (ImGui::Button(label.c_str())) ImGui::OpenPopup("##category_menu");
+    const std::string label = filter_button_label(filter.categories);
+    if (button("##categories", label)) ImGui::OpenPopup("##category_menu");
     if (ImGui::BeginPopup("##category_menu")) {
         category_menu(filter.categories);
         ImGui::EndPopup();
@@ -240,7 +245,7 @@ void filter_bar(PanelContext& c, Filter& filter, const std::optional<std::string
     size_combo(filter.min_size);
     if (is_active(filter)) {
         ImGui::SameLine();
-        const bool clear = ImGui::Button((tr(language, "filter.clear") + "##clear_filter").c_str());
+        const bool clear = button("##clear_filter", tr(language, "filter.clear"));
         if (const auto line = filter_showing_line(c.view, c.scans)) {
             ImGui::SameLine();
             ImGui::AlignTextToFramePadding();

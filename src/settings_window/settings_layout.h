@@ -6,8 +6,6 @@
 #include <functional>
 #include <string_view>
 
-#include "settings_window/keyboard_focus.h"
-
 struct ImFont;
 
 namespace qf {
@@ -18,7 +16,6 @@ struct UiState;
 struct SettingsLook {
     const UiState& ui;
     float ppp;  // pixels per point
-    TabCycle& tabs;
     float points(float p) const { return p * ppp; }
 };
 
