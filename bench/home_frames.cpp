@@ -13,6 +13,7 @@
 
 #include "app/app.h"
 #include "headless_context.h"
+#include "home/home_context.h"
 #include "home/home_screen.h"
 #include "synthetic_tree.h"
 
@@ -23,7 +24,8 @@ double frame(qf::App& app, double now) {
     ImGui::SetNextWindowPos(ImVec2(0, 40));
     ImGui::SetNextWindowSize(ImVec2(1360, 820));
     ImGui::Begin("##central", nullptr, ImGuiWindowFlags_NoDecoration);
-    benchmark::DoNotOptimize(qf::home_panel(app, now));
+    qf::HomeContext c{app.home, app.ui, app.settings, app.recent_folders, app.cleanup, app.repaint};
+    benchmark::DoNotOptimize(qf::home_panel(c, now));
     ImGui::End();
     ImGui::Render();
     return now + 1.0 / 60.0;

@@ -11,7 +11,6 @@
 #include "app/font_rebuild.h"
 #include "app/modal_layers.h"
 #include "app/notice.h"
-#include "app/page_shortcuts.h"
 #include "app/scan_requests.h"
 #include "app/shell_panels.h"
 #include "app/show_finished_scans.h"
@@ -91,9 +90,10 @@ FrameOutcome app_update(App& app, double now) {
     // Icons the last frame missed: drawn now that that frame is on screen.
     start_icon_drawing(app.ui.icons);
     clear_widget_info();
-    begin_focus_frame(app.ui.pixels_per_point);
+    begin_focus_frame(app.ui.pixels_per_point, app.ui.theme.focus_ring);
     FrameOutcome outcome;
     ImGuiIO& io = ImGui::GetIO();
+    keep_resting_pointer_away(app.ui.pointer_rest);
 
     // Global shortcuts, on every screen.
     if (take_ctrl_key(app.ui.keys, io, SDL_SCANCODE_COMMA)) app.settings_open = !app.settings_open;
@@ -119,6 +119,7 @@ FrameOutcome app_update(App& app, double now) {
     // the next one: ask for it, or a click delivered in one event batch leaves the old picture.
     if (input_acted(io)) request_repaint(app.ui, 0);
     outcome.repaint_in = app.ui.repaint_in;
+    outcome.pixels_per_point = app.ui.pixels_per_point;
     count_frame_for_release(app.memory_release);
     return outcome;
 }

@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "app/cleanup_actions.h"
-#include "app/ctrl_key_text.h"
+#include "ui/ctrl_key_text.h"
 #include "app/duplicate_results.h"
 #include "app/modal_layers.h"
 #include "cleanup/cleanup_job.h"

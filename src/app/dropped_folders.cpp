@@ -13,7 +13,7 @@
 namespace qf {
 
 void handle_dropped_folders(App& app) {
-    if (app.ui.drops.hovering) paint_drop_overlay(tr_current("drop.overlay"), app.ui.pixels_per_point);
+    if (app.ui.drops.hovering) paint_drop_overlay(tr_current("drop.overlay"), app.ui.theme, app.ui.pixels_per_point);
 
     const std::vector<std::string> paths = take_dropped_paths(app.ui.drops);
     if (paths.empty()) return;

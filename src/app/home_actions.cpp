@@ -24,6 +24,10 @@ std::string joined(const std::vector<std::string>& labels) {
 
 }  // namespace
 
+HomeContext home_context(App& app) {
+    return HomeContext{app.home, app.ui, app.settings, app.recent_folders, app.cleanup, app.repaint};
+}
+
 void carry_out_home_requests(App& app, HomeRequests requests, double now) {
     HomeState& home = app.home;
     if (requests.cancel_background) cancel_background_scan(home, *requests.cancel_background, mono_now());

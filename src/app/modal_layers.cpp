@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "app/confirm_layer.h"
-#include "app/shell_actions.h"
+#include "core/shell_actions.h"
 #include "settings_window/settings_window.h"
 #include "ui/icon_textures.h"
 #include "ui/modal_stack.h"
@@ -22,6 +22,7 @@ UpdateRowState update_row_state(const UpdateState& update) {
     state.installable = offer_installable_here(update);
     state.status = update.update_status;
     if (update.available_update) state.download_url = update.available_update->download_url;
+    state.has_address = !built_in_update_config().manifest_url.empty();
     return state;
 }
 

@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "core/display_path.h"
 #include "app/notice.h"
-#include "app/shell_actions.h"
+#include "core/shell_actions.h"
 #include "core/filter.h"
 #include "core/unicode_text.h"
 #include "dupes/finder_page.h"
@@ -37,7 +37,7 @@ void apply_panel_effects(App& app, const PanelEffects& fx) {
 // The duplicate finder's page in place of the details while it is open for the shown scan.
 void draw_dupes_page(App& app) {
     GroupListLook look{app.ui.pixels_per_point, app.ui.fonts.small, app.ui.fonts.body,
-                       [](const std::filesystem::path& p) { return display_path(p); }};
+                       [](const std::filesystem::path& p) { return display_path(p); }, app.ui.theme};
     DupesPageEffects fx = dupes_page(app.dupes, app.cleanup, app.home.scans, app.view.current_scan, look, app.repaint);
     if (fx.notice) show_toast(app, std::move(*fx.notice));
     if (fx.reveal_path) spawn_reveal(*fx.reveal_path);

@@ -9,14 +9,13 @@
 #include "app/app.h"
 #include "app/app_save.h"
 #include "app/app_update.h"
-#include "app/cleanup_actions.h"
 #include "app/command_line_folders.h"
 #include "app/create_app.h"
 #include "app/window_start.h"
+#include "app/workers_at_close.h"
 #include "core/display_path.h"
 #include "app/toolbar_icons_mode.h"
 #include "app/window_icon.h"
-#include "home/scan_jobs.h"
 #include "platform/clock.h"
 #include "platform/storage_file.h"
 #include "platform/thread.h"
@@ -62,11 +61,8 @@ int run_window_mode(const std::vector<std::string>& args) {
         if (++frames == 2) end_window_start(start);
         return app_update(*app, ImGui::GetTime());
     };
-    // A move to the Trash still running winds down (briefly) before the final save.
     hooks.closing = [&] {
-        if (!app) return;
-        finish_cleanup_at_close(*app);
-        cancel_every_scan(app->home, mono_now());
+        if (app) stop_workers_at_close(*app);
     };
     const auto result = run_window(options, repaint, hooks);
     // The process's end tears down what a scan still running would read: the cancelled scans

@@ -6,7 +6,7 @@
 #include "cleanup/cleanup_queue.h"
 #include "cleanup/confirm_risk.h"
 #include "cleanup/protection.h"
-#include "cleanup/scan_by_id.h"
+#include "core/scan_by_id.h"
 #include "cleanup/trash_risk.h"
 #include "cleanup/trash_worker.h"
 #include "core/path_compare.h"

@@ -71,6 +71,7 @@ struct ConfirmState {
     bool acknowledged = false;
     std::shared_ptr<RiskCheck> check;           // present until every asked item has an answer
     ConfirmRows rows;
+    float chrome_px = 0;                        // the dialog's height besides its list, as last drawn
 };
 
 // What one frame of the dialog reports.

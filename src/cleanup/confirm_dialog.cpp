@@ -124,6 +124,15 @@ const RiskyItem* risk_of(const ConfirmState& state, std::uint32_t node) {
     return nullptr;
 }
 
+// The list's height: at most its fixed cap, and never more than the window leaves once the
+// header, the notes and the buttons (as tall as they were last drawn) have their room, so those
+// always show; a short window scrolls the list instead.
+float confirm_list_room(const ConfirmState& state, const CleanupLook& look) {
+    const float window_h = ImGui::GetMainViewport()->Size.y;
+    const float room = window_h - 2 * ImGui::GetCurrentWindow()->WindowPadding.y - 2 * look.pt(CONFIRM_WINDOW_GAP) - state.chrome_px;
+    return std::clamp(room, look.pt(CONFIRM_LIST_MIN), look.pt(CONFIRM_LIST_MAX));
+}
+
 }  // namespace
 
 std::string confirm_button_text(std::size_t count, std::size_t risky_count, const std::string& trash_name) {
@@ -142,6 +151,7 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
     const std::size_t to_trash = count - risky_count;
     const float width = c.pt(CONFIRM_WIDTH);
     ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float top = ImGui::GetCursorScreenPos().y;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
 
     // Title row.
@@ -201,7 +211,7 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
     const float frame_h = inner_h + c.pt(20);
     const float pitch = frame_h + c.pt(8);
     // The clipper spaces every row, the last included, by the pitch.
-    const float list_h = std::min(pitch * static_cast<float>(count), c.pt(CONFIRM_LIST_MAX));
+    const float list_h = std::min(pitch * static_cast<float>(count), confirm_list_room(state, look));
     ImGui::BeginChild("##confirm_items", ImVec2(width, std::max(list_h, 1.0f)), false, ImGuiWindowFlags_NoSavedSettings);
     {
         ImDrawList* list = ImGui::GetWindowDrawList();
@@ -313,7 +323,7 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
             const std::string ack = tr_plural("modal.risky_ack", risky_count, {});
             ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(c.pt(6), 0));
             ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(theme.text_strong));
-            tick_box("##risky_ack", state.acknowledged, ack);
+            tick_box("##risky_ack", state.acknowledged, ack, theme);
             ImGui::PopStyleColor();
             ImGui::PopStyleVar();
         });
@@ -363,6 +373,7 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
         ImGui::Dummy(ImVec2(width, 0));
     }
     ImGui::PopStyleVar();
+    state.chrome_px = ImGui::GetCursorScreenPos().y - top - std::max(list_h, 1.0f);
     return out;
 }
 

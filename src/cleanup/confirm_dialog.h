@@ -15,7 +15,9 @@
 namespace qf {
 
 inline constexpr float CONFIRM_WIDTH = 520;      // points
-inline constexpr float CONFIRM_LIST_MAX = 320;   // points
+inline constexpr float CONFIRM_LIST_MAX = 320;   // points, when the window has room for it
+inline constexpr float CONFIRM_LIST_MIN = 40;    // points: a sliver of the list still scrolls
+inline constexpr float CONFIRM_WINDOW_GAP = 8;   // points between the dialog and the window's edges
 
 struct ConfirmFrame {
     ConfirmAnswer answer;

@@ -6,6 +6,7 @@
 #include "cleanup/cleanup_job.h"
 #include "cleanup/cleanup_queue.h"
 #include "cleanup/protection.h"
+#include "core/scan_by_id.h"
 #include "cleanup/undo.h"
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
@@ -48,12 +49,6 @@ void merge(CleanupEffects& into, CleanupEffects more) {
     }
 }
 
-std::optional<std::size_t> scan_index_of(const std::vector<ScanRecord>& scans, std::uint64_t scan_id) {
-    for (std::size_t i = 0; i < scans.size(); ++i)
-        if (scans[i].scan_id == scan_id) return i;
-    return std::nullopt;
-}
-
 CleanupEffects apply_edit(CleanupState& state, std::vector<ScanRecord>& scans, std::optional<std::size_t> current_scan,
                           const QueueEdit& edit, const RepaintHandle& repaint) {
     CleanupEffects effects;
@@ -73,7 +68,7 @@ CleanupEffects apply_edit(CleanupState& state, std::vector<ScanRecord>& scans, s
         break;
     }
     case QueueEditKind::Clear:
-        if (const auto index = scan_index_of(scans, edit.scan_id)) clear_cleanup_queue(state, scans, *index);
+        if (const auto index = scan_index_by_id(scans, edit.scan_id)) clear_cleanup_queue(state, scans, *index);
         break;
     case QueueEditKind::Review:
         if (same_scan && !cleanup_busy(state)) state.confirm_open = true;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "cleanup/protection.h"
-#include "cleanup/scan_by_id.h"
+#include "core/scan_by_id.h"
 #include "cleanup/trash_worker.h"
 #include "platform/thread.h"
 #include "settings/text_lookup.h"

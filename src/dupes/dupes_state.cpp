@@ -5,6 +5,7 @@
 
 #include "cleanup/cleanup_queue.h"
 #include "core/path_compare.h"
+#include "core/scan_by_id.h"
 #include "core/tree_query.h"
 #include "platform/thread.h"
 #include "settings/node_label.h"
@@ -73,9 +74,7 @@ DupePollResult poll_duplicate_search(DupesFinder& finder, std::span<const ScanRe
     DupePollResult poll;
     if (!finder.dupes_state) return poll;
     DupesState& state = *finder.dupes_state;
-    std::optional<std::size_t> scan_index;
-    for (std::size_t i = 0; i < scans.size(); ++i)
-        if (scans[i].scan_id == state.searched_scan_id) scan_index = i;
+    const std::optional<std::size_t> scan_index = scan_index_by_id(scans, state.searched_scan_id);
     if (!scan_index) {
         drop_duplicate_search(finder);
         return poll;

@@ -55,14 +55,14 @@ DupesPageEffects dupes_page(DupesFinder& finder, CleanupState& cleanup, std::vec
         const std::string title = tr(lang, "dupes.title");
         const float size = 17 * ppp;
         ImGui::GetWindowDrawList()->AddText(font, size, ImGui::GetCursorScreenPos(),
-                                            to_imgui(current_theme().text_strong), title.c_str());
+                                            to_imgui(look.theme.text_strong), title.c_str());
         ImGui::Dummy(ImVec2(1, size + 2 * ppp));
     }
     {
         const std::string folder = state.search_root.empty() || !look.display_path
                                        ? (state.search_root.empty() ? state.search_label : state.search_root.string())
                                        : look.display_path(state.search_root);
-        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(current_theme().text_weak));
+        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(look.theme.text_weak));
         ImGui::TextWrapped("%s", screen_text(folder).c_str());
         ImGui::PopStyleColor();
     }
@@ -73,7 +73,7 @@ DupesPageEffects dupes_page(DupesFinder& finder, CleanupState& cleanup, std::vec
     if (state.dupes_job) {
         const double secs = std::chrono::duration<double>(mono_now() - state.dupes_job->started).count();
         const std::string elapsed = std::to_string(static_cast<long long>(std::llround(std::max(secs, 0.0)))) + " s";
-        dupes_progress_section(dupes_stage(*state.dupes_job->progress), tr(lang, "dupes.searching"), elapsed, ppp,
+        dupes_progress_section(dupes_stage(*state.dupes_job->progress), tr(lang, "dupes.searching"), elapsed, look,
                                cancel);
     } else if (state.outcome) {
         const DupesPanelEffects fx = duplicates_panel(state, cleanup, scans, current_scan, look, repaint);
@@ -84,7 +84,7 @@ DupesPageEffects dupes_page(DupesFinder& finder, CleanupState& cleanup, std::vec
     std::uint64_t min_size = finder.dupes_min_size;
     bool include_packages = finder.dupes_include_packages;
     const bool can_again = !state.dupes_job && state.searched_scan_id == scans[*current_scan].scan_id;
-    dupes_options_section(tr(lang, "dupes.options"), min_size, include_packages, can_again, ppp, search_again);
+    dupes_options_section(tr(lang, "dupes.options"), min_size, include_packages, can_again, look, search_again);
     finder.dupes_min_size = min_size;
     finder.dupes_include_packages = include_packages;
 

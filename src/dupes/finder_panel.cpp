@@ -25,20 +25,20 @@ struct SizeChoice {
 constexpr SizeChoice MIN_SIZE_CHOICES[] = {
     {102'400, "100 KB"}, {1'048'576, "1 MB"}, {10'485'760, "10 MB"}, {104'857'600, "100 MB"}};
 
-void weak_text(const std::string& text, bool wrapped) {
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(current_theme().text_weak));
+void weak_text(const ThemeColors& theme, const std::string& text, bool wrapped) {
+    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(theme.text_weak));
     if (wrapped) ImGui::TextWrapped("%s", text.c_str());
     else ImGui::TextUnformatted(text.c_str());
     ImGui::PopStyleColor();
 }
 
 // A card's header: the title on the left, a weak text on the right.
-void section_header(const std::string& title, const std::string& right) {
+void section_header(const ThemeColors& theme, const std::string& title, const std::string& right) {
     ImGui::TextUnformatted(title.c_str());
     if (right.empty()) return;
     const float w = ImGui::CalcTextSize(right.c_str()).x;
     ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - w, 0.0f));
-    weak_text(right, false);
+    weak_text(theme, right, false);
 }
 
 void space(float points, float ppp) { ImGui::Dummy(ImVec2(1, points * ppp)); }
@@ -56,7 +56,7 @@ void headline(std::uint64_t reclaimable, const GroupListLook& look) {
     const std::string number = size.substr(0, cut);
     const std::string unit = cut == std::string::npos ? std::string() : size.substr(cut + 1);
     const std::string word = "  " + tr(current_language(), "dupes.reclaimable");
-    const ThemeColors& theme = current_theme();
+    const ThemeColors& theme = look.theme;
     const ImFont* font = look.body_font ? look.body_font : ImGui::GetFont();
     const float ppp = look.ppp;
     const float big = 28 * ppp, mid = 15 * ppp, small = 13 * ppp;
@@ -72,8 +72,8 @@ void headline(std::uint64_t reclaimable, const GroupListLook& look) {
     ImGui::Dummy(ImVec2(1, big + 4 * ppp));
 }
 
-void summary(const DupeOutcome& outcome, const DupesFigures& figures, float ppp) {
-    weak_text(tr_plural("dupes.group_count", figures.live_groups.size()) + " \u00b7 " +
+void summary(const DupeOutcome& outcome, const DupesFigures& figures, const ThemeColors& theme, float ppp) {
+    weak_text(theme, tr_plural("dupes.group_count", figures.live_groups.size()) + " \u00b7 " +
                   tr_plural("dupes.extra_copies", figures.extra_copies),
               false);
     if (outcome.disconnected) {
@@ -82,16 +82,14 @@ void summary(const DupeOutcome& outcome, const DupesFigures& figures, float ppp)
         ImGui::TextWrapped("%s", ("\u26a0 " + tr(current_language(), "dupes.disconnected")).c_str());
         ImGui::PopStyleColor();
     }
-    char secs[32];
-    std::snprintf(secs, sizeof secs, "%.1f", outcome.secs);
-    std::string line = tr_plural("dupes.compared", outcome.compared, {{"secs", secs}});
+    std::string line = tr_plural("dupes.compared", outcome.compared, {{"secs", format_one_decimal(outcome.secs)}});
     const std::pair<const char*, std::uint64_t> parts[] = {{"dupes.skipped_cloud", outcome.cloud_skipped},
                                                            {"dupes.skipped_changed", outcome.changed},
                                                            {"dupes.unreadable", outcome.unreadable},
                                                            {"dupes.hard_links", outcome.hard_links}};
     for (const auto& [key, n] : parts)
         if (n != 0) line += " \u00b7 " + tr_plural(key, n);
-    weak_text(line, true);
+    weak_text(theme, line, true);
 }
 
 }  // namespace
@@ -119,9 +117,10 @@ DupesStage dupes_stage(const DupeProgress& p) {
     }
 }
 
-void dupes_progress_section(const DupesStage& stage, const std::string& title, const std::string& elapsed, float ppp,
-                            bool& cancel_requested) {
-    section_header(title, elapsed);
+void dupes_progress_section(const DupesStage& stage, const std::string& title, const std::string& elapsed,
+                            const GroupListLook& look, bool& cancel_requested) {
+    const float ppp = look.ppp;
+    section_header(look.theme, title, elapsed);
     space(6, ppp);
     // The stage row: a turning arc, then the stage.
     const float r = ImGui::GetFrameHeight() * 0.35f;
@@ -149,7 +148,7 @@ void dupes_progress_section(const DupesStage& stage, const std::string& title, c
     }
     ImGui::PopStyleColor();
     space(6, ppp);
-    weak_text("  " + tr(current_language(), "dupes.read_note"), true);
+    weak_text(look.theme, "  " + tr(current_language(), "dupes.read_note"), true);
     space(6, ppp);
     if (page_button("dupes_cancel", tr(current_language(), "scan.cancel"), ppp)) cancel_requested = true;
 }
@@ -161,8 +160,9 @@ const char* min_size_label(std::uint64_t min_size) {
 }
 
 void dupes_options_section(const std::string& title, std::uint64_t& min_size, bool& include_packages,
-                           bool can_search_again, float ppp, bool& search_again_requested) {
-    section_header(title, {});
+                           bool can_search_again, const GroupListLook& look, bool& search_again_requested) {
+    const float ppp = look.ppp;
+    section_header(look.theme, title, {});
     space(4, ppp);
     space(6, ppp);
     ImGui::AlignTextToFramePadding();
@@ -176,7 +176,7 @@ void dupes_options_section(const std::string& title, std::uint64_t& min_size, bo
         end_drop_down();
     }
     space(2, ppp);
-    tick_box("##dupes_packages", include_packages, tr(current_language(), "dupes.include_packages"));
+    tick_box("##dupes_packages", include_packages, tr(current_language(), "dupes.include_packages"), look.theme);
     if (!can_search_again) return;
     space(4, ppp);
     space(6, ppp);
@@ -195,7 +195,7 @@ DupesPanelEffects duplicates_panel(DupesState& state, CleanupState& cleanup, std
     const DupesFigures figures = dupes_figures(state);
 
     headline(figures.reclaimable, look);
-    summary(*state.outcome, figures, ppp);
+    summary(*state.outcome, figures, look.theme, ppp);
     bool queue_all = false;
     if (figures.queueable > 0) {
         space(6, ppp);
@@ -211,7 +211,7 @@ DupesPanelEffects duplicates_panel(DupesState& state, CleanupState& cleanup, std
     const float list_height = std::max(ImGui::GetContentRegionAvail().y - 190 * ppp, 78 * ppp);
 
     GroupListRequests requests;
-    section_header(tr(current_language(), "dupes.groups"), tr(current_language(), "dupes.keep_hint"));
+    section_header(look.theme, tr(current_language(), "dupes.groups"), tr(current_language(), "dupes.keep_hint"));
     space(4, ppp);
     ImGui::BeginChild("dupes_groups", ImVec2(0, list_height), false);
     duplicate_group_list(state, figures, &scans[*current_scan], look, requests);

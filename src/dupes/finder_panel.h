@@ -37,12 +37,12 @@ DupesStage dupes_stage(const DupeProgress& progress);
 
 // The running-search card's body; a click on Cancel sets `cancel_requested`.
 void dupes_progress_section(const DupesStage& stage, const std::string& title, const std::string& elapsed,
-                            float ppp, bool& cancel_requested);
+                            const GroupListLook& look, bool& cancel_requested);
 
 // The options card's body: the smallest file size and the packages switch, edited in place,
 // and "Search again" when `can_search_again`; its click sets `search_again_requested`.
 void dupes_options_section(const std::string& title, std::uint64_t& min_size, bool& include_packages,
-                           bool can_search_again, float ppp, bool& search_again_requested);
+                           bool can_search_again, const GroupListLook& look, bool& search_again_requested);
 
 // The closed text of the smallest-size box for `min_size` ("1 MB" for a value not offered).
 const char* min_size_label(std::uint64_t min_size);

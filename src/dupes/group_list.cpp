@@ -67,10 +67,10 @@ void header_row(const DupesState& state, std::size_t g, std::size_t present, con
     item.name = kept_copy_name(group) + "  \u00d7" + std::to_string(present);
     item.size = reclaim;
     item.total = figures.reclaim_scale;
-    item.color = at_factor(current_theme().text_weak, 0.7f);
+    item.color = at_factor(look.theme.text_weak, 0.7f);
     item.selected = open;
     item.queued = group_facts(state, g).all_extras_queued;
-    const WidgetResponse r = mark_box(item, look.ppp);
+    const WidgetResponse r = mark_box(item, look.theme, look.ppp);
     if (r.hovered) {
         const std::string tip = tr_args(current_language(), "dupes.group_tip",
                                         {{"n", std::to_string(present)},
@@ -98,7 +98,7 @@ void copy_row(const DupesState& state, std::size_t g, std::size_t c, const ScanR
     const DuplicateCopy& copy = group.copies[c];
     const CopyQueueState s = copy_queue_state(state, g, c);
     const bool kept = c == state.keep_choice[g];
-    const ThemeColors& theme = current_theme();
+    const ThemeColors& theme = look.theme;
     const float ppp = look.ppp;
 
     const std::filesystem::path folder = copy.path.parent_path();
@@ -198,7 +198,7 @@ std::string copy_hover_text(const DupesState& state, std::size_t g, std::size_t 
 void duplicate_group_list(const DupesState& state, const DupesFigures& figures, const ScanRecord* drag_scan,
                           const GroupListLook& look, GroupListRequests& requests) {
     if (!state.outcome) return;
-    const ThemeColors& theme = current_theme();
+    const ThemeColors& theme = look.theme;
     if (figures.live_groups.empty()) {
         ImGui::Dummy(ImVec2(1, 4 * look.ppp));
         ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(theme.text_weak));

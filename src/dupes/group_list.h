@@ -13,6 +13,7 @@
 
 #include "dupes/dupes_figures.h"
 #include "dupes/dupes_state.h"
+#include "ui/theme.h"
 
 struct ImFont;
 
@@ -35,6 +36,7 @@ struct GroupListLook {
     const ImFont* small_font = nullptr;   // right texts (11.5 points)
     const ImFont* body_font = nullptr;    // left texts (drawn at 12.5 points)
     std::function<std::string(const std::filesystem::path&)> display_path;  // home shown as "~"
+    ThemeColors theme = dark_theme();
 };
 
 // Draws the list inside the current scroll area. `drag_scan` is the shown scan when it is the

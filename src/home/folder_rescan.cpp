@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "cleanup/scan_by_id.h"
+#include "core/scan_by_id.h"
 #include "core/path_compare.h"
 #include "core/tree_query.h"
 #include "home/pending_scans.h"

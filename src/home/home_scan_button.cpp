@@ -19,10 +19,10 @@ std::string home_scan_label(std::uint64_t disks, std::uint64_t folders) {
     return tr_plural("home.scan_items", total);
 }
 
-bool home_scan_button(std::uint64_t ticked, std::uint64_t disks, std::uint64_t folders, float ppp) {
+bool home_scan_button(std::uint64_t ticked, std::uint64_t disks, std::uint64_t folders, const ThemeColors& roles,
+                      float ppp) {
     const bool enabled = ticked > 0;
     const std::string label = home_scan_label(disks, folders);
-    const ThemeColors& roles = current_theme();
     const ImVec2 text = ImGui::CalcTextSize(label.c_str());
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
     const ImVec2 size(std::max(160.0f * ppp, text.x + 2 * pad.x), std::max(34.0f * ppp, text.y + 2 * pad.y));

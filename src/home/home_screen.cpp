@@ -7,7 +7,12 @@
 #include <cmath>
 #include <limits>
 
-#include "app/app.h"
+#include "cleanup/cleanup_state.h"
+#include "home/home_context.h"
+#include "home/home_state.h"
+#include "platform/repaint.h"
+#include "settings/settings.h"
+#include "ui/ui_state.h"
 #include "cleanup/cleanup_look.h"
 #include "cleanup/cleanup_panel.h"
 #include "cleanup/protection.h"
@@ -42,7 +47,7 @@ struct CardAction {
 };
 
 struct Ctx {
-    App& app;
+    HomeContext& ctx;
     float ppp;
     const ThemeColors& theme;
     ImFont* small;
@@ -94,7 +99,7 @@ bool scan_again_button(const Ctx& c, bool enabled, ImVec2 pos) {
     ButtonLook look;
     look.enabled = enabled;
     look.icon_only = true;
-    look.icon = icon_texture(c.app.ui.icons, ToolbarIcon::Refresh, static_cast<std::uint32_t>(std::lround(c.pt(16))));
+    look.icon = icon_texture(c.ctx.ui.icons, ToolbarIcon::Refresh, static_cast<std::uint32_t>(std::lround(c.pt(16))));
     look.icon_px = c.pt(16);
     look.icon_tint = enabled ? c.theme.text : at_factor(c.theme.text_weak, 0.5f);
     const std::string name = tr_current(enabled ? "home.scan_again" : "home.not_scanned");
@@ -175,7 +180,7 @@ void progress_bar(const Ctx& c, ImVec2 pos, float width, std::optional<float> fr
     const float x0 = pos.x + width * 1.3f * f - width * 0.3f;
     draw->AddRectFilled(ImVec2(std::max(x0, pos.x), pos.y), ImVec2(std::min(x0 + width * 0.3f, pos.x + width), pos.y + c.pt(8)),
                         ImGui::GetColorU32(ImGuiCol_PlotHistogram), c.pt(4));
-    request_repaint(c.app.ui, 0);
+    request_repaint(c.ctx.ui, 0);
 }
 
 const BackgroundScan* background_job(const HomeState& home, const std::filesystem::path& root) {
@@ -210,13 +215,13 @@ void section_header(const Ctx& c, float width, const std::string& title, const s
 CardAction disk_card(const Ctx& c, DiskInfo& disk, std::size_t index, std::optional<std::size_t> scan_index,
                      const PreviewRing* preview, float width, double now) {
     CardAction action;
-    App& app = c.app;
+    HomeContext& ctx = c.ctx;
     const ImGuiStyle& style = ImGui::GetStyle();
     const float small_h = c.small->FontSize;
     const float row_h = std::max(ImGui::GetTextLineHeight(), ImGui::GetFrameHeight());
     const float h = std::max(3 * style.ItemSpacing.y + 2 * small_h + row_h + c.pt(8), c.pt(62));
     const ImVec2 p = ImGui::GetCursorScreenPos();
-    const BackgroundScan* job = background_job(app.home, disk.mount_path);
+    const BackgroundScan* job = background_job(ctx.home, disk.mount_path);
     const std::uint64_t used = disk.free_bytes > disk.total_bytes ? 0 : disk.total_bytes - disk.free_bytes;
     const float share = disk.total_bytes == 0 ? 0.0f : static_cast<float>(used) / static_cast<float>(disk.total_bytes);
     ImGui::PushID(static_cast<int>(index));
@@ -225,7 +230,7 @@ CardAction disk_card(const Ctx& c, DiskInfo& disk, std::size_t index, std::optio
     const float box = ImGui::GetFrameHeight();
     ImGui::SetCursorScreenPos(ImVec2(x, p.y + (h - box) / 2));
     if (job) ImGui::BeginDisabled();
-    tick_box("##tick", disk.ticked, disk.name, false);
+    tick_box("##tick", disk.ticked, disk.name, c.theme, false);
     if (job) ImGui::EndDisabled();
     x += box + style.ItemSpacing.x;
 
@@ -238,7 +243,7 @@ CardAction disk_card(const Ctx& c, DiskInfo& disk, std::size_t index, std::optio
         content.mode = RingMode::Segments;
         content.ring = preview;
     }
-    const RingResponse ring = ring_widget("ring", 56, 9, content, std::to_string(static_cast<int>(share * 100)) + "%", c.ppp);
+    const RingResponse ring = ring_widget("ring", 56, 9, content, std::to_string(static_cast<int>(share * 100)) + "%", c.theme, c.ppp);
     if (ring.folder_node) {
         action = {CardAction::ViewNode, *ring.folder_node};
     } else if ((ring.clicked || (ImGui::IsItemClicked() && content.mode == RingMode::Progress)) && scan_index) {
@@ -304,7 +309,7 @@ CardAction disk_card(const Ctx& c, DiskInfo& disk, std::size_t index, std::optio
         float right = p.x + width;
         const float button_y = p.y + (h - c.pt(30)) / 2;
         if (scan_index) {
-            if (view_button(c, right, button_y, scanned_size_line(*app.home.scans[*scan_index].tree)))
+            if (view_button(c, right, button_y, scanned_size_line(*ctx.home.scans[*scan_index].tree)))
                 action = {CardAction::View, 0};
             right -= style.ItemSpacing.x;
         }
@@ -327,7 +332,7 @@ std::string removed_drive_name(const ScanRecord& scan) {
 
 CardAction removed_drive_card(const Ctx& c, std::size_t scan_index, const PreviewRing& preview, float width) {
     CardAction action;
-    const ScanRecord& scan = c.app.home.scans[scan_index];
+    const ScanRecord& scan = c.ctx.home.scans[scan_index];
     const ImGuiStyle& style = ImGui::GetStyle();
     const float small_h = c.small->FontSize;
     const float row_h = std::max(ImGui::GetTextLineHeight(), ImGui::GetFrameHeight());
@@ -339,11 +344,11 @@ CardAction removed_drive_card(const Ctx& c, std::size_t scan_index, const Previe
     ImGui::SetCursorScreenPos(ImVec2(x, p.y + (h - box) / 2));
     bool never = false;
     ImGui::BeginDisabled();
-    tick_box("##tick", never, removed_drive_name(scan), false);
+    tick_box("##tick", never, removed_drive_name(scan), c.theme, false);
     ImGui::EndDisabled();
     x += box + style.ItemSpacing.x;
     ImGui::SetCursorScreenPos(ImVec2(x, p.y + (h - c.pt(56)) / 2));
-    const RingResponse ring = ring_widget("ring", 56, 9, {RingMode::Segments, 0, &preview}, std::nullopt, c.ppp);
+    const RingResponse ring = ring_widget("ring", 56, 9, {RingMode::Segments, 0, &preview}, std::nullopt, c.theme, c.ppp);
     if (ring.folder_node) {
         action = {CardAction::ViewNode, *ring.folder_node};
     } else if (ring.clicked) {
@@ -389,8 +394,8 @@ CardAction removed_drive_card(const Ctx& c, std::size_t scan_index, const Previe
 }
 
 void disks_section(const Ctx& c, HomeRequests& requests, float width, double now) {
-    App& app = c.app;
-    HomeState& home = app.home;
+    HomeContext& ctx = c.ctx;
+    HomeState& home = ctx.home;
     const ImGuiStyle& style = ImGui::GetStyle();
     // Header with the refresh button at the right.
     const ImVec2 head = ImGui::GetCursorScreenPos();
@@ -440,7 +445,7 @@ void disks_section(const Ctx& c, HomeRequests& requests, float width, double now
     for (std::size_t d = 0; d < home.disks.size(); ++d) {
         const PreviewRing* preview = nullptr;
         if (paired[d])
-            preview = &scan_preview_ring(home.preview_cache, home.scans[*paired[d]], 0, home.disks[d].total_bytes, app.settings);
+            preview = &scan_preview_ring(home.preview_cache, home.scans[*paired[d]], 0, home.disks[d].total_bytes, ctx.settings);
         const CardAction action = disk_card(c, home.disks[d], d, paired[d], preview, width, now);
         carry(action, paired[d], &home.disks[d]);
         ImGui::Dummy(ImVec2(0, c.pt(4) - style.ItemSpacing.y));
@@ -450,7 +455,7 @@ void disks_section(const Ctx& c, HomeRequests& requests, float width, double now
         if (!scan.tree || !scan.target.expected_bytes) continue;
         if (std::any_of(home.disks.begin(), home.disks.end(), [&](const DiskInfo& d) { return scan_belongs_to_disk(scan, d); }))
             continue;
-        const PreviewRing& preview = scan_preview_ring(home.preview_cache, scan, 0, 0, app.settings);
+        const PreviewRing& preview = scan_preview_ring(home.preview_cache, scan, 0, 0, ctx.settings);
         carry(removed_drive_card(c, s, preview, width), s, nullptr);
         ImGui::Dummy(ImVec2(0, c.pt(4) - style.ItemSpacing.y));
     }
@@ -474,7 +479,7 @@ CardAction folder_card(const Ctx& c, std::size_t index, const std::filesystem::p
     const float box = ImGui::GetFrameHeight();
     ImGui::SetCursorScreenPos(ImVec2(x, p.y + (h - box) / 2));
     if (job) ImGui::BeginDisabled();
-    tick_box("##tick", ticked, shown, false);
+    tick_box("##tick", ticked, shown, c.theme, false);
     if (job) ImGui::EndDisabled();
     x += box + style.ItemSpacing.x;
     ImGui::SetCursorScreenPos(ImVec2(x, p.y + (h - c.pt(26)) / 2));
@@ -483,7 +488,7 @@ CardAction folder_card(const Ctx& c, std::size_t index, const std::filesystem::p
         content.mode = RingMode::Segments;
         content.ring = preview;
     }
-    const RingResponse ring = ring_widget("ring", 26, 5, content, std::nullopt, c.ppp);
+    const RingResponse ring = ring_widget("ring", 26, 5, content, std::nullopt, c.theme, c.ppp);
     if (ring.folder_node) {
         action = {CardAction::ViewNode, *ring.folder_node};
     } else if (ring.clicked && preview) {
@@ -542,8 +547,8 @@ CardAction folder_card(const Ctx& c, std::size_t index, const std::filesystem::p
 }
 
 void folders_section(const Ctx& c, HomeRequests& requests, float width, double now) {
-    App& app = c.app;
-    HomeState& home = app.home;
+    HomeContext& ctx = c.ctx;
+    HomeState& home = ctx.home;
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 head = ImGui::GetCursorScreenPos();
     section_header(c, width, tr_current("home.folders"), {});
@@ -559,17 +564,17 @@ void folders_section(const Ctx& c, HomeRequests& requests, float width, double n
     if (picking) ImGui::EndDisabled();
     ImGui::SetCursorScreenPos(after);
     text_at(ImGui::GetCursorScreenPos(), tr_current("home.add_folder_hint"), width, c.theme.text_weak);
-    if (app.recent_folders.empty()) return;
+    if (ctx.recent_folders.empty()) return;
     ImGui::Dummy(ImVec2(0, c.pt(8) - style.ItemSpacing.y));
 
-    const std::vector<std::optional<ScanMatch>> matches = recent_folder_matches(home, app.recent_folders);
-    const std::vector<std::filesystem::path> folders = app.recent_folders;
+    const std::vector<std::optional<ScanMatch>> matches = recent_folder_matches(home, ctx.recent_folders);
+    const std::vector<std::filesystem::path> folders = ctx.recent_folders;
     for (std::size_t i = 0; i < folders.size(); ++i) {
         const std::filesystem::path& folder = folders[i];
         const std::optional<ScanMatch>& match = matches[i];
         const PreviewRing* preview = nullptr;
         if (match && match->scan < home.scans.size())
-            preview = &scan_preview_ring(home.preview_cache, home.scans[match->scan], match->node, 0, app.settings);
+            preview = &scan_preview_ring(home.preview_cache, home.scans[match->scan], match->node, 0, ctx.settings);
         const BackgroundScan* job = background_job(home, folder);
         bool ticked = contains_path(home.ticked_folders, folder);
         const CardAction action = folder_card(c, i, folder, ticked, match, preview, job, width, now);
@@ -603,8 +608,14 @@ void folders_section(const Ctx& c, HomeRequests& requests, float width, double n
 
 // One row per open scan with a queue, in the order of the scans; sizes unfiltered, as the
 // confirmation totals them.
-std::vector<CleanupCardRow> cleanup_rows(const HomeState& home) {
+std::vector<CleanupCardRow> cleanup_rows(HomeState& home) {
     std::vector<CleanupCardRow> rows;
+    // Entries of closed scans and emptied queues go.
+    std::erase_if(home.queued_bytes, [&](const QueuedBytes& entry) {
+        return std::none_of(home.scans.begin(), home.scans.end(), [&](const ScanRecord& scan) {
+            return scan.scan_id == entry.scan_id && !scan.cleanup_queue.empty();
+        });
+    });
     for (std::size_t i = 0; i < home.scans.size(); ++i) {
         const ScanRecord& scan = home.scans[i];
         if (scan.cleanup_queue.empty() || !scan.tree) continue;
@@ -612,8 +623,8 @@ std::vector<CleanupCardRow> cleanup_rows(const HomeState& home) {
         row.name = root_display_name(home.disks, scan.target);
         row.scan_index = i;
         row.count = scan.cleanup_queue.size();
-        for (const std::uint32_t node : scan.cleanup_queue)
-            if (node < scan.tree->nodes.size()) row.bytes += scan.tree->nodes[node].size;
+        // Without the items moved to the Trash since, as the rings page sizes them.
+        row.bytes = queued_bytes_without_removed(home.queued_bytes, scan);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -622,18 +633,18 @@ std::vector<CleanupCardRow> cleanup_rows(const HomeState& home) {
 // The cleanup card: every open scan with queued items, with the totals, the way to each
 // scan's confirmation and the clearing of its queue; disabled while a move or a put-back runs.
 void cleanup_card(const Ctx& c, const std::vector<CleanupCardRow>& rows, float width, HomeRequests& requests) {
-    const App& app = c.app;
+    const HomeContext& ctx = c.ctx;
     std::uint64_t count = 0, bytes = 0;
     for (const CleanupCardRow& row : rows) {
         count += row.count;
         bytes += row.bytes;
     }
-    const CleanupLook look{c.ppp, &app.ui.fonts, c.theme, trash_display_name(), {}};
+    const CleanupLook look{c.ppp, &ctx.ui.fonts, c.theme, trash_display_name(), {}};
     cleanup_card_header(count, bytes, look, width);
     text_at(ImGui::GetCursorScreenPos(), tr_args(current_language(), "home.cleanup_hint", {{"trash", look.trash_name}}),
             width, c.theme.text_weak);
     ImGui::Dummy(ImVec2(0, c.pt(6) - ImGui::GetStyle().ItemSpacing.y));
-    const bool busy = app.cleanup.cleanup_job.has_value() || app.cleanup.put_back_job.has_value();
+    const bool busy = ctx.cleanup.cleanup_job.has_value() || ctx.cleanup.put_back_job.has_value();
     for (const CleanupCardRow& row : rows) {
         ImGui::PushID(static_cast<int>(row.scan_index));
         cleanup_card_row(row, busy, look, width, requests.review_queue, requests.clear_queue);
@@ -651,7 +662,7 @@ std::string scanned_size_line(const ScanTree& tree) {
     const TreeNode& root = tree.nodes.at(0);
     return tr_current("home.scanned") + DOT +
            tr_plural("home.size_in_files", root.files, {{"size", format_size(root.size)}}) + DOT +
-           one_decimal(tree.secs) + "s";
+           format_one_decimal(tree.secs) + "s";
 }
 
 std::string card_size_line(const ScanMatch& match) {
@@ -676,10 +687,10 @@ const std::vector<std::optional<ScanMatch>>& recent_folder_matches(HomeState& ho
     return cache.matches;
 }
 
-HomeRequests home_screen(App& app, float width, double now) {
+HomeRequests home_screen(HomeContext& ctx, float width, double now) {
     HomeRequests requests;
-    const Ctx c{app, app.ui.pixels_per_point, app.ui.theme, app.ui.fonts.small ? app.ui.fonts.small : ImGui::GetFont()};
-    drop_closed_previews(app.home.preview_cache, app.home.scans);
+    const Ctx c{ctx, ctx.ui.pixels_per_point, ctx.ui.theme, ctx.ui.fonts.small ? ctx.ui.fonts.small : ImGui::GetFont()};
+    drop_closed_previews(ctx.home.preview_cache, ctx.home.scans);
 
     FramedArea disks;
     begin_framed(disks, width, section_look(c));
@@ -695,36 +706,39 @@ HomeRequests home_screen(App& app, float width, double now) {
     ImGui::PopID();
     end_framed(folders);
     ImGui::Dummy(ImVec2(0, c.pt(16) - ImGui::GetStyle().ItemSpacing.y));
-    if (const std::vector<CleanupCardRow> rows = cleanup_rows(app.home); !rows.empty()) {
+
+    // The scan button right under the cards it scans; the cleanup card after it.
+    const TickedTargets ticked = ticked_targets(ctx.home, ctx.recent_folders);
+    const std::uint64_t total = ticked.disks + ticked.folders;
+    const std::string label = home_scan_label(ticked.disks, ticked.folders);
+    const float button_w = std::max(c.pt(160), text_width(label) + 2 * ImGui::GetStyle().FramePadding.x);
+    const float left = ImGui::GetCursorScreenPos().x;
+    ImGui::SetCursorScreenPos(ImVec2(left + width - button_w, ImGui::GetCursorScreenPos().y));
+    requests.scan_ticked = home_scan_button(total, ticked.disks, ticked.folders, c.theme, c.ppp);
+    if (const std::vector<CleanupCardRow> rows = cleanup_rows(ctx.home); !rows.empty()) {
+        ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
+        ImGui::Dummy(ImVec2(0, c.pt(14) - ImGui::GetStyle().ItemSpacing.y));
         FramedArea cleanup;
         begin_framed(cleanup, width, section_look(c));
         ImGui::PushID("cleanup");
         cleanup_card(c, rows, width - c.pt(20), requests);
         ImGui::PopID();
         end_framed(cleanup);
-        ImGui::Dummy(ImVec2(0, c.pt(16) - ImGui::GetStyle().ItemSpacing.y));
     }
-
-    const TickedTargets ticked = ticked_targets(app.home, app.recent_folders);
-    const std::uint64_t total = ticked.disks + ticked.folders;
-    const std::string label = home_scan_label(ticked.disks, ticked.folders);
-    const float button_w = std::max(c.pt(160), text_width(label) + 2 * ImGui::GetStyle().FramePadding.x);
-    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + width - button_w, ImGui::GetCursorScreenPos().y));
-    requests.scan_ticked = home_scan_button(total, ticked.disks, ticked.folders, c.ppp);
     return requests;
 }
 
-HomeRequests home_panel(App& app, double now) {
-    HomeState& home = app.home;
+HomeRequests home_panel(HomeContext& ctx, double now) {
+    HomeState& home = ctx.home;
     if (!home.scan_job && home.background_scans.empty() && !home.disk_list_job &&
         now - home.last_disk_listing > DISK_RELIST_INTERVAL_SECS) {
-        refresh_disk_list(home, app.repaint, now);
+        refresh_disk_list(home, ctx.repaint, now);
         home.last_disk_listing = now;
     }
-    request_repaint(app.ui, DISK_RELIST_INTERVAL_SECS);
+    request_repaint(ctx.ui, DISK_RELIST_INTERVAL_SECS);
 
     HomeRequests requests;
-    const float ppp = app.ui.pixels_per_point;
+    const float ppp = ctx.ui.pixels_per_point;
     // The scroll area shows the panel behind it; only the sections' frames stand out.
     ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
     ImGui::BeginChild("##home_scroll", ImVec2(0, 0), false);
@@ -737,9 +751,9 @@ HomeRequests home_panel(App& app, double now) {
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::round(margin * 32) / 32);
     ImGui::BeginGroup();
     if (home.scan_job) {
-        scan_progress_screen(app, width, now);
+        scan_progress_screen(ctx, width, now);
     } else {
-        requests = home_screen(app, width, now);
+        requests = home_screen(ctx, width, now);
     }
     ImGui::Dummy(ImVec2(width, 24 * ppp));
     ImGui::EndGroup();

@@ -11,7 +11,7 @@
 
 namespace qf {
 
-struct App;
+struct HomeContext;
 
 inline constexpr double DISK_RELIST_INTERVAL_SECS = 4.0;
 
@@ -29,11 +29,11 @@ const std::vector<std::optional<ScanMatch>>& recent_folder_matches(HomeState& ho
 
 // The home screen's blocks in a column `width` pixels wide at the cursor; what the cards
 // asked for comes back to be carried out after drawing.
-HomeRequests home_screen(App& app, float width, double now);
+HomeRequests home_screen(HomeContext& ctx, float width, double now);
 
 // The central area while the rings page is not shown: starts a disk listing every 4 s while
 // nothing scans or lists, and draws the progress screen of the foreground scan or else the
 // home screen in a centred column of a scroll area. Returns the home screen's requests.
-HomeRequests home_panel(App& app, double now);
+HomeRequests home_panel(HomeContext& ctx, double now);
 
 }  // namespace qf

@@ -109,6 +109,16 @@ struct FolderMatchCache {
     std::vector<std::optional<ScanMatch>> matches;                 // one per folder
 };
 
+// The bytes of one scan's queue without what was moved to the Trash since, worked out again
+// only when the queue, the tree or its marks change.
+struct QueuedBytes {
+    std::uint64_t scan_id = 0;
+    const ScanTree* tree = nullptr;  // compared only
+    std::uint64_t generation = 0;
+    std::vector<std::uint32_t> queue;
+    std::uint64_t bytes = 0;
+};
+
 struct HomeState {
     std::vector<DiskInfo> disks;
     std::optional<DiskListJob> disk_list_job;
@@ -130,6 +140,7 @@ struct HomeState {
     std::vector<std::filesystem::path> ticked_folders;
     std::vector<PreviewEntry> preview_cache;
     FolderMatchCache folder_matches;
+    std::vector<QueuedBytes> queued_bytes;  // one per open scan with a queue
     // The system folder picker while it is open; it answers with the chosen folders (none
     // when cancelled) or an error text when no picker could be run.
     std::optional<Receiver<std::expected<std::vector<std::filesystem::path>, std::string>>> folder_picker;

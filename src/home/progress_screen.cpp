@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
-#include "app/app.h"
+#include "cleanup/cleanup_state.h"
+#include "home/home_context.h"
+#include "home/home_state.h"
+#include "platform/repaint.h"
+#include "settings/settings.h"
+#include "ui/ui_state.h"
 #include "home/framed_area.h"
 #include "ui/button.h"
 #include "home/scan_jobs.h"
@@ -46,8 +50,8 @@ void fitted_text(std::string_view text, float max_width, Color32 color) {
     }
 }
 
-void size_figure(const App& app, const ProgressSnapshot& snap, float width, float height) {
-    const float ppp = app.ui.pixels_per_point;
+void size_figure(const HomeContext& ctx, const ProgressSnapshot& snap, float width, float height) {
+    const float ppp = ctx.ui.pixels_per_point;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(width, height));
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -65,27 +69,27 @@ void size_figure(const App& app, const ProgressSnapshot& snap, float width, floa
         const float inner = t + 14 * ppp + static_cast<float>(k) * band;
         const float outer = inner + 0.72f * band;
         const Color32 color =
-            palette_color(app.settings.palette, fract(0.58f + 0.23f * static_cast<float>(k) + 0.03f * time));
+            palette_color(ctx.settings.palette, fract(0.58f + 0.23f * static_cast<float>(k) + 0.03f * time));
         const float s = (k % 2 == 0) ? 1.4f : -1.0f;
         const float a0 = std::fmod((1.0f + 0.25f * static_cast<float>(k)) * s * time, 2 * PI_F);
         const float a1 = a0 + 1.2f + 0.9f * (0.5f + 0.5f * std::sin(1.7f * time + static_cast<float>(k)));
         sector_mesh(draw, m.x, m.y, inner, outer, a0, a1, color);
     }
-    draw->AddText(font, size_px, ImVec2(m.x - text.x / 2, m.y - text.y / 2), to_imgui(app.ui.theme.text_strong),
+    draw->AddText(font, size_px, ImVec2(m.x - text.x / 2, m.y - text.y / 2), to_imgui(ctx.ui.theme.text_strong),
                   size.c_str());
     if (snap.all_expected) {
         const std::string about = tr_args_current("scan.of_about", {"size", format_size(snap.expected_sum)});
         const float px = 13.0f * ppp;
         const ImVec2 sz = font->CalcTextSizeA(px, 1e9f, 0, about.c_str());
-        draw->AddText(font, px, ImVec2(m.x - sz.x / 2, m.y + 30 * ppp - sz.y / 2), to_imgui(app.ui.theme.text_weak),
+        draw->AddText(font, px, ImVec2(m.x - sz.x / 2, m.y + 30 * ppp - sz.y / 2), to_imgui(ctx.ui.theme.text_weak),
                       about.c_str());
     }
     draw->PopClipRect();
 }
 
-void counts_line(const App& app, const ProgressSnapshot& snap, float width) {
-    const float ppp = app.ui.pixels_per_point;
-    const ThemeColors& theme = app.ui.theme;
+void counts_line(const HomeContext& ctx, const ProgressSnapshot& snap, float width) {
+    const float ppp = ctx.ui.pixels_per_point;
+    const ThemeColors& theme = ctx.ui.theme;
     ImGui::ProgressBar(std::min(overall_fraction(snap), 1.0f), ImVec2(width, 12 * ppp), "");
     const std::uint64_t done = std::min(snap.roots_done, snap.row_count);
     const std::string line = tr_plural("scan.files", snap.files) + " \u00B7 " +
@@ -95,7 +99,7 @@ void counts_line(const App& app, const ProgressSnapshot& snap, float width) {
     weak_text(theme, line);
     ImGui::Dummy(ImVec2(0, 8 * ppp));
     std::uint64_t finished_bytes = 0;
-    const std::vector<TargetRow>& rows = app.home.target_rows;
+    const std::vector<TargetRow>& rows = ctx.home.target_rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TargetRow& row = rows[i];
         const TargetRowState state = target_row_state(snap, i, row, finished_bytes);
@@ -128,7 +132,7 @@ void counts_line(const App& app, const ProgressSnapshot& snap, float width) {
         if (!state.finished && row.expected_bytes)
             size_text += " " + tr_args_current("scan.of_about", {"size", format_size(*row.expected_bytes)});
         const std::string status =
-            state.finished ? tr_args_current("scan.done_in", {"secs", one_decimal(state.seconds)})
+            state.finished ? tr_args_current("scan.done_in", {"secs", format_one_decimal(state.seconds)})
                            : tr_current(state.scanning ? "scan.scanning_ellipsis" : "scan.waiting");
         const std::string tail = size_text + "  \u00B7  " + status;
         const float tail_w = ImGui::CalcTextSize(tail.c_str()).x;
@@ -140,9 +144,9 @@ void counts_line(const App& app, const ProgressSnapshot& snap, float width) {
     }
 }
 
-void folder_row(const App& app, const std::string& name, std::uint64_t bytes, Color32 color, std::uint64_t share_of,
+void folder_row(const HomeContext& ctx, const std::string& name, std::uint64_t bytes, Color32 color, std::uint64_t share_of,
                 float width) {
-    const float ppp = app.ui.pixels_per_point;
+    const float ppp = ctx.ui.pixels_per_point;
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float row_h = std::max(22 * ppp, ImGui::GetTextLineHeight());
     ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -151,25 +155,25 @@ void folder_row(const App& app, const std::string& name, std::uint64_t bytes, Co
     const float name_w = std::max(width - 132 * ppp, 60 * ppp);
     const float text_y = mid - ImGui::GetTextLineHeight() / 2;
     ImGui::SetCursorScreenPos(ImVec2(p.x + 14 * ppp, text_y));
-    fitted_text(name, name_w, app.ui.theme.text);
+    fitted_text(name, name_w, ctx.ui.theme.text);
     const std::string size = format_size(bytes);
     const std::string percent = format_percent(bytes, share_of);
     const float size_w = ImGui::CalcTextSize(size.c_str()).x;
     const float pct_w = ImGui::CalcTextSize(percent.c_str()).x;
-    draw->AddText(ImVec2(p.x + width - size_w, text_y), to_imgui(app.ui.theme.text_strong), size.c_str());
-    draw->AddText(ImVec2(p.x + width - 68 * ppp - 6 * ppp - pct_w, text_y), to_imgui(app.ui.theme.text_weak),
+    draw->AddText(ImVec2(p.x + width - size_w, text_y), to_imgui(ctx.ui.theme.text_strong), size.c_str());
+    draw->AddText(ImVec2(p.x + width - 68 * ppp - 6 * ppp - pct_w, text_y), to_imgui(ctx.ui.theme.text_weak),
                   percent.c_str());
     ImGui::SetCursorScreenPos(ImVec2(p.x, p.y + row_h));
     ImGui::Dummy(ImVec2(width, 0));
 }
 
-void folders_card(const App& app, const ProgressSnapshot& snap, float width) {
-    const float ppp = app.ui.pixels_per_point;
-    const ThemeColors& theme = app.ui.theme;
+void folders_card(const HomeContext& ctx, const ProgressSnapshot& snap, float width) {
+    const float ppp = ctx.ui.pixels_per_point;
+    const ThemeColors& theme = ctx.ui.theme;
     FramedArea area;
     begin_framed(area, width, {theme.bg_extreme, at_factor(theme.border, 0.75f), 10 * ppp, 14 * ppp, 12 * ppp, 1});
     const float inner = width - 28 * ppp;
-    ImGui::PushFont(app.ui.fonts.small ? app.ui.fonts.small : ImGui::GetFont());
+    ImGui::PushFont(ctx.ui.fonts.small ? ctx.ui.fonts.small : ImGui::GetFont());
     const ImVec2 head = ImGui::GetCursorScreenPos();
     weak_text(theme, tr_current("scan.folders"));
     const std::string total = format_size(snap.bytes);
@@ -188,7 +192,7 @@ void folders_card(const App& app, const ProgressSnapshot& snap, float width) {
         std::vector<Item> items;
         for (std::size_t j = 0; j < live.top.size(); ++j) {
             items.push_back({&live.top[j].first, {}, live.top[j].second,
-                             palette_color(app.settings.palette, fract(0.58f + 0.13f * static_cast<float>(j)))});
+                             palette_color(ctx.settings.palette, fract(0.58f + 0.13f * static_cast<float>(j)))});
         }
         if (live.rest_bytes > 0) items.push_back({nullptr, tr_current("scan.other"), live.rest_bytes,
                                                   at_factor(theme.text_weak, 0.65f)});
@@ -217,22 +221,22 @@ void folders_card(const App& app, const ProgressSnapshot& snap, float width) {
         ImGui::Dummy(ImVec2(0, 10 * ppp - ImGui::GetStyle().ItemSpacing.y));
         const std::uint64_t share_of = std::max<std::uint64_t>({snap.bytes, live.all_bytes, 1});
         for (const Item& item : items)
-            folder_row(app, item.name ? *item.name : item.other, item.bytes, item.color, share_of, inner);
+            folder_row(ctx, item.name ? *item.name : item.other, item.bytes, item.color, share_of, inner);
     }
     if (!snap.current_folder.empty()) {
         ImGui::Dummy(ImVec2(0, 6 * ppp - ImGui::GetStyle().ItemSpacing.y));
-        ImGui::PushFont(app.ui.fonts.small ? app.ui.fonts.small : ImGui::GetFont());
+        ImGui::PushFont(ctx.ui.fonts.small ? ctx.ui.fonts.small : ImGui::GetFont());
         fitted_text(tr_args_current("scan.reading", {"dir", snap.current_folder}), inner, theme.text_weak);
         ImGui::PopFont();
     }
     end_framed(area);
 }
 
-void title_row(App& app, float width) {
-    const float ppp = app.ui.pixels_per_point;
-    ScanJob& job = *app.home.scan_job;
+void title_row(HomeContext& ctx, float width) {
+    const float ppp = ctx.ui.pixels_per_point;
+    ScanJob& job = *ctx.home.scan_job;
     const ImVec2 start = ImGui::GetCursorScreenPos();
-    const std::string title = tr_args_current("scan.scanning", {"label", app.home.scan_label});
+    const std::string title = tr_args_current("scan.scanning", {"label", ctx.home.scan_label});
     const std::string cancel = tr_current("scan.cancel");
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
     const float button_w = ImGui::CalcTextSize(cancel.c_str()).x + 2 * pad.x;
@@ -244,10 +248,10 @@ void title_row(App& app, float width) {
     const float title_room = width - button_w - secs_w - 3 * ImGui::GetStyle().ItemSpacing.x;
     const std::string shown = fit_text(*ImGui::GetFont(), title_px, screen_text(title), title_room);
     draw->AddText(ImGui::GetFont(), title_px, ImVec2(start.x, start.y + (row_h - title_px) / 2),
-                  to_imgui(app.ui.theme.text_strong), shown.c_str());
+                  to_imgui(ctx.ui.theme.text_strong), shown.c_str());
     ImGui::SetCursorScreenPos(ImVec2(start.x + width - button_w - secs_w - ImGui::GetStyle().ItemSpacing.x,
                                      start.y + (row_h - ImGui::GetTextLineHeight()) / 2));
-    weak_text(app.ui.theme, secs);
+    weak_text(ctx.ui.theme, secs);
     ImGui::SetCursorScreenPos(ImVec2(start.x + width - button_w, start.y));
     if (button("scan_cancel", cancel, ImVec2(button_w, row_h))) {
         cancel_scan_progress(*job.progress, job.cancelled_at, mono_now());
@@ -258,19 +262,13 @@ void title_row(App& app, float width) {
 
 }  // namespace
 
-std::string one_decimal(double value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f", static_cast<float>(value));
-    return buf;
-}
-
 std::string elapsed_text(MonoTime started, MonoTime now) {
     const double secs = now < started ? 0.0 : std::chrono::duration<double>(now - started).count();
-    return one_decimal(secs) + "s";
+    return format_one_decimal(secs) + "s";
 }
 
-void scan_progress_screen(App& app, float width, double now) {
-    HomeState& home = app.home;
+void scan_progress_screen(HomeContext& ctx, float width, double now) {
+    HomeState& home = ctx.home;
     ScanProgress& progress = *home.scan_job->progress;
     const ProgressSnapshot snap = take_progress_snapshot(progress, home.target_rows, now);
     const std::uint64_t count = snap.files + snap.folders;
@@ -278,38 +276,38 @@ void scan_progress_screen(App& app, float width, double now) {
         home.stall_count = count;
         home.stall_since = now;
     }
-    const float ppp = app.ui.pixels_per_point;
-    const ThemeColors& theme = app.ui.theme;
+    const float ppp = ctx.ui.pixels_per_point;
+    const ThemeColors& theme = ctx.ui.theme;
     FramedArea frame;
     begin_framed(frame, width, {theme.bg_faint, theme.border, 10 * ppp, 16 * ppp, 16 * ppp, 1});
     const float w = width - 32 * ppp;
-    title_row(app, w);
+    title_row(ctx, w);
     ImGui::Dummy(ImVec2(0, 6 * ppp - ImGui::GetStyle().ItemSpacing.y));
     if (w >= 820 * ppp) {
         const float gap = 24 * ppp;
         const float left = std::min((w - gap) / 2, 480 * ppp);
         const float right = w - left - gap;
         const ImVec2 top = ImGui::GetCursorScreenPos();
-        size_figure(app, snap, left, std::clamp(left, 300 * ppp, 460 * ppp));
+        size_figure(ctx, snap, left, std::clamp(left, 300 * ppp, 460 * ppp));
         const float below = ImGui::GetCursorScreenPos().y;
         float right_bottom = top.y;
         if (snap.show_folders_card) {
             ImGui::SetCursorScreenPos(ImVec2(top.x + left + gap, top.y + 8 * ppp));
             ImGui::BeginGroup();
-            folders_card(app, snap, right);
+            folders_card(ctx, snap, right);
             ImGui::EndGroup();
             right_bottom = ImGui::GetItemRectMax().y;
         }
         ImGui::SetCursorScreenPos(ImVec2(top.x, std::max(below, right_bottom + ImGui::GetStyle().ItemSpacing.y)));
         ImGui::Dummy(ImVec2(0, 8 * ppp - ImGui::GetStyle().ItemSpacing.y));
-        counts_line(app, snap, w);
+        counts_line(ctx, snap, w);
     } else {
-        size_figure(app, snap, w, std::clamp(w * 0.62f, 300 * ppp, 460 * ppp));
+        size_figure(ctx, snap, w, std::clamp(w * 0.62f, 300 * ppp, 460 * ppp));
         ImGui::Dummy(ImVec2(0, 8 * ppp - ImGui::GetStyle().ItemSpacing.y));
-        counts_line(app, snap, w);
+        counts_line(ctx, snap, w);
         if (snap.show_folders_card) {
             ImGui::Dummy(ImVec2(0, 8 * ppp - ImGui::GetStyle().ItemSpacing.y));
-            folders_card(app, snap, w);
+            folders_card(ctx, snap, w);
         }
     }
     const char* notice = nullptr;
@@ -328,7 +326,7 @@ void scan_progress_screen(App& app, float width, double now) {
         ImGui::PopStyleColor();
     }
     end_framed(frame);
-    request_repaint(app.ui, 0);
+    request_repaint(ctx.ui, 0);
 }
 
 }  // namespace qf

@@ -10,16 +10,13 @@
 
 namespace qf {
 
-struct App;
+struct HomeContext;
 
 // Seconds since `started` with one decimal and "s" ("12.3s"); 0 when the clock reads earlier.
 std::string elapsed_text(MonoTime started, MonoTime now);
 
-// A number with one decimal ("4.2").
-std::string one_decimal(double value);
-
-// The progress screen of `app.home.scan_job` (which must be present), `width` pixels wide at
-// the cursor. Keeps the stall reference of the app's home record.
-void scan_progress_screen(App& app, float width, double now);
+// The progress screen of `ctx.home.scan_job` (which must be present), `width` pixels wide at
+// the cursor. Keeps the stall reference of the home record.
+void scan_progress_screen(HomeContext& ctx, float width, double now);
 
 }  // namespace qf

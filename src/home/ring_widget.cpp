@@ -55,7 +55,7 @@ std::optional<std::size_t> ring_hit(const PreviewRing& ring, float radius, float
 }
 
 RingResponse ring_widget(const char* id, float size_pt, float stroke_pt, const RingContent& content,
-                         const std::optional<std::string>& centre_text, float ppp) {
+                         const std::optional<std::string>& centre_text, const ThemeColors& theme, float ppp) {
     RingResponse response;
     const float size = size_pt * ppp;
     const float stroke_w = stroke_pt * ppp;
@@ -75,7 +75,6 @@ RingResponse ring_widget(const char* id, float size_pt, float stroke_pt, const R
     draw->PushClipRect(ImVec2(p.x - margin, p.y - margin), ImVec2(p.x + size + margin, p.y + size + margin), true);
     const ImVec2 c(p.x + size / 2, p.y + size / 2);
     const float r = (size - stroke_w) / 2;
-    const ThemeColors& theme = current_theme();
     const Color32 track = theme.dark ? Color32{18, 18, 18, 18} : Color32{0, 0, 0, 18};
     draw->AddCircle(c, r, to_imgui(track), 0, stroke_w);
 

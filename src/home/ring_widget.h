@@ -12,6 +12,8 @@
 
 namespace qf {
 
+struct ThemeColors;
+
 // The polyline of an arc of `radius` around (x, y) from `start` to `end` turns (0 is 12
 // o'clock, clockwise on screen): steps of at most 0.06 radians, at least two, the last point
 // exactly at the end.
@@ -36,6 +38,6 @@ std::optional<std::size_t> ring_hit(const PreviewRing& ring, float radius, float
 
 // Draws the ring in a square of `size` points at the cursor with a stroke of `stroke` points.
 RingResponse ring_widget(const char* id, float size, float stroke, const RingContent& content,
-                         const std::optional<std::string>& centre_text, float ppp);
+                         const std::optional<std::string>& centre_text, const ThemeColors& theme, float ppp);
 
 }  // namespace qf

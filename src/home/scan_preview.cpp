@@ -53,6 +53,47 @@ ChildSizes child_sizes_without_removed(const ScanRecord& scan, std::uint32_t nod
     return out;
 }
 
+namespace {
+
+std::uint64_t sum_queued_without_removed(const ScanRecord& scan) {
+    const std::vector<TreeNode>& nodes = scan.tree->nodes;
+    std::vector<std::uint32_t> queued;
+    for (const std::uint32_t q : scan.cleanup_queue)
+        if (q < nodes.size()) queued.push_back(q);
+    std::sort(queued.begin(), queued.end());
+    queued.erase(std::unique(queued.begin(), queued.end()), queued.end());
+    std::uint64_t bytes = 0;
+    for (const std::uint32_t q : queued) bytes += nodes[q].size;
+    const auto is_queued = [&](std::uint32_t n) { return std::binary_search(queued.begin(), queued.end(), n); };
+    const std::vector<std::uint8_t>& removed = scan.removed;
+    for (std::uint32_t r = 0; r < removed.size() && r < nodes.size(); ++r) {
+        if (removed[r] == 0) continue;
+        // Each removed item is taken from every queued node it lies in (itself included), once
+        // per queued node: only the highest removed item below that node counts.
+        bool removed_above = false;
+        for (std::uint32_t at = r; at != NO_NODE; at = nodes[at].parent) {
+            if (at != r && at < removed.size() && removed[at] != 0) removed_above = true;
+            if (!removed_above && is_queued(at)) bytes -= std::min(bytes, nodes[r].size);
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::uint64_t queued_bytes_without_removed(std::vector<QueuedBytes>& cache, const ScanRecord& scan) {
+    if (!scan.tree) return 0;
+    for (QueuedBytes& entry : cache) {
+        if (entry.scan_id != scan.scan_id) continue;
+        if (entry.tree != scan.tree.get() || entry.generation != scan.generation || entry.queue != scan.cleanup_queue) {
+            entry = {scan.scan_id, scan.tree.get(), scan.generation, scan.cleanup_queue, sum_queued_without_removed(scan)};
+        }
+        return entry.bytes;
+    }
+    cache.push_back({scan.scan_id, scan.tree.get(), scan.generation, scan.cleanup_queue, sum_queued_without_removed(scan)});
+    return cache.back().bytes;
+}
+
 PreviewRing build_preview_ring(const ScanRecord& scan, std::uint32_t node, std::uint64_t capacity,
                                const Settings& settings) {
     PreviewRing ring;

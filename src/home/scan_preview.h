@@ -22,6 +22,11 @@ struct ChildSizes {
 };
 ChildSizes child_sizes_without_removed(const ScanRecord& scan, std::uint32_t node);
 
+// The bytes of the scan's queued nodes with every removed subtree taken out (a queued folder
+// from which an item was moved counts without it), from `cache` when the queue, the tree and
+// its marks are as they were.
+std::uint64_t queued_bytes_without_removed(std::vector<QueuedBytes>& cache, const ScanRecord& scan);
+
 // The ring of `node` of `scan` against `capacity` (0: none): at most 24 item segments (the
 // first always, the others when at least 0.4 % of the total) and one "small items" segment
 // for the rest.

@@ -5,6 +5,7 @@
 
 #include "core/display_path.h"
 #include "core/path_compare.h"
+#include "core/scan_by_id.h"
 #include "core/tree_query.h"
 #include "core/unicode_text.h"
 #include "home/home_state.h"
@@ -100,8 +101,9 @@ std::optional<std::string> disconnected_notice(const std::vector<std::string>& n
 
 void refresh_path_in_scan(HomeState& home, std::uint64_t scan_id, const std::filesystem::path& path) {
     auto& scans = home.scans;
-    const auto record = std::find_if(scans.begin(), scans.end(), [&](const ScanRecord& r) { return r.scan_id == scan_id; });
-    if (record == scans.end() || !record->tree) return;
+    const std::optional<std::size_t> index = scan_index_by_id(scans, scan_id);
+    if (!index || !scans[*index].tree) return;
+    ScanRecord* const record = &scans[*index];
     const auto relative = path_below(path, record->target.root);
     if (!relative) return;
     const auto& nodes = record->tree->nodes;

@@ -48,7 +48,7 @@ Card begin_card(float ppp) {
     return card;
 }
 
-void end_card(const Card& card, float ppp) {
+void end_card(const Card& card, const ThemeColors& theme, float ppp) {
     ImGui::EndGroup();
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     window->ContentRegionRect.Max.x = card.saved_right;
@@ -56,7 +56,6 @@ void end_card(const Card& card, float ppp) {
     const ImVec2 max(card.saved_right, bottom);
     ImDrawList* draw = window->DrawList;
     draw->ChannelsSetCurrent(0);
-    const ThemeColors& theme = current_theme();
     const float radius = 10 * ppp;
     Color32 fill = rgb(255, 255, 255);
     if (theme.dark) {
@@ -81,7 +80,7 @@ float snap(float v, float ppp) { return std::round(v * ppp) / ppp; }
 void details_title_row(const PanelContext& c, Color32 color, const std::vector<TreeNode>& nodes, std::uint32_t focus,
                        const std::optional<std::filesystem::path>& path) {
     const float ppp = c.ui.pixels_per_point;
-    const ThemeColors& theme = current_theme();
+    const ThemeColors& theme = c.ui.theme;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float side = 34 * ppp;
     ImGui::Dummy(ImVec2(side, side));
@@ -187,7 +186,7 @@ void refresh_contents_cache(PanelContext& c, const ScanRecord& record) {
 
 void details_view(PanelContext& c, const ScanRecord& record, PanelEffects& fx, ListActions& actions) {
     const float ppp = c.ui.pixels_per_point;
-    const ThemeColors& theme = current_theme();
+    const ThemeColors& theme = c.ui.theme;
     const std::vector<TreeNode>& nodes = record.tree->nodes;
     const SizeView sizes = c.view.filtered_sizes;
     const std::uint32_t focus = std::min<std::uint32_t>(c.view.focus, static_cast<std::uint32_t>(nodes.size() - 1));
@@ -232,16 +231,16 @@ void details_view(PanelContext& c, const ScanRecord& record, PanelEffects& fx, L
             if (row.slots[i] != NO_NODE && size_of(sizes, row.slots[i]) > 0) largest.push_back(row.slots[i]);
     }
 
-    const ListSource src{record, sizes, c.view.queue_coverage, c.view.chart_selection, ppp};
+    const ListSource src{record, sizes, c.view.queue_coverage, c.view.chart_selection, theme, ppp};
     const float available = ImGui::GetContentRegionAvail().y / ppp;
     const float bound = contents_height_bound(available, largest.size()) * ppp;
     const Card contents = begin_card(ppp);
     contents_section(src, focus, cc.entries, cc.colors, bound, actions);
-    end_card(contents, ppp);
+    end_card(contents, theme, ppp);
     space_points(10, ppp);
     const Card files_card = begin_card(ppp);
     largest_files_section(src, focus, largest, cc.entries, cc.colors, cc.files_color, actions);
-    end_card(files_card, ppp);
+    end_card(files_card, theme, ppp);
 }
 
 }  // namespace qf

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/scan_record.h"
+#include "core/unicode_text.h"
 #include "rings/view_state.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
@@ -25,7 +26,8 @@ namespace {
 
 constexpr Color32 FIELD_BG = rgb(252, 252, 254), FIELD_TEXT = rgb(22, 24, 32), HINT_TEXT = rgb(122, 126, 138),
                   FIELD_BORDER = rgb(206, 210, 220);
-constexpr float BOX_WIDTH = 210;  // points
+constexpr float BOX_WIDTH = 210;      // points, when the row has room
+constexpr float BOX_MIN_WIDTH = 110;  // points: narrower, the search group goes to a line of its own
 constexpr const char* AGE_KEYS[] = {"age.any", "age.month", "age.half_year", "age.year", "age.two_years"};
 
 std::string choice_label(const MinSizeChoice& choice) {
@@ -35,6 +37,18 @@ std::string choice_label(const MinSizeChoice& choice) {
 
 ImVec4 vec(Color32 c) { return ImGui::ColorConvertU32ToFloat4(to_imgui(c)); }
 
+// The row's items flow left to right and wrap where the row is too narrow for the next one, so
+// the row always fits the central area (a wider row would let the area scroll sideways).
+struct RowFlow {
+    float left = 0, right = 0;
+    bool first = true;
+    // Puts the next item, `width` pixels wide, after the last one when it fits there.
+    void next(float width) {
+        if (!first && ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width <= right) ImGui::SameLine();
+        first = false;
+    }
+};
+
 // A combo as wide as its widest choice.
 float combo_width(std::initializer_list<std::string> labels) {
     float widest = 0;
@@ -42,13 +56,13 @@ float combo_width(std::initializer_list<std::string> labels) {
     return widest + ImGui::GetFrameHeight() + ImGui::GetStyle().FramePadding.x * 2;
 }
 
-void category_menu(std::unordered_set<Category>& categories) {
+void category_menu(std::unordered_set<Category>& categories, const ThemeColors& theme) {
     const Language language = current_language();
     for (const Category category : CATEGORY_MENU_ORDER) {
         bool ticked = categories.contains(category);
         const std::string label = tr(language, CATEGORY_KEYS[static_cast<std::size_t>(category)]);
         ImGui::PushID(static_cast<int>(category));
-        if (tick_box("##category", ticked, label).changed) {
+        if (tick_box("##category", ticked, label, theme).changed) {
             if (ticked) categories.insert(category);
             else categories.erase(category);
         }
@@ -61,13 +75,14 @@ void category_menu(std::unordered_set<Category>& categories) {
     }
 }
 
-void age_combo(AgeFilter& age) {
+void age_combo(AgeFilter& age, RowFlow& row) {
     const Language language = current_language();
     std::vector<std::string> labels;
     for (const char* key : AGE_KEYS) labels.push_back(tr(language, key));
     const auto current = static_cast<std::size_t>(age) < labels.size() ? static_cast<std::size_t>(age) : 0;
-    if (begin_drop_down("##age", tr(language, "filter.label"), labels[current],
-                        combo_width({labels[0], labels[1], labels[2], labels[3], labels[4]}))) {
+    const float width = combo_width({labels[0], labels[1], labels[2], labels[3], labels[4]});
+    row.next(width);
+    if (begin_drop_down("##age", tr(language, "filter.label"), labels[current], width)) {
         for (std::size_t i = 0; i < labels.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
             if (drop_down_entry(labels[i], i == current) && i != current) age = static_cast<AgeFilter>(i);
@@ -77,11 +92,12 @@ void age_combo(AgeFilter& age) {
     }
 }
 
-void size_combo(std::uint64_t& min_size) {
+void size_combo(std::uint64_t& min_size, RowFlow& row) {
     std::vector<std::string> labels;
     for (const MinSizeChoice& c : MIN_SIZE_CHOICES) labels.push_back(choice_label(c));
-    if (begin_drop_down("##min_size", tr(current_language(), "filter.label"), min_size_label(min_size),
-                        combo_width({labels[0], labels[4], tr(current_language(), "filter.custom")}))) {
+    const float width = combo_width({labels[0], labels[4], tr(current_language(), "filter.custom")});
+    row.next(width);
+    if (begin_drop_down("##min_size", tr(current_language(), "filter.label"), min_size_label(min_size), width)) {
         for (std::size_t i = 0; i < MIN_SIZE_CHOICES.size(); ++i) {
             const bool selected = MIN_SIZE_CHOICES[i].bytes == min_size;
             ImGui::PushID(static_cast<int>(i));
@@ -101,7 +117,7 @@ void spinner(UiState& ui, double now) {
     const float start = static_cast<float>(std::fmod(now * 4.0, 2 * IM_PI));
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PathArcTo(centre, h * 0.35f, start, start + IM_PI * 1.4f, 24);
-    draw->PathStroke(to_imgui(current_theme().text_weak), 0, 2 * ui.pixels_per_point);
+    draw->PathStroke(to_imgui(ui.theme.text_weak), 0, 2 * ui.pixels_per_point);
     request_repaint(ui, 1.0 / 30.0);
 }
 
@@ -110,27 +126,42 @@ bool escape_pressed(const KeyInput& keys) {
                        [](const KeyPress& p) { return p.key == SDL_SCANCODE_ESCAPE && !p.consumed; });
 }
 
-void search_field(PanelContext& c, const std::optional<std::string>& rescan_name, double now, float right_edge) {
+float text_width(const std::string& text) { return ImGui::CalcTextSize(text.c_str(), nullptr, true).x; }
+
+// The search group's width with a box `box_w` wide: the box, its clear button, the rescan text
+// and spinner.
+float search_group_width(const SearchState& s, const std::string& rescan_text, float box_w, float h) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float group_w = box_w;
+    if (!s.query.empty()) group_w += style.ItemSpacing.x + h;
+    if (!rescan_text.empty()) group_w += ImGui::GetFrameHeight() + style.ItemSpacing.x * 2 + text_width(rescan_text);
+    return group_w;
+}
+
+void search_field(PanelContext& c, const std::optional<std::string>& rescan_name, double now, RowFlow& row) {
     SearchState& s = c.panels.search;
+    std::vector<char32_t> typed_glyphs;
     const float ppp = c.ui.pixels_per_point;
     const ImGuiStyle& style = ImGui::GetStyle();
     const Language language = current_language();
     const float h = ImGui::GetTextLineHeight() + 10 * ppp;
-    const float box_w = BOX_WIDTH * ppp;
     std::string rescan_text;
     if (rescan_name) rescan_text = tr_args(language, "rescan.running", {{"name", screen_text(*rescan_name)}});
-    float group_w = box_w;
-    if (!s.query.empty()) group_w += style.ItemSpacing.x + h;
-    if (rescan_name)
-        group_w += ImGui::GetFrameHeight() + style.ItemSpacing.x * 2 + ImGui::CalcTextSize(rescan_text.c_str()).x;
-    ImGui::SameLine();
-    const float x = std::max(ImGui::GetCursorScreenPos().x, right_edge - group_w);
+    // The box gives up width down to its minimum to stay on the filter's line; below that the
+    // group takes a line of its own, where the box may have its full width again.
+    const float extra = search_group_width(s, rescan_text, 0, h);
+    const float after = row.first ? row.left : ImGui::GetItemRectMax().x + style.ItemSpacing.x;
+    float box_w = std::min(BOX_WIDTH * ppp, row.right - after - extra);
+    if (box_w < BOX_MIN_WIDTH * ppp) box_w = std::max(std::min(BOX_WIDTH * ppp, row.right - row.left - extra), 1.0f);
+    const float group_w = search_group_width(s, rescan_text, box_w, h);
+    row.next(group_w);
+    const float x = std::max(ImGui::GetCursorScreenPos().x, row.right - group_w);
     ImGui::SetCursorScreenPos(ImVec2(x, ImGui::GetCursorScreenPos().y));
     if (rescan_name) {
         spinner(c.ui, now);
         ImGui::SameLine();
         ImGui::AlignTextToFramePadding();
-        ImGui::PushStyleColor(ImGuiCol_Text, vec(current_theme().text_weak));
+        ImGui::PushStyleColor(ImGuiCol_Text, vec(c.ui.theme.text_weak));
         ImGui::TextUnformatted(rescan_text.c_str());
         ImGui::PopStyleColor();
         ImGui::SameLine();
@@ -158,8 +189,19 @@ void search_field(PanelContext& c, const std::optional<std::string>& rescan_name
     ImGui::PushStyleColor(ImGuiCol_TextDisabled, vec(HINT_TEXT));
     ImGui::SetNextItemWidth(box_w);
     const std::string hint = tr(language, "filter.search");
-    const bool edited = ImGui::InputTextWithHint("##quenfarl_search_box", hint.c_str(), &s.query);
+    // The box edits 16-bit characters: the query reaches it with its wider characters on
+    // stand-ins and comes back whole.
+    KeyInput& keys = c.ui.keys;
+    if (from_box_text(keys.wide, s.box_text) != s.query) s.box_text = to_box_text(keys.wide, s.query);
+    const std::string box_before = s.box_text;
+    ImGui::InputTextWithHint("##quenfarl_search_box", hint.c_str(), &s.box_text, ImGuiInputTextFlags_CallbackAlways,
+                             text_box_callback, &keys);
     focus_stop(hint);
+    const bool edited = s.box_text != box_before;
+    if (edited) {
+        s.query = from_box_text(keys.wide, s.box_text);
+        add_code_points(s.query, typed_glyphs);
+    }
     const bool active = ImGui::IsItemActive();
     const bool hovered = ImGui::IsItemHovered();
     const bool left_with_enter = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter));
@@ -172,6 +214,8 @@ void search_field(PanelContext& c, const std::optional<std::string>& rescan_name
     else
         ImGui::GetWindowDrawList()->AddRect(min, max, to_imgui(hovered ? ACCENT : FIELD_BORDER), rounding, 0, 1 * ppp);
     if (edited) s.last_edit = now;
+    // Characters typed that no scanned name brought: the atlas bakes them too.
+    c.ui.name_glyphs.insert(typed_glyphs.begin(), typed_glyphs.end());
     if (left_with_enter) s.run_now = true;
 
     if (!s.query.empty()) {
@@ -227,35 +271,38 @@ bool filter_changed(const Filter& before, const Filter& after) {
 
 void filter_bar(PanelContext& c, Filter& filter, const std::optional<std::string>& rescan_name, double now) {
     const Language language = current_language();
-    const float right_edge = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    RowFlow row;
+    row.left = ImGui::GetCursorScreenPos().x;
+    row.right = row.left + ImGui::GetContentRegionAvail().x;
+    const std::string caption = tr(language, "filter.label");
+    row.next(text_width(caption));
     ImGui::AlignTextToFramePadding();
-    ImGui::PushStyleColor(ImGuiCol_Text, vec(current_theme().text_strong));
-    ImGui::TextUnformatted(tr(language, "filter.label").c_str());
+    ImGui::PushStyleColor(ImGuiCol_Text, vec(c.ui.theme.text_strong));
+    ImGui::TextUnformatted(caption.c_str());
     ImGui::PopStyleColor();
-    ImGui::SameLine();
     const std::string label = filter_button_label(filter.categories);
+    row.next(button_size(label).x);
     if (button("##categories", label)) ImGui::OpenPopup("##category_menu");
     if (ImGui::BeginPopup("##category_menu")) {
-        category_menu(filter.categories);
+        category_menu(filter.categories, c.ui.theme);
         ImGui::EndPopup();
     }
-    ImGui::SameLine();
-    age_combo(filter.age);
-    ImGui::SameLine();
-    size_combo(filter.min_size);
+    age_combo(filter.age, row);
+    size_combo(filter.min_size, row);
     if (is_active(filter)) {
-        ImGui::SameLine();
-        const bool clear = button("##clear_filter", tr(language, "filter.clear"));
+        const std::string clear_label = tr(language, "filter.clear");
+        row.next(button_size(clear_label).x);
+        const bool clear = button("##clear_filter", clear_label);
         if (const auto line = filter_showing_line(c.view, c.scans)) {
-            ImGui::SameLine();
+            row.next(text_width(*line));
             ImGui::AlignTextToFramePadding();
-            ImGui::PushStyleColor(ImGuiCol_Text, vec(current_theme().text_weak));
+            ImGui::PushStyleColor(ImGuiCol_Text, vec(c.ui.theme.text_weak));
             ImGui::TextUnformatted(line->c_str());
             ImGui::PopStyleColor();
         }
         if (clear) filter = Filter{};
     }
-    search_field(c, rescan_name, now, right_edge);
+    search_field(c, rescan_name, now, row);
 }
 
 }  // namespace qf

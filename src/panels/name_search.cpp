@@ -39,7 +39,18 @@ std::string prepare_query(std::string_view query) { return lower_full(trim_white
 bool name_matches(std::string_view name, std::string_view q) {
     const bool name_ascii = is_ascii(name);
     if (name_ascii) return is_ascii(q) && ascii_contains(name, q);
-    return lower_full(name).find(q) != std::string::npos;
+    // A name's bytes that are not UTF-8 are no character at all: they split the name into runs
+    // of text, each lower-cased and searched on its own, so no query (not even U+FFFD, which
+    // is what text made of such bytes shows) matches them.
+    std::size_t run = 0;
+    for (std::size_t pos = 0; pos < name.size();) {
+        const std::size_t at = pos;
+        if (next_code_point(name, pos) != INVALID_CODE_POINT) continue;
+        if (at > run && lower_full(name.substr(run, at - run)).find(q) != std::string::npos) return true;
+        run = pos;
+    }
+    if (run == 0) return lower_full(name).find(q) != std::string::npos;
+    return run < name.size() && lower_full(name.substr(run)).find(q) != std::string::npos;
 }
 
 SearchMatches search_largest(const std::vector<TreeNode>& nodes, SizeView sizes,

@@ -35,7 +35,8 @@ struct SearchJob {
 };
 
 struct SearchState {
-    std::string query;           // what the search box shows
+    std::string query;           // the query, UTF-8 in full
+    std::string box_text;        // the query as the box edits it (see ui/wide_text.h)
     std::string searched_query;  // the query `results` belong to, untrimmed
     std::vector<std::uint32_t> results;
     std::uint64_t match_count = 0;  // every match of the last walk, not only the kept ones

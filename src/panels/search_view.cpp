@@ -27,7 +27,7 @@ std::string search_status(const SearchState& search, bool filter_active) {
 
 void search_view(PanelContext& c, const ScanRecord& record, bool filter_active, ListActions& actions) {
     const float ppp = c.ui.pixels_per_point;
-    const ThemeColors& theme = current_theme();
+    const ThemeColors& theme = c.ui.theme;
     const Language language = current_language();
     const SearchState& s = c.panels.search;
     const SizeView sizes = c.view.filtered_sizes;
@@ -40,7 +40,7 @@ void search_view(PanelContext& c, const ScanRecord& record, bool filter_active, 
     std::uint64_t bar = s.results.empty() ? 1 : size_of(s.results.front());
     if (bar == 0) bar = 1;
     if (ImGui::BeginChild("##search_results", ImVec2(0, 0), false)) {
-        const ListSource src{record, sizes, c.view.queue_coverage, c.view.chart_selection, ppp};
+        const ListSource src{record, sizes, c.view.queue_coverage, c.view.chart_selection, theme, ppp};
         // The rows' 12.5 points drawn from the small text's font scaled up: the body's, scaled
         // down, lost the underscores (a line thinner than a pixel between two pixel centres).
         search_results_list(src, c.ui.fonts.small, s.results, bar, size_of(0), actions);

@@ -57,9 +57,9 @@ bool is_marked(const ListSource& src, std::uint32_t node) {
     return queued_in_effect(src.coverage, src.record.tree->nodes, node);
 }
 
-void weak_note(std::string_view text, float ppp) {
+void weak_note(std::string_view text, const ThemeColors& theme, float ppp) {
     space_points(4, ppp);
-    sized_label(ImGui::GetFont(), BODY_TEXT_POINTS, ppp, current_theme().text_weak, "   " + std::string(text));
+    sized_label(ImGui::GetFont(), BODY_TEXT_POINTS, ppp, theme.text_weak, "   " + std::string(text));
     space_points(4, ppp);
 }
 
@@ -73,8 +73,7 @@ void report(ListActions& actions, std::optional<std::uint32_t> target, const Wid
 
 }  // namespace
 
-void side_section_header(std::string_view title, std::string_view right_text, float ppp) {
-    const ThemeColors& theme = current_theme();
+void side_section_header(std::string_view title, std::string_view right_text, const ThemeColors& theme, float ppp) {
     ImFont* font = ImGui::GetFont();
     const float px = HEADER_POINTS * ppp;
     const float row_h = ImGui::GetFrameHeight();
@@ -111,7 +110,7 @@ void contents_section(const ListSource& src, std::uint32_t focus, std::span<cons
                       std::span<const Color32> colors, float max_height_px, ListActions& actions) {
     const float ppp = src.ppp;
     const Language language = current_language();
-    side_section_header(tr(language, "details.contents"), tr(language, "details.drag_to_clean"), ppp);
+    side_section_header(tr(language, "details.contents"), tr(language, "details.drag_to_clean"), src.theme, ppp);
     space_points(4, ppp);
     const std::vector<TreeNode>& nodes = src.record.tree->nodes;
     const std::uint64_t total = focus < src.sizes.size() ? src.sizes[focus] : 0;
@@ -123,7 +122,7 @@ void contents_section(const ListSource& src, std::uint32_t focus, std::span<cons
     const float height = std::min(content_h, std::max(max_height_px, 27 * ppp));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 1 * ppp));
     if (ImGui::BeginChild("##contents", ImVec2(0, height), false)) {
-        if (entries.empty()) weak_note(tr(language, "details.no_filter_matches"), ppp);
+        if (entries.empty()) weak_note(tr(language, "details.no_filter_matches"), src.theme, ppp);
         const bool focus_marked = is_marked(src, focus);
         ImGuiListClipper clipper;
         clipper.Begin(static_cast<int>(shown), row);
@@ -145,9 +144,9 @@ void contents_section(const ListSource& src, std::uint32_t focus, std::span<cons
                 item.size = e.size;
                 item.total = total;
                 item.color = static_cast<std::size_t>(i) < colors.size() ? colors[static_cast<std::size_t>(i)]
-                                                                        : current_theme().text_weak;
+                                                                        : src.theme.text_weak;
                 ImGui::PushID(i);
-                const WidgetResponse r = mark_box(item, ppp);
+                const WidgetResponse r = mark_box(item, src.theme, ppp);
                 if (target) offer_drag(src, *target);
                 ImGui::PopID();
                 report(actions, target, r, item.is_folder);
@@ -155,7 +154,7 @@ void contents_section(const ListSource& src, std::uint32_t focus, std::span<cons
         }
         if (more)
             weak_note(tr_args(language, "details.and_more", {{"n", format_count(entries.size() - CONTENTS_ROW_CAP)}}),
-                      ppp);
+                      src.theme, ppp);
     }
     ImGui::EndChild();
     ImGui::PopStyleVar();
@@ -183,7 +182,7 @@ void largest_files_section(const ListSource& src, std::uint32_t focus, std::span
                            std::optional<Color32> files_color, ListActions& actions) {
     const float ppp = src.ppp;
     const Language language = current_language();
-    side_section_header(tr(language, "details.largest_files"), "", ppp);
+    side_section_header(tr(language, "details.largest_files"), "", src.theme, ppp);
     space_points(4, ppp);
     const std::vector<TreeNode>& nodes = src.record.tree->nodes;
     const std::uint64_t total = focus < src.sizes.size() ? src.sizes[focus] : 0;
@@ -193,7 +192,7 @@ void largest_files_section(const ListSource& src, std::uint32_t focus, std::span
                                        : static_cast<float>(files.size()) * (ROW_HEIGHT + 1) * ppp;
     const float room = ImGui::GetContentRegionAvail().y - 10 * ppp;
     if (ImGui::BeginChild("##largest", ImVec2(0, std::max(std::min(rows_h, room), 27 * ppp)), false)) {
-        if (files.empty()) weak_note(tr(language, "details.no_files"), ppp);
+        if (files.empty()) weak_note(tr(language, "details.no_files"), src.theme, ppp);
         for (std::size_t i = 0; i < files.size(); ++i) {
             const std::uint32_t file = files[i];
             if (file >= nodes.size()) continue;
@@ -203,9 +202,9 @@ void largest_files_section(const ListSource& src, std::uint32_t focus, std::span
             item.total = total;
             item.selected = src.chart_selection == file;
             item.queued = is_marked(src, file);
-            item.color = branch_color(nodes, focus, file, entries, colors, files_color, current_theme().text_weak);
+            item.color = branch_color(nodes, focus, file, entries, colors, files_color, src.theme.text_weak);
             ImGui::PushID(static_cast<int>(i));
-            const WidgetResponse r = mark_box(item, ppp);
+            const WidgetResponse r = mark_box(item, src.theme, ppp);
             offer_drag(src, file);
             ImGui::PopID();
             if (r.hovered) {
@@ -226,7 +225,7 @@ void largest_files_section(const ListSource& src, std::uint32_t focus, std::span
 void search_results_list(const ListSource& src, ImFont* font, std::span<const std::uint32_t> results,
                          std::uint64_t bar_reference, std::uint64_t share_reference, ListActions& actions) {
     const float ppp = src.ppp;
-    const ThemeColors& theme = current_theme();
+    const ThemeColors& theme = src.theme;
     const std::vector<TreeNode>& nodes = src.record.tree->nodes;
     if (!font) font = ImGui::GetFont();
     const float px = SEARCH_TEXT * ppp;

@@ -19,6 +19,7 @@ namespace qf {
 
 struct QueueCoverage;
 struct ScanRecord;
+struct ThemeColors;
 struct TreeNode;
 
 struct ListActions {
@@ -37,11 +38,12 @@ struct ListSource {
     SizeView sizes;
     const QueueCoverage& coverage;
     std::optional<std::uint32_t> chart_selection;
+    const ThemeColors& theme;
     float ppp = 1;
 };
 
 // The header row: the title upper-cased and small in the weak colour, an optional text on the right.
-void side_section_header(std::string_view title, std::string_view right_text, float ppp);
+void side_section_header(std::string_view title, std::string_view right_text, const ThemeColors& theme, float ppp);
 
 // The Contents height bound from the height available before the sections and the number of
 // largest files shown.

@@ -60,9 +60,10 @@ void choose_menu_entry(MenuEntryKind kind, std::uint32_t node, MenuSlots& slots)
 }
 
 void rings_context_menu(const ScanTree& tree, SizeView sizes, std::uint32_t layout_focus,
-                        const MenuFacts& facts, bool rescan_running, MenuSlots& slots, const ImFont* small) {
+                        const MenuFacts& facts, bool rescan_running, MenuSlots& slots, const MenuLook& look) {
     const std::vector<MenuEntry> entries = context_menu_entries(tree, sizes, layout_focus, facts, rescan_running);
-    const ThemeColors& roles = current_theme();
+    const ThemeColors& roles = look.theme;
+    const ImFont* small = look.small;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const MenuEntry& e = entries[i];
         const char* begin = e.text.data();
@@ -80,7 +81,7 @@ void rings_context_menu(const ScanTree& tree, SizeView sizes, std::uint32_t layo
             case MenuEntryKind::NotReal:
                 if (small) ImGui::PushFont(const_cast<ImFont*>(small));
                 ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(roles.text_weak));
-                ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 320.0f);
+                ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + MENU_NOTE_WIDTH_POINTS * look.ppp);
                 ImGui::TextUnformatted(begin, end);
                 ImGui::PopTextWrapPos();
                 ImGui::PopStyleColor();

@@ -11,6 +11,7 @@
 
 #include "core/size_view.h"
 #include "rings/menu_facts.h"
+#include "ui/theme.h"
 
 struct ImFont;
 
@@ -59,9 +60,19 @@ struct MenuSlots {
 // Records the choice of entry `kind` for node `node` in `slots`.
 void choose_menu_entry(MenuEntryKind kind, std::uint32_t node, MenuSlots& slots);
 
+// The width a note (why an item cannot be queued) wraps at.
+inline constexpr float MENU_NOTE_WIDTH_POINTS = 320.0f;
+
+// How the menu is drawn: the small text style's font (null: the current font), the colours
+// and the scale.
+struct MenuLook {
+    const ImFont* small = nullptr;
+    ThemeColors theme = dark_theme();
+    float ppp = 1.0f;
+};
+
 // Draws the entries into the open popup; a click records its choice and closes the menu.
-// `small` is the small text style's font (null: the current font).
 void rings_context_menu(const ScanTree& tree, SizeView sizes, std::uint32_t layout_focus,
-                        const MenuFacts& facts, bool rescan_running, MenuSlots& slots, const ImFont* small = nullptr);
+                        const MenuFacts& facts, bool rescan_running, MenuSlots& slots, const MenuLook& look = {});
 
 }  // namespace qf

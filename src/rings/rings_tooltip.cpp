@@ -122,8 +122,8 @@ std::vector<TipLine> tooltip_lines(const ScanTree& tree, SizeView sizes,
     return out;
 }
 
-void draw_tip_lines(std::span<const TipLine> lines, const TipFonts& fonts, float wrap_width) {
-    const ThemeColors& roles = current_theme();
+void draw_tip_lines(std::span<const TipLine> lines, const TipLook& fonts, float wrap_width) {
+    const ThemeColors& roles = fonts.theme;
     ImGui::PushTextWrapPos(wrap_width > 0.0f ? ImGui::GetCursorPosX() + wrap_width : 0.0f);
     for (const TipLine& line : lines) {
         if (line.style == TipStyle::Separator) {
@@ -143,14 +143,14 @@ void draw_tip_lines(std::span<const TipLine> lines, const TipFonts& fonts, float
 }
 
 void rings_tooltip(const ScanTree& tree, SizeView sizes, std::span<const RingSegment> segments,
-                   std::uint32_t layout_focus, const HoverTarget& hover, const TipFonts& fonts, float ppp) {
+                   std::uint32_t layout_focus, const HoverTarget& hover, const TipLook& fonts, float ppp) {
     const std::vector<TipLine> lines = tooltip_lines(tree, sizes, segments, layout_focus, hover);
     draw_tip_lines(lines, fonts, TOOLTIP_MAX_WIDTH * ppp);
 }
 
-void drag_label_body(std::string_view text) {
+void drag_label_body(std::string_view text, const ThemeColors& theme) {
     const TipLine line{TipStyle::Strong, std::string(text)};
-    draw_tip_lines({&line, 1}, {});
+    draw_tip_lines({&line, 1}, {nullptr, nullptr, theme});
 }
 
 std::string drag_label_text(const ScanTree& tree, std::uint32_t node, SizeView total_sizes) {
@@ -158,7 +158,7 @@ std::string drag_label_text(const ScanTree& tree, std::uint32_t node, SizeView t
 }
 
 void details_title_block(const ScanTree& tree, std::uint32_t node, const std::optional<std::filesystem::path>& path,
-                         const TipFonts& fonts) {
+                         const TipLook& fonts) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2.0f));
     if (fonts.title) ImGui::PushFont(const_cast<ImFont*>(fonts.title));
     const TipLine title{TipStyle::Strong, label_of(tree.nodes, node)};

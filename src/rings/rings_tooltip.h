@@ -14,6 +14,7 @@
 #include "core/size_view.h"
 #include "rings/ring_layout.h"
 #include "rings/sunburst_geometry.h"
+#include "ui/theme.h"
 
 struct ImFont;
 
@@ -46,22 +47,23 @@ std::vector<TipLine> tooltip_lines(const ScanTree& tree, SizeView sizes,
                                    const HoverTarget& hover);
 
 // The fonts of the texts; null means ImGui's current font.
-struct TipFonts {
+struct TipLook {
     const ImFont* small = nullptr;  // the small text style
     const ImFont* title = nullptr;  // the details panel's 17-point title
+    ThemeColors theme = dark_theme();
 };
 
 // Draws `lines` into the current window, wrapped `wrap_width` from the cursor (at the
 // window's edge when it is 0 or less).
-void draw_tip_lines(std::span<const TipLine> lines, const TipFonts& fonts, float wrap_width = TOOLTIP_MAX_WIDTH);
+void draw_tip_lines(std::span<const TipLine> lines, const TipLook& fonts, float wrap_width = TOOLTIP_MAX_WIDTH);
 
 // The tooltip's content: tooltip_lines drawn. The rings view opens the floating area and
 // calls this only when the hover target is not Nothing.
 void rings_tooltip(const ScanTree& tree, SizeView sizes, std::span<const RingSegment> segments,
-                   std::uint32_t layout_focus, const HoverTarget& hover, const TipFonts& fonts, float ppp = 1.0f);
+                   std::uint32_t layout_focus, const HoverTarget& hover, const TipLook& fonts, float ppp = 1.0f);
 
 // The floating label of a drag: one strong line of `text`.
-void drag_label_body(std::string_view text);
+void drag_label_body(std::string_view text, const ThemeColors& theme);
 
 // The text the rings view passes to drag_label_body: the node's label, "  ·  ", its size.
 std::string drag_label_text(const ScanTree& tree, std::uint32_t node, SizeView total_sizes);
@@ -69,6 +71,6 @@ std::string drag_label_text(const ScanTree& tree, std::uint32_t node, SizeView t
 // The title block of the details panel: the node's label in the title font, then the path,
 // small and dimmed, when there is one.
 void details_title_block(const ScanTree& tree, std::uint32_t node, const std::optional<std::filesystem::path>& path,
-                         const TipFonts& fonts);
+                         const TipLook& fonts);
 
 }  // namespace qf

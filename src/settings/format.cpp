@@ -19,11 +19,14 @@ constexpr std::size_t LAST_UNIT = UNIT_LABELS.size() - 1;
 std::string fixed(double value, int decimals) {
     std::array<char, 64> buf{};
     auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, decimals);
-    (void)ec;  // 64 bytes hold any value below 2^64 with two decimals
+    // 64 bytes hold any value below 2^64 with two decimals; a larger one is written short.
+    if (ec != std::errc{}) end = std::to_chars(buf.data(), buf.data() + buf.size(), value).ptr;
     return std::string(buf.data(), end);
 }
 
 }  // namespace
+
+std::string format_one_decimal(double value) { return fixed(value, 1); }
 
 std::string format_size(std::uint64_t bytes) {
     const double base = BINARY_UNITS.load(std::memory_order_relaxed) ? 1024.0 : 1000.0;

@@ -21,6 +21,9 @@ std::string format_size(std::uint64_t bytes);
 // Decimal digits with a comma every three: "0", "999", "1,000", "1,234,567".
 std::string format_count(std::uint64_t n);
 
+// `value` with one decimal: "4.2", "0.0", "250.0" (seconds, widths in points).
+std::string format_one_decimal(double value);
+
 // The share of `part` in `whole` with one decimal: "33.3%", "150.0%"; "<0.1%" below a
 // thousandth; the en dash alone when `whole` is 0.
 std::string format_percent(std::uint64_t part, std::uint64_t whole);

@@ -151,7 +151,7 @@ bool choice_combo(const SettingsLook& look, RowArea& area, const char* id, std::
 
 bool row_switch(const SettingsLook& look, RowArea& area, bool& on, std::string_view name) {
     area.place(look.points(TOGGLE_WIDTH), look.points(TOGGLE_HEIGHT));
-    const WidgetResponse response = toggle_switch(on, name, look.ppp);
+    const WidgetResponse response = toggle_switch(on, name, look.ui.theme, look.ppp);
     return response.animating;
 }
 

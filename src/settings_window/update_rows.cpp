@@ -2,10 +2,10 @@
 
 #include <imgui.h>
 
+#include "settings/program_version.h"
 #include "settings/text_lookup.h"
 #include "settings_window/settings_controls.h"
 #include "ui/theme.h"
-#include "update/update_config.h"
 
 namespace qf {
 namespace {
@@ -35,8 +35,11 @@ void update_settings(const SettingsLook& look, bool& check_updates, const Update
         result.animating |= row_switch(look, area, check_updates, auto_label);
     });
     ImGui::Dummy(ImVec2(0, look.points(2)));
-    const std::string hint = state.status ? *state.status : tr_current("settings.no_check_yet");
+    const std::string hint = !state.has_address ? tr_current("update.no_address")
+                             : state.status     ? *state.status
+                                                : tr_current("settings.no_check_yet");
     setting_row(look, tr_current("settings.check_updates"), hint, [&](RowArea& area) {
+        if (!state.has_address) return;  // nothing to check: the hint says why
         if (state.installing) {
             busy_text(look, area, tr_current("settings.installing"), time);
             result.animating = true;

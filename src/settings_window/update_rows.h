@@ -20,6 +20,7 @@ struct UpdateRowState {
     bool installable = false;  // the offer can be installed in place here
     std::optional<std::string> status;
     std::optional<std::string> download_url;  // the offer's; none when nothing is offered
+    bool has_address = true;                  // the build knows where to look for updates
 };
 
 // Where the About links lead.

@@ -18,11 +18,10 @@ Color32 drop_overlay_fill(Color32 panel_background) {
     return at_factor(panel_background, 0.88f);
 }
 
-void paint_drop_overlay(std::string_view text, float ppp) {
+void paint_drop_overlay(std::string_view text, const ThemeColors& theme, float ppp) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     const ImVec2 min = viewport->Pos;
     const ImVec2 max(min.x + viewport->Size.x, min.y + viewport->Size.y);
-    const ThemeColors& theme = current_theme();
     const DropOverlayGeometry g = drop_overlay_geometry(min.x, min.y, max.x, max.y, ppp);
     ImDrawList* draw = ImGui::GetForegroundDrawList();
     draw->AddRectFilled(min, max, to_imgui(drop_overlay_fill(theme.panel_bg)));

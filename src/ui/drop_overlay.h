@@ -8,6 +8,8 @@
 
 namespace qf {
 
+struct ThemeColors;
+
 // The outline's colour: the accent at 80 % opacity.
 inline constexpr Color32 DROP_OUTLINE = {204, 62, 72, 204};
 
@@ -24,6 +26,6 @@ Color32 drop_overlay_fill(Color32 panel_background);
 // Paints the hint over the whole display on ImGui's foreground layer, above every window and
 // modal layer, with `text` (the caller's translated "drop.overlay") centred in the theme's
 // text colour. `ppp`: pixels per point.
-void paint_drop_overlay(std::string_view text, float ppp);
+void paint_drop_overlay(std::string_view text, const ThemeColors& theme, float ppp);
 
 }  // namespace qf

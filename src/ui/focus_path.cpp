@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "ui/theme.h"
 
 namespace qf {
 namespace {
@@ -16,6 +15,7 @@ struct FocusPath {
     const ImGuiContext* context = nullptr;
     int frame = 0;
     float ppp = 1;
+    Color32 ring = WHITE;
     int layer = 0;
     FocusRegion region = FocusRegion::Page;
     std::vector<FocusStop> stops;       // this frame's, in drawing order
@@ -70,7 +70,7 @@ void put_focus(const FocusStop& stop) {
 
 }  // namespace
 
-void begin_focus_frame(float ppp) {
+void begin_focus_frame(float ppp, Color32 ring) {
     FocusPath& p = path();
     ImGuiContext& g = *GImGui;
     if (p.context != &g || g.FrameCount < p.frame) {
@@ -80,6 +80,7 @@ void begin_focus_frame(float ppp) {
     p.frame = g.FrameCount;
     const ImGuiIO& io = g.IO;
     p.ppp = ppp;
+    p.ring = ring;
     p.layer = 0;
     p.region = FocusRegion::Page;
     p.last_stops = std::move(p.stops);
@@ -190,6 +191,8 @@ void focus_on(ImGuiID id) {
 
 bool popup_was_open() { return path().popup_at_end; }
 
+bool modal_layer_open() { return path().last_top > 0; }
+
 ImGuiID start_stop() {
     for (const FocusStop& s : path().last_stops)
         if (s.layer == 0 && s.start) return s.id;
@@ -215,7 +218,7 @@ void draw_focus_ring(float min_x, float min_y, float max_x, float max_y, float r
     // navigation button) must not cut it off.
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(ImVec2(a.x - 1, a.y - 1), ImVec2(b.x + 1, b.y + 1), false);
-    draw->AddRect(a, b, to_imgui(current_theme().focus_ring), rounding + pad, 0, 2.0f * p.ppp);
+    draw->AddRect(a, b, to_imgui(p.ring), rounding + pad, 0, 2.0f * p.ppp);
     draw->PopClipRect();
 }
 

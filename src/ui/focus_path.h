@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "ui/color32.h"
 #include <vector>
 
 struct ImGuiWindow;
@@ -33,8 +35,8 @@ struct FocusStop {
 
 // After ImGui's NewFrame, before any control: takes this frame's Tab (Dear ImGui's own
 // text-field tabbing is cancelled) and turns Space or Enter on a visibly focused control into
-// its activation. `ppp` is the ring's scale; its colour is the theme's.
-void begin_focus_frame(float ppp);
+// its activation. `ppp` and `ring` are the focus ring's scale and colour.
+void begin_focus_frame(float ppp, Color32 ring);
 
 // After every control: moves the focus on a Tab, and puts it on a modal layer's start stop
 // when the layer appears (and back where it was when the layer goes).
@@ -62,6 +64,10 @@ void focus_on(ImGuiID id);
 // Whether a menu or drop-down list was open when the last frame ended: its keys (Escape, the
 // arrows) are its own in this frame even when Dear ImGui has closed it already.
 bool popup_was_open();
+
+// Whether a modal layer (the settings window, the cleanup confirmation) had stops in the last
+// frame: the page under it has no keys.
+bool modal_layer_open();
 
 // The stop flagged `start` of the screen layer in the last frame (the chart), or 0.
 ImGuiID start_stop();

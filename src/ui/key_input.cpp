@@ -2,8 +2,12 @@
 
 #include <SDL2/SDL_scancode.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "core/unicode_text.h"
 
 namespace qf {
 namespace {
@@ -19,6 +23,32 @@ void clear_key(ImGuiIO& io, int key) {
     io.KeysDownDuration[key] = -1.0f;
     io.KeysDownDurationPrev[key] = -1.0f;
 }
+
+// Whether `box` (box text) holds a private-use character.
+bool has_stand_in(std::string_view box) {
+    for (std::size_t pos = 0; pos < box.size();) {
+        const char32_t cp = next_code_point(box, pos);
+        if (cp >= 0xE000 && cp <= 0xF8FF) return true;
+    }
+    return false;
+}
+
+bool modifier_key(int key) { return key >= SDL_SCANCODE_LCTRL && key <= SDL_SCANCODE_RGUI; }
+
+// A key whose press only types: its character arrives as a text event and no widget acts on
+// the key itself (letters, digits, punctuation, the space bar, the keypad's characters).
+bool text_key(int key, KeyMods mods) {
+    if (mods.ctrl || mods.alt || mods.super) return false;
+    return (key >= SDL_SCANCODE_A && key <= SDL_SCANCODE_0) || (key >= SDL_SCANCODE_SPACE && key <= SDL_SCANCODE_SLASH) ||
+           (key >= SDL_SCANCODE_KP_DIVIDE && key <= SDL_SCANCODE_KP_PERIOD && key != SDL_SCANCODE_KP_ENTER) ||
+           key == SDL_SCANCODE_NONUSBACKSLASH;
+}
+
+bool acting_press(const InputEvent& e) { return e.key != 0 && e.down && !modifier_key(e.key) && !text_key(e.key, e.mods); }
+
+bool same_commands(KeyMods a, KeyMods b) { return a.ctrl == b.ctrl && a.alt == b.alt && a.super == b.super; }
+
+bool same_mods(KeyMods a, KeyMods b) { return same_commands(a, b) && a.shift == b.shift; }
 
 }  // namespace
 
@@ -50,6 +80,9 @@ void set_key_map(ImGuiIO& io) {
 void begin_key_frame(KeyInput& input, ImGuiIO& io) {
     input.presses.clear();
     input.pressed_this_frame.clear();
+    input.acting_key = false;
+    input.text_fed = false;
+    input.box_insert.clear();
     for (const int key : input.deferred_releases) {
         if (valid(io, key)) io.KeysDown[key] = false;
         erase(input.held_consumed, key);
@@ -64,6 +97,10 @@ void feed_key(KeyInput& input, ImGuiIO& io, int key, bool down, KeyMods mods) {
     io.KeySuper = mods.super;
     if (!valid(io, key)) return;
     if (down) {
+        if (acting_press({key, true, false, mods, {}}) && !input.acting_key) {
+            input.acting_key = true;
+            input.acting_mods = mods;
+        }
         erase(input.deferred_releases, key);
         io.KeysDown[key] = true;
         input.presses.push_back({key, mods, false});
@@ -77,6 +114,75 @@ void feed_key(KeyInput& input, ImGuiIO& io, int key, bool down, KeyMods mods) {
     }
     io.KeysDown[key] = false;
     erase(input.held_consumed, key);
+}
+
+void feed_text(KeyInput& input, ImGuiIO& io, std::string_view utf8) {
+    if (!input.text_fed) {
+        input.text_fed = true;
+        input.text_mods = {io.KeyCtrl, io.KeyShift, io.KeyAlt, io.KeySuper};
+    }
+    const std::string box = to_box_text(input.wide, utf8);
+    if (input.box_insert.empty() && !has_stand_in(box)) io.AddInputCharactersUTF8(box.c_str());
+    else input.box_insert += box;
+}
+
+int text_box_callback(ImGuiInputTextCallbackData* data) {
+    KeyInput& input = *static_cast<KeyInput*>(data->UserData);
+    if (input.box_insert.empty()) return 0;
+    if (data->HasSelection()) {
+        const int from = std::min(data->SelectionStart, data->SelectionEnd);
+        data->DeleteChars(from, std::abs(data->SelectionEnd - data->SelectionStart));
+        data->CursorPos = from;
+    }
+    const int at = data->CursorPos;
+    data->InsertChars(at, input.box_insert.data(), input.box_insert.data() + input.box_insert.size());
+    data->CursorPos = at + static_cast<int>(input.box_insert.size());
+    data->SelectionStart = data->SelectionEnd = data->CursorPos;
+    input.box_insert.clear();
+    return 0;
+}
+
+void wrap_box_clipboard(ImGuiIO& io, KeyInput& input) {
+    input.clipboard_get = io.GetClipboardTextFn;
+    input.clipboard_set = io.SetClipboardTextFn;
+    input.clipboard_data = io.ClipboardUserData;
+    io.ClipboardUserData = &input;
+    io.GetClipboardTextFn = [](void* data) -> const char* {
+        KeyInput& in = *static_cast<KeyInput*>(data);
+        const char* text = in.clipboard_get ? in.clipboard_get(in.clipboard_data) : nullptr;
+        in.pasted = to_box_text(in.wide, text ? text : "");
+        return in.pasted.c_str();
+    };
+    io.SetClipboardTextFn = [](void* data, const char* text) {
+        const KeyInput& in = *static_cast<const KeyInput*>(data);
+        if (!in.clipboard_set) return;
+        const ImGuiContext& g = *ImGui::GetCurrentContext();
+        const bool from_box = g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID;
+        in.clipboard_set(in.clipboard_data, from_box ? from_box_text(in.wide, text).c_str() : text);
+    };
+}
+
+bool input_event_waits(const KeyInput& input, const ImGuiIO& io, const InputEvent& event) {
+    if (event.key == 0) return input.acting_key;
+    if (!valid(io, event.key)) return false;
+    if (input.acting_key && !same_mods(event.mods, input.acting_mods)) return true;
+    if (input.text_fed && !same_commands(event.mods, input.text_mods)) return true;
+    if (!event.down || event.repeat) return input.acting_key && event.repeat && acting_press(event);
+    if (input.acting_key && acting_press(event)) return true;
+    if (text_key(event.key, event.mods)) return false;  // its text is what counts, and that is in order
+    // Pressed again before ImGui saw it go up: it would read as one long press.
+    return contains(input.pressed_this_frame, event.key) || io.KeysDownDuration[event.key] >= 0.0f;
+}
+
+bool feed_input(KeyInput& input, ImGuiIO& io, std::optional<InputEvent> event) {
+    if (event) input.waiting.push_back(std::move(*event));
+    while (!input.waiting.empty() && !input_event_waits(input, io, input.waiting.front())) {
+        const InputEvent e = std::move(input.waiting.front());
+        input.waiting.pop_front();
+        if (e.key == 0) feed_text(input, io, e.text);
+        else feed_key(input, io, e.key, e.down, e.mods);
+    }
+    return !input.waiting.empty();
 }
 
 void hide_consumed_keys(KeyInput& input, ImGuiIO& io) {

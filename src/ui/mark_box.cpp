@@ -49,8 +49,7 @@ MarkBoxLayout mark_box_layout(float min_x, float min_y, float max_x, float max_y
     return l;
 }
 
-MarkBoxColors mark_box_colors(const MarkBoxItem& item, bool hovered) {
-    const ThemeColors& theme = current_theme();
+MarkBoxColors mark_box_colors(const MarkBoxItem& item, bool hovered, const ThemeColors& theme) {
     MarkBoxColors c{};
     if (item.queued)
         c.background = Color32{48, 14, 14, 56};
@@ -71,7 +70,7 @@ MarkBoxColors mark_box_colors(const MarkBoxItem& item, bool hovered) {
     return c;
 }
 
-WidgetResponse mark_box(const MarkBoxItem& item, float ppp) {
+WidgetResponse mark_box(const MarkBoxItem& item, const ThemeColors& theme, float ppp) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     const ImGuiID id = window->GetID("mark_box");
     const float width = std::max(0.0f, ImGui::GetContentRegionAvail().x);
@@ -80,7 +79,7 @@ WidgetResponse mark_box(const MarkBoxItem& item, float ppp) {
     if (!response.visible) return response;
     const ImRect bb(response.min_x, response.min_y, response.max_x, response.max_y);
 
-    const MarkBoxColors colors = mark_box_colors(item, response.hovered);
+    const MarkBoxColors colors = mark_box_colors(item, response.hovered, theme);
     ImDrawList* draw = window->DrawList;
     if (colors.background.a != 0) draw->AddRectFilled(bb.Min, bb.Max, to_imgui(colors.background), 6 * ppp);
 
@@ -98,7 +97,7 @@ WidgetResponse mark_box(const MarkBoxItem& item, float ppp) {
     if (item.is_folder) {
         const float chevron = CHEVRON_SIZE * ppp;
         draw_text(draw, font, chevron, l.right - text_width(font, chevron, CHEVRON), cy - 1 * ppp,
-                  at_opacity(current_theme().text_weak, 80), CHEVRON);
+                  at_opacity(theme.text_weak, 80), CHEVRON);
     }
     draw_text(draw, font, small, l.size_left, cy, colors.size, size_text);
     draw_text(draw, font, small, l.share_left, cy, colors.share, share_text);

@@ -10,6 +10,8 @@
 
 namespace qf {
 
+struct ThemeColors;
+
 inline constexpr float ROW_HEIGHT = 26;  // points
 
 struct MarkBoxItem {
@@ -43,11 +45,11 @@ struct MarkBoxColors {
     Color32 name, size, share, mark;
 };
 // The row's colours in the current theme; `hovered` matters only for a row that is not selected.
-MarkBoxColors mark_box_colors(const MarkBoxItem& item, bool hovered);
+MarkBoxColors mark_box_colors(const MarkBoxItem& item, bool hovered, const ThemeColors& theme);
 
 // Draws the row at the cursor across the available width; senses click, drag and keyboard
 // focus; records the row for accessibility. The caller pushes a numeric ID per row
 // (ImGui::PushID(int)) so rows with equal names stay apart. `ppp`: pixels per point.
-WidgetResponse mark_box(const MarkBoxItem& item, float ppp);
+WidgetResponse mark_box(const MarkBoxItem& item, const ThemeColors& theme, float ppp);
 
 }  // namespace qf

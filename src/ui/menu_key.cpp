@@ -19,7 +19,7 @@ bool menu_key_pressed(const KeyInput& input) {
 }
 
 bool chart_has_keys() {
-    if (GImGui->OpenPopupStack.Size > 0 || popup_was_open()) return false;
+    if (GImGui->OpenPopupStack.Size > 0 || popup_was_open() || modal_layer_open()) return false;
     return !focus_shown() || (start_stop() != 0 && has_focus(start_stop()));
 }
 

@@ -9,7 +9,7 @@ namespace qf {
 bool menu_key_pressed(const KeyInput& input);
 
 // Whether the chart's own keys (the arrows, Enter, Escape, Backspace, the Menu key) drive the
-// chart: no menu or drop-down is open, and the keyboard's focus is on the chart or shows
+// chart: no modal layer, menu or drop-down is open, and the keyboard's focus is on the chart or shows
 // nowhere.
 bool chart_has_keys();
 

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+
+#include "settings/format.h"
 
 namespace qf {
 
@@ -66,9 +67,7 @@ void end_side_panel() { ImGui::End(); }
 
 std::string side_panel_settings(float width_points) {
     if (!(width_points > 0)) return {};
-    char number[32];
-    std::snprintf(number, sizeof number, "%.1f", static_cast<double>(width_points));
-    return std::string(SETTINGS_SECTION) + std::string(WIDTH_KEY) + number + "\n\n";
+    return std::string(SETTINGS_SECTION) + std::string(WIDTH_KEY) + format_one_decimal(width_points) + "\n\n";
 }
 
 std::optional<float> stored_side_panel_width(std::string_view settings_text) {

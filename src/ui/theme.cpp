@@ -7,11 +7,6 @@ namespace {
 
 ImVec4 vec(Color32 c) { return ImGui::ColorConvertU32ToFloat4(to_imgui(c)); }
 
-ThemeColors& theme_in_use() {
-    static ThemeColors theme = dark_theme();
-    return theme;
-}
-
 }  // namespace
 
 ThemeColors dark_theme() {
@@ -58,10 +53,7 @@ ThemeColors light_theme() {
     return t;
 }
 
-const ThemeColors& current_theme() { return theme_in_use(); }
-
 void make_style(ImGuiStyle& style, const ThemeColors& c, float scale) {
-    theme_in_use() = c;
     style = ImGuiStyle();
     style.WindowRounding = 0;
     style.WindowBorderSize = 0;

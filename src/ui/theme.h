@@ -1,6 +1,6 @@
 // The colour roles the screens name, one record per visual mode, and the ImGui style made
-// from a record at a scale. The record of the style in use is the one source of colours for
-// our own painting (widgets, overlays).
+// from a record at a scale. The application keeps the record in use (app.ui.theme) and hands
+// it down to what paints with it; nothing keeps a copy of its own.
 #pragma once
 
 #include "ui/color32.h"
@@ -33,11 +33,8 @@ ThemeColors dark_theme();
 ThemeColors light_theme();
 
 // A fresh style for `colors` with every size scaled by `scale` (ImGui's own scaling is
-// cumulative, so it always starts from the default style). `colors` becomes the current theme.
+// cumulative, so it always starts from the default style).
 void make_style(ImGuiStyle& style, const ThemeColors& colors, float scale);
-
-// The colours of the last style made (the dark theme before any). UI thread only.
-const ThemeColors& current_theme();
 
 // The accent colour of the interface.
 inline constexpr Color32 ACCENT = rgb(255, 77, 90);

@@ -17,7 +17,8 @@ ImU32 box_colour(Color32 c) { return ImGui::GetColorU32(ImGui::ColorConvertU32To
 
 }  // namespace
 
-WidgetResponse tick_box(const char* id, bool& ticked, std::string_view label, bool show_label) {
+WidgetResponse tick_box(const char* id, bool& ticked, std::string_view label, const ThemeColors& theme,
+                        bool show_label) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float side = ImGui::GetFrameHeight();
     const float text_w = show_label ? ImGui::CalcTextSize(label.data(), label.data() + label.size()).x : 0;
@@ -32,7 +33,6 @@ WidgetResponse tick_box(const char* id, bool& ticked, std::string_view label, bo
     }
     last_widget_info().on = ticked;
     if (!response.visible) return response;
-    const ThemeColors& theme = current_theme();
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float ppp = side / 19.0f;  // the frame height at one point per pixel
     const ImVec2 min(response.min_x, response.min_y);

@@ -6,12 +6,14 @@
 
 #include <string_view>
 
+#include "ui/theme.h"
 #include "ui/widget_response.h"
 
 namespace qf {
 
-// `label` names the box; it is drawn after it unless `show_label` is false. True in `changed`
+// `label` names the box (drawn in `theme`); it is drawn after it unless `show_label` is false. True in `changed`
 // when the flag flipped this frame.
-WidgetResponse tick_box(const char* id, bool& ticked, std::string_view label, bool show_label = true);
+WidgetResponse tick_box(const char* id, bool& ticked, std::string_view label, const ThemeColors& theme,
+                        bool show_label = true);
 
 }  // namespace qf

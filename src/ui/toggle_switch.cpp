@@ -31,13 +31,12 @@ ToggleGeometry toggle_geometry(float x, float y, float t, float ppp) {
     return g;
 }
 
-ToggleColors toggle_colors(bool on) {
+ToggleColors toggle_colors(bool on, const ThemeColors& theme) {
     if (on) return {ACCENT, ACCENT, WHITE};
-    const ThemeColors& theme = current_theme();
     return {theme.widget_inactive, theme.border, at_opacity(theme.text, 65)};
 }
 
-WidgetResponse toggle_switch(bool& on, std::string_view label, float ppp) {
+WidgetResponse toggle_switch(bool& on, std::string_view label, const ThemeColors& theme, float ppp) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     // The label names the switch for accessibility only: hashed as bytes, never parsed.
     const ImGuiID id = ImHashData(label.data(), label.size(), window->IDStack.back());
@@ -58,7 +57,7 @@ WidgetResponse toggle_switch(bool& on, std::string_view label, float ppp) {
     const FlagPosition position = animate_flag(id, on);
     response.animating = position.moving;
     const ToggleGeometry g = toggle_geometry(bb.Min.x, bb.Min.y, ease_out_cubic(position.t), ppp);
-    const ToggleColors colors = toggle_colors(on);
+    const ToggleColors colors = toggle_colors(on, theme);
     ImDrawList* draw = window->DrawList;
     draw->AddRectFilled(ImVec2(g.track_min_x, g.track_min_y), ImVec2(g.track_max_x, g.track_max_y),
                         to_imgui(colors.track_fill), g.track_radius);

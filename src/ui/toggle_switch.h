@@ -8,6 +8,8 @@
 
 namespace qf {
 
+struct ThemeColors;
+
 // Points of the switch: its size, the knob's size and its centre's inset from either end.
 inline constexpr float TOGGLE_WIDTH = 34, TOGGLE_HEIGHT = 18, TOGGLE_KNOB = 12, TOGGLE_KNOB_INSET = 9;
 
@@ -25,11 +27,11 @@ struct ToggleColors {
 };
 // On: the accent for the track, a white knob. Off: the theme's widget background and outline,
 // the knob in the text colour at 65 %.
-ToggleColors toggle_colors(bool on);
+ToggleColors toggle_colors(bool on, const ThemeColors& theme);
 
 // Draws the switch at the cursor, flips `on` when clicked or activated from the keyboard
 // (`changed` is then set) and records it for accessibility as a switch named `label`, which
 // is not drawn. `ppp`: pixels per point.
-WidgetResponse toggle_switch(bool& on, std::string_view label, float ppp);
+WidgetResponse toggle_switch(bool& on, std::string_view label, const ThemeColors& theme, float ppp);
 
 }  // namespace qf

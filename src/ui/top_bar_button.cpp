@@ -11,7 +11,7 @@
 namespace qf {
 
 WidgetResponse top_bar_button(void* icon, float icon_w, float icon_h, std::string_view label, Color32 tint,
-                              float ppp) {
+                              const ThemeColors& theme, float ppp) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     // The label only names the button: hashed as bytes, never parsed as a format or an ID.
     const ImGuiID id = ImHashData(label.data(), label.size(), window->IDStack.back());
@@ -24,7 +24,7 @@ WidgetResponse top_bar_button(void* icon, float icon_w, float icon_h, std::strin
     const ImVec2 min_corner(response.min_x, response.min_y), max_corner(response.max_x, response.max_y);
     ImDrawList* draw = window->DrawList;
     if (response.hovered || response.focused)
-        draw->AddRectFilled(min_corner, max_corner, to_imgui(current_theme().widget_hovered), 7.0f * ppp);
+        draw->AddRectFilled(min_corner, max_corner, to_imgui(theme.widget_hovered), 7.0f * ppp);
     if (icon) {
         const ImVec2 size(std::round(icon_w * ppp), std::round(icon_h * ppp));
         const ImVec2 min(std::round((min_corner.x + max_corner.x - size.x) / 2),

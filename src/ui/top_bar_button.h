@@ -10,11 +10,13 @@
 
 namespace qf {
 
+struct ThemeColors;
+
 inline constexpr float TOP_BAR_BUTTON_POINTS = 28.0f;
 
 // `icon` is a texture (may be null: then only the area and its fill are drawn) shown at
 // `icon_w` x `icon_h` points, tinted with `tint`.
 WidgetResponse top_bar_button(void* icon, float icon_w, float icon_h, std::string_view label, Color32 tint,
-                              float ppp);
+                              const ThemeColors& theme, float ppp);
 
 }  // namespace qf

@@ -9,6 +9,7 @@
 #include "ui/fonts.h"
 #include "ui/icon_textures.h"
 #include "ui/key_input.h"
+#include "ui/pointer_rest.h"
 #include "ui/theme.h"
 #include "ui/xdnd_watch.h"
 
@@ -16,6 +17,7 @@ namespace qf {
 
 struct UiState {
     KeyInput keys;
+    PointerRest pointer_rest;  // the pointer where Escape closed a menu, away until it moves
     IconTextures icons;
     XdndWatch drops;  // drags from other programs over the window, and what they dropped
     FontSet fonts;

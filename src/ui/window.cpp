@@ -145,6 +145,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         return fail(error);
     }
     SDL_SetWindowMinimumSize(window, place.min_w, place.min_h);
+    float minimum_ppp = scale;  // the scale the minimum size was made for
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
         std::string error = sdl_error("SDL_GL_CreateContext");
@@ -179,6 +180,7 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
 
     KeyInput fallback_keys;
     KeyInput& keys = hooks.keys ? hooks.keys() : fallback_keys;
+    wrap_box_clipboard(io, keys);
     XdndWatch fallback_drops;
     XdndWatch& drops = hooks.drops ? hooks.drops() : fallback_drops;
     start_xdnd_watch(drops, window);
@@ -220,7 +222,11 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
             return;
         }
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
-            feed_key(keys, io, event.key.keysym.scancode, event.type == SDL_KEYDOWN, mods_of(event.key.keysym.mod));
+            feed_input(keys, io,
+                       InputEvent{event.key.keysym.scancode, event.type == SDL_KEYDOWN, event.key.repeat != 0,
+                                  mods_of(event.key.keysym.mod), {}});
+        } else if (event.type == SDL_TEXTINPUT) {
+            feed_input(keys, io, InputEvent{0, false, false, {}, event.text.text});
         } else {
             ImGui_ImplSDL2_ProcessEvent(&event);
         }
@@ -310,9 +316,24 @@ std::expected<void, std::string> run_window(const WindowOptions& options, const 
         paint_frame(canvas, window, *ImGui::GetDrawData(), options.clear_color, new_fonts, window_changed);
         window_changed = false;
         begin_key_frame(keys, io);
+        // The key and text events that waited for this frame boundary go in now.
+        if (!keys.waiting.empty()) feed_input(keys, io), frames_wanted = std::max(frames_wanted, 1);
         if (!keys.deferred_releases.empty()) frames_wanted = std::max(frames_wanted, 1);
 
         if (outcome.close) running = false;
+        // The layout's needs in points at the scale now drawn at, after every change of the
+        // display's density or the interface size.
+        const float drawn_ppp = outcome.pixels_per_point > 0 ? outcome.pixels_per_point : shown_scale;
+        if (drawn_ppp != minimum_ppp) {
+            minimum_ppp = drawn_ppp;
+            SDL_Rect area{};
+            const int display = SDL_GetWindowDisplayIndex(window);
+            const bool area_known = display >= 0 && SDL_GetDisplayUsableBounds(display, &area) == 0;
+            const ScreenArea free_area{area.x, area.y, area.w, area.h};
+            const ScreenArea least =
+                minimum_window_size(options.min_width, options.min_height, drawn_ppp, area_known ? &free_area : nullptr);
+            SDL_SetWindowMinimumSize(window, least.w, least.h);
+        }
         deadline_ms.reset();
         if (outcome.repaint_in) {
             if (*outcome.repaint_in <= 0) {

@@ -21,7 +21,7 @@ struct WindowOptions {
     std::string title;
     std::string app_id;              // groups the program's windows (X11 class)
     float width = 0, height = 0;     // inner size, points
-    float min_width = 0, min_height = 0;
+    float min_width = 0, min_height = 0;  // points: what the layout needs
     // The window's icon, icon_size pixels square with straight alpha (empty: none). Drawn on a
     // worker while SDL starts.
     std::function<std::vector<std::uint8_t>()> icon;
@@ -33,6 +33,9 @@ struct WindowOptions {
 struct FrameOutcome {
     std::optional<double> repaint_in;  // seconds until the next frame is wanted
     bool close = false;                // end the loop (the close hook still runs)
+    // The pixels per point the frame was drawn at (display scale times interface size); the
+    // window's minimum size follows it. 0: the display's scale alone.
+    float pixels_per_point = 0;
 };
 
 struct WindowHooks {

@@ -18,4 +18,10 @@ struct WindowPlacement {
 WindowPlacement fit_window(float width, float height, float min_width, float min_height, float scale,
                            const ScreenArea* usable);
 
+// The window's minimum size in pixels: what the layout needs in points at the scale drawn at
+// (the display's and the interface size's together), yet never more than three quarters of the
+// desktop's free area (when known), so that a dense screen still lets the window be made smaller
+// than the screen; the layout wraps its rows and bounds its lists to fit.
+ScreenArea minimum_window_size(float min_width, float min_height, float pixels_per_point, const ScreenArea* usable);
+
 }  // namespace qf

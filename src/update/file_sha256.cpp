@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/library_symbols.h"
+#include "platform/unique_fd.h"
 
 namespace qf {
 
@@ -29,12 +30,9 @@ QF_LIBRARY_RECORD(DigestLibrary, digest_library, QF_DIGEST_FUNCTIONS, "libcrypto
 }  // namespace
 
 Result<std::string> sha256_file_hex(const std::filesystem::path& file, std::uint64_t max_bytes) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const UniqueFd owned(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = owned.fd;
     if (fd < 0) return std::unexpected(error_from_errno(errno));
-    const std::unique_ptr<int, void (*)(int*)> closer(new int(fd), [](int* p) {
-        ::close(*p);
-        delete p;
-    });
     const DigestLibrary& lib = digest_library();
     if (!lib.error.empty()) return std::unexpected(make_error(ErrorKind::Other, lib.error));
     const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(lib.MD_CTX_new(), lib.MD_CTX_free);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/unicode_text.h"
 #include "settings/text_lookup.h"
 #include "ui/button.h"
 #include "ui/screen_text.h"
@@ -16,15 +17,6 @@ namespace qf {
 namespace {
 
 constexpr float MARGIN_X = 12, MARGIN_Y = 6;
-
-// Length of the UTF-8 sequence that `lead` starts, or 0 when it cannot start one.
-std::size_t sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
 
 bool banner_button(const char* id, const std::string& text, std::optional<Color32> fill, bool small) {
     ButtonLook look;
@@ -52,25 +44,16 @@ std::string banner_notes_line(std::string_view notes) {
     std::string out;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < line.size();) {
-        const auto lead = static_cast<unsigned char>(line[i]);
-        std::size_t n = sequence_length(lead);
-        bool valid = n != 0 && i + n <= line.size();
-        for (std::size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(line[i + k]) & 0xC0) == 0x80;
-        if (!valid) {
-            // A broken byte: dropped like a control character.
-            ++i;
-            continue;
-        }
-        const std::string_view seq = line.substr(i, n);
-        i += n;
-        // C0 controls, DEL and the C1 controls (U+0080..U+009F) are dropped.
-        if (n == 1 && (lead < 0x20 || lead == 0x7F)) continue;
-        if (n == 2 && lead == 0xC2 && static_cast<unsigned char>(seq[1]) < 0xA0) continue;
+        const std::size_t start = i;
+        const char32_t c = next_code_point(line, i);
+        // A broken sequence is dropped like a control character; so are the C0 controls, DEL
+        // and the C1 controls (U+0080..U+009F).
+        if (c == INVALID_CODE_POINT || c < 0x20 || (c >= 0x7F && c <= 0x9F)) continue;
         if (characters == BANNER_NOTES_MAX) {
             out += "\u2026";
             return out;
         }
-        out += seq;
+        out += line.substr(start, i - start);
         ++characters;
     }
     return out;

@@ -8,6 +8,11 @@ namespace qf {
 
 void spawn_update_check(UpdateState& update, const RepaintHandle& repaint, bool manual, const UpdateConfig& config) {
     if (update.update_check_job) return;
+    // Nothing to ask: curl would only fail to find a host. Whoever packaged this build updates it.
+    if (config.manifest_url.empty()) {
+        if (manual) update.update_status = tr_current("update.no_address");
+        return;
+    }
     if (manual) update.update_status = tr_current("update.checking");
     auto [sender, receiver] = make_channel<UpdateCheckResult>();
     if (!spawn_detached("update-check", [sender = std::move(sender), repaint, config] {

@@ -6,10 +6,9 @@
 #include <filesystem>
 #include <string>
 
-namespace qf {
+#include "settings/program_version.h"
 
-// The running program's own version; every offer is compared with it.
-inline constexpr const char* CURRENT_VERSION = "0.5.5";
+namespace qf {
 
 // The automatic check runs again only when the last answered one is at least this old.
 inline constexpr std::uint64_t UPDATE_CHECK_PERIOD = 86'400;
@@ -18,7 +17,7 @@ inline constexpr std::uint64_t UPDATE_CHECK_PERIOD = 86'400;
 inline constexpr std::uint64_t MAX_SMALL_FILE_BYTES = 1 << 20;
 
 struct UpdateConfig {
-    std::string manifest_url;
+    std::string manifest_url;  // empty: this build has no update address and never checks
     std::string download_page_url;
     std::string release_public_key;       // ASCII-armoured OpenPGP public key
     std::string release_key_fingerprint;  // 40 lower-case hexadecimal digits

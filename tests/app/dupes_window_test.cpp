@@ -41,6 +41,8 @@ using test::box_of;
 using test::count_in;
 using test::Rgb;
 using test::run_command;
+using test::runs_on_row;
+using test::wide_box;
 using test::Screen;
 using test::shell_quote;
 using test::TempDir;
@@ -59,21 +61,6 @@ constexpr float ROW = 26 * PPP;  // one row of the group list
 constexpr Area WINDOW{WIN_X, WIN_Y, WIN_X + WIN_W, WIN_Y + WIN_H};
 constexpr Area PANEL{WIN_X + 1000, WIN_Y + 50, WIN_X + WIN_W, WIN_Y + WIN_H};
 constexpr Area CHART{WIN_X, WIN_Y + 50, WIN_X + 1000, WIN_Y + WIN_H};
-
-// Runs of colour `c` at least `min_width` long on row `y` of `a`, left to right.
-std::vector<Area> runs_on_row(const Screen& s, Area a, int y, Rgb c, int min_width) {
-    std::vector<Area> runs;
-    int start = -1;
-    for (int x = a.x0; x <= a.x1; ++x) {
-        const bool in = x < a.x1 && Screen::near(s.at(x, y), c, 0);
-        if (in && start < 0) start = x;
-        if (!in && start >= 0) {
-            if (x - start >= min_width) runs.push_back({start, y, x - 1, y});
-            start = -1;
-        }
-    }
-    return runs;
-}
 
 const fs::path& artifact_dir() {
     static const fs::path dir = fs::path(QUENFARL_EXE).parent_path().parent_path().parent_path();
@@ -204,16 +191,6 @@ Area queue_all_button(const Screen& s, std::optional<Area> band_seen = std::null
 Area progress_bar(const Screen& s, std::optional<Area> band_seen = std::nullopt) {
     const Area band = band_seen.value_or(accent_band(s));
     return !band.empty() && band.y1 - band.y0 < 12 ? band : Area{1, 1, 0, 0};
-}
-
-// The box of the rows of `a` that hold a run of `c` at least `min_width` long: a button of
-// that colour, without the smaller marks of the same colour beside it.
-Area wide_box(const Screen& s, Area a, Rgb c, int min_width) {
-    Area box{a.x1, a.y1, a.x0, a.y0};
-    for (int y = a.y0; y < a.y1; ++y)
-        for (const Area& run : runs_on_row(s, a, y, c, min_width))
-            box = {std::min(box.x0, run.x0), std::min(box.y0, y), std::max(box.x1, run.x1), std::max(box.y1, y)};
-    return box;
 }
 
 std::set<std::string> trashed_paths(const fs::path& home) {
@@ -409,6 +386,54 @@ TEST(DuplicateFinderOnScreen, SearchQueueAndMoveTheExtraCopiesByRealClicks) {
     for (const std::string& p : extras) EXPECT_FALSE(fs::exists(p)) << p << " went to the Trash";
 
     EXPECT_EQ(test::close_and_status(pid, status), "0");
+}
+
+// Ctrl+Q while the search reads large files: the window goes and the process with it, at
+// once, as with a scan running (its workers are stopped, never waited for).
+TEST(DuplicateFinderOnScreen, QuitWhileSearchingEndsTheProcessAtOnce) {
+    ASSERT_EQ(run_command("for p in xdotool Xvfb; do command -v $p; done | wc -l"), "2\n")
+        << "scripts/install-deps installs the X tools";
+    TempDir work;
+    TempDir fixture;
+    const fs::path home = work.path / "home";
+    fs::create_directories(home);
+    // Equal but for a byte deep inside: each is read whole.
+    for (int i = 0; i < 6; ++i) {
+        write_random(fixture.path / "big" / ("part" + std::to_string(i) + ".bin"), 128u << 20, 5);
+        std::fstream edit(fixture.path / "big" / ("part" + std::to_string(i) + ".bin"),
+                          std::ios::binary | std::ios::in | std::ios::out);
+        edit.seekp(100u << 20);
+        edit.put(static_cast<char>(i));
+    }
+    VirtualDisplay x(work.path);
+    ASSERT_FALSE(x.display.empty());
+    const std::string status = (work.path / "status").string();
+    run_command("(DISPLAY=" + x.display + " HOME=" + shell_quote(home.string()) + " XDG_CONFIG_HOME=" +
+                shell_quote((home / ".config").string()) + " LANGUAGE=en LC_ALL=C.UTF-8 " + shell_quote(QUENFARL_EXE) +
+                " " + shell_quote(fixture.path.string()) + " >/dev/null 2>&1; echo $? >" + shell_quote(status) +
+                ") >/dev/null 2>&1 &");
+    Session s(x, work.path);
+    ASSERT_NE(s.display, nullptr);
+    Area find{1, 1, 0, 0};
+    ASSERT_TRUE(s.until([&](const Screen& sc) { return !(find = find_duplicates_button(sc)).empty(); }, 60));
+    s.click(find.cx(), find.y0 + 8);
+    ASSERT_TRUE(s.until([&](const Screen& sc) { return !progress_bar(sc).empty(); }, 30)) << "the search runs";
+    s.xdo("keydown ctrl");
+    Session::pause(40);
+    s.xdo("keydown q");
+    const auto pressed = std::chrono::steady_clock::now();
+    Session::pause(60);
+    s.xdo("keyup q keyup ctrl");
+    // The shell that waits for the program writes its status the moment it ends.
+    std::string code;
+    while (code.empty() && std::chrono::steady_clock::now() - pressed < std::chrono::seconds(10)) {
+        std::ifstream in(status);
+        std::getline(in, code);
+        Session::pause(20);
+    }
+    const auto took = std::chrono::steady_clock::now() - pressed;
+    EXPECT_EQ(code, "0");
+    EXPECT_LT(took, std::chrono::milliseconds(1000)) << "the process lingered";
 }
 
 }  // namespace

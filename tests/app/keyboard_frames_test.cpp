@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app_frame.h"
-#include "app/shell_actions.h"
+#include "cleanup/protection.h"
 #include "settings/text_lookup.h"
 #include "support/recording_program.h"
 #include "support/temp_dir.h"

@@ -1,5 +1,5 @@
 // The rings page's keys, run through whole frames of the application over a small real tree.
-#include "app/page_shortcuts.h"
+#include "chart/page_shortcuts.h"
 
 #include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_frame.h"
+#include "app/chart_slot.h"
 #include "rings/chart_fixture.h"
 
 namespace qf {
@@ -62,9 +63,10 @@ struct Page : ::testing::Test {
         hide_consumed_keys(app->ui.keys, io);
         ImGui::NewFrame();
         ShortcutCalls calls;
-        calls.first = rings_page_shortcuts(*app, now);
+        ChartContext c = chart_context(*app);
+        calls.first = rings_page_shortcuts(c, now);
         calls.focus_after_first = app->view.focus;
-        calls.again = rings_page_shortcuts(*app, now);
+        calls.again = rings_page_shortcuts(c, now);
         calls.plain_backspace = plain_key_pressed(app->ui.keys, io, SDL_SCANCODE_BACKSPACE);
         ImGui::Render();
         begin_key_frame(app->ui.keys, io);
@@ -218,12 +220,6 @@ TEST_F(Page, CtrlRowsActInTableOrderAndRescanWaitsForTheRunningOne) {
         shortcuts_frame();
     }
     app->home.rescan_job.reset();
-}
-
-TEST(CollectChildIds, KeepsNodeEntriesInOrderAndSkipsGroupedFiles) {
-    std::vector<RingEntry> entries{{SegmentKind::Node, 7, 0, 50}, {SegmentKind::Files, 3, 4, 40},
-                                   {SegmentKind::Node, 2, 0, 10}};
-    EXPECT_EQ(collect_child_ids(std::move(entries)), (std::vector<std::uint32_t>{7, 2}));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "settings/current_language_guard.h"
 #include "settings/format.h"
 #include "support/temp_dir.h"
+#include "ui/interface_zoom.h"
 #include "ui/widget_info.h"
 
 // Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
@@ -165,6 +166,91 @@ TEST_F(PanelFrames, SearchResultsDrawTheUnderscoresOfTheirNames) {
     EXPECT_EQ(underscores, 1);
 }
 
+// A click on a search result zooms to it; the frame in which the zoom ends lays the chart out
+// from the new focus and draws it, and asks for one more frame: no frame shows an empty disc
+// waiting for the pointer to move.
+TEST_F(PanelFrames, AClickOnASearchResultEndsOnTheSettledChartAndAsksForAFrame) {
+    for (const float anim : {0.0f, 0.3f}) {
+        SCOPED_TRACE(anim);
+        app->settings.anim_secs = anim;
+        navigate_to(app->view, app->home.scans, app->settings, 0, now, false);
+        step(1.0);
+        press(SDL_SCANCODE_F, CTRL);
+        type("report");
+        step(0.2);
+        step();
+        ASSERT_EQ(list_rows().front(), "report.pdf");
+        ImGuiWindow* results = nullptr;
+        for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows)
+            if (std::string_view(window->Name).find("##search_results") != std::string_view::npos) results = window;
+        ASSERT_NE(results, nullptr);
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(results->Pos.x + results->Size.x / 2, results->Pos.y + 8);
+        step();
+        const std::uint32_t docs = node({"docs"});
+        int settled_frames = 0;
+        for (int i = 0; i < 20; ++i) {
+            io.MouseDown[0] = i == 0;  // pressed for a frame, then let go
+            const std::uint32_t root_before = app->view.layout_root;
+            const FrameOutcome outcome = app_frame(*app, now += 0.05);
+            ASSERT_TRUE(app->view.layout_cache.segments) << "frame " << i << " drew no chart";
+            if (app->view.layout_root != root_before && app->view.layout_root == app->view.focus) {
+                ++settled_frames;
+                EXPECT_EQ(app->view.layout_cache.layout_focus, app->view.focus) << "drawn from the new focus";
+                EXPECT_EQ(outcome.repaint_in, std::optional<double>(0.0)) << "the frame after it is asked for";
+            }
+        }
+        EXPECT_EQ(app->view.focus, docs);
+        EXPECT_EQ(settled_frames, 1);
+        press(SDL_SCANCODE_ESCAPE, NONE);
+    }
+}
+
+// The filter and search row fits the central area at the smallest window and on a dense
+// screen: with a filter on, a query typed and the keyboard in the box, nothing lies beyond the
+// area's right edge, and neither the box taking the keyboard nor a sideways wheel scrolls it.
+TEST_F(PanelFrames, TheFilterAndSearchRowFitsAndTheChartAreaNeverScrolls) {
+    struct Case {
+        float width, height, display_scale;
+        UiScale zoom;
+    };
+    const Case cases[] = {{820, 520, 1.0f, UiScale::Auto}, {1600, 1000, 2.0f, UiScale::Auto},
+                          {1360, 860, 1.0f, UiScale::Larger}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.width << "x" << k.height << " at " << k.display_scale);
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(k.width, k.height);
+        app->ui.display_scale = k.display_scale;
+        app->settings.ui_scale = k.zoom;
+        const float wanted = k.display_scale * zoom_factor(k.zoom, k.display_scale);
+        ASSERT_TRUE(frames_until(*app, [&] { return app->ui.pixels_per_point == wanted; }));
+        app->filter.categories = {Category::Images};
+        app->view.sizes_dirty = true;
+        press(SDL_SCANCODE_F, CTRL);
+        type("report");
+        step(0.2);
+        step();
+        ImGuiWindow* central = ImGui::FindWindowByName("##central");
+        ASSERT_NE(central, nullptr);
+        // A sideways wheel over the chart.
+        io.MousePos = ImVec2(central->Pos.x + central->Size.x / 2, central->Pos.y + central->Size.y / 2);
+        io.MouseWheelH = -3;
+        step();
+        io.MouseWheelH = 0;
+        step();
+        EXPECT_EQ(central->Scroll.x, 0.0f);
+        EXPECT_EQ(central->Scroll.y, 0.0f);
+        EXPECT_LE(central->ContentSize.x, central->Size.x - 2 * central->WindowPadding.x + 0.5f)
+            << "the row is wider than the area";
+        const ImGuiID box = central->GetID("##quenfarl_search_box");
+        EXPECT_EQ(ImGui::GetActiveID(), box) << "the box keeps the keyboard";
+        press(SDL_SCANCODE_ESCAPE, NONE);
+        app->filter = Filter{};
+        app->view.sizes_dirty = true;
+        step();
+    }
+}
+
 TEST_F(PanelFrames, CategoryAgeAndSizeFiltersChangeTheSizesAndTheShowingLine) {
     const std::uint64_t whole = app->view.filtered_sizes[0];
     EXPECT_EQ(whole, 26u * 4096);
@@ -234,6 +320,57 @@ TEST_F(PanelFrames, CtrlKeysTypedInTheBoxEditItsTextOnly) {
     press(SDL_SCANCODE_ESCAPE, NONE);
     press(SDL_SCANCODE_Z, CTRL);
     EXPECT_TRUE(app->home.scans[0].cleanup_queue.empty());
+}
+
+}  // namespace
+}  // namespace qf::panel_frames_test
+
+namespace qf::panel_frames_test {
+namespace {
+
+bool tooltip_shown() {
+    const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+    return tip && tip->Active;
+}
+
+// Escape in the category menu closes the menu and nothing else: the Up button the menu covered
+// shows again under a pointer that did not move, and neither lights up nor shows its hover
+// text ("Already at the top") until the pointer moves.
+TEST_F(PanelFrames, EscapeInTheCategoryMenuClosesOnlyTheMenu) {
+    ImGuiIO& io = ImGui::GetIO();
+    const ImGuiWindow* up = ImGui::FindWindowByName("##nav_up");
+    ASSERT_NE(up, nullptr);
+    const ImVec2 at(up->Pos.x + up->Size.x / 2, up->Pos.y + up->Size.y / 2);
+    const auto frame_at = [&](ImVec2 p) {
+        io.MousePos = p;  // as the window's back end sets it every frame
+        step();
+    };
+    frame_at(at);
+    EXPECT_TRUE(tooltip_shown()) << "the Up button's hover text, with nothing over it";
+    // The menu opens at the pointer, over the button, and a type is ticked in it.
+    io.MousePos = at;
+    hide_consumed_keys(app->ui.keys, io);
+    ImGui::NewFrame();
+    ImGui::OpenPopupEx(ImGui::FindWindowByName("##central")->GetID("##category_menu"));
+    app_update(*app, now += 0.05);
+    ImGui::Render();
+    begin_key_frame(app->ui.keys, io);
+    app->filter.categories.insert(Category::Other);
+    frame_at(at);
+    ASSERT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 1);
+    EXPECT_FALSE(tooltip_shown());
+
+    feed_key(app->ui.keys, io, SDL_SCANCODE_ESCAPE, true, NONE);
+    feed_key(app->ui.keys, io, SDL_SCANCODE_ESCAPE, false, NONE);
+    frame_at(at);
+    EXPECT_EQ(ImGui::GetCurrentContext()->OpenPopupStack.Size, 0) << "the menu closed";
+    EXPECT_FALSE(tooltip_shown()) << "and the page did not answer the key";
+    frame_at(at);
+    frame_at(at);
+    EXPECT_FALSE(tooltip_shown()) << "not while the pointer rests";
+    EXPECT_EQ(app->filter.categories.size(), 1u) << "the ticked type stays";
+    frame_at(ImVec2(at.x + 1, at.y));
+    EXPECT_TRUE(tooltip_shown()) << "once the pointer moves, the button answers it again";
 }
 
 }  // namespace

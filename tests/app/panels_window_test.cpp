@@ -2,8 +2,10 @@
 // server, driven by real key and pointer events (press, pause, release): Ctrl+F puts the
 // keyboard in the search box, typed letters list matching files, a click on a result zooms the
 // chart to its folder, Escape brings the details back, Ctrl+Z in the box edits only the box,
-// and the category menu filters the chart. Screenshots of the details, the search results and
-// the filtered chart are kept beside the build.
+// and the category menu filters the chart. Quick chords as xdotool sends them (no pause inside
+// a chord) act once each: Ctrl+A then typing, three times, leaves only the last text; three
+// quick Ctrl+V paste three times; typed emoji find the names that hold them. Screenshots of the
+// details, the search results, the filtered chart and the typed texts are kept beside the build.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,6 +40,7 @@ constexpr Rgb FIELD_BG{252, 252, 254};
 constexpr Rgb FIELD_TEXT{22, 24, 32};
 constexpr Rgb HINT_TEXT{122, 126, 138};
 constexpr Rgb WIDGET{44, 46, 54};  // buttons and fields at rest
+constexpr Rgb RESULT_BAR{45, 59, 88};  // the selection blue at 40 % over the panel
 // The 1360 x 860 window centred on the 1600 x 1000 screen.
 constexpr int WIN_X = 120, WIN_Y = 70, WIN_W = 1360, WIN_H = 860;
 
@@ -100,23 +103,34 @@ struct Session {
     }
 };
 
-TEST(PanelsWindow, SearchFilterAndDetailsByRealKeysAndClicks) {
-    ASSERT_EQ(run_command("for p in xdotool Xvfb import; do command -v $p; done | wc -l"), "3\n") << "scripts/install-deps installs the X tools";
+// The program in English on a folder of the given files (name, size), with its home and
+// settings in a private folder, on a virtual X server of its own.
+struct OnScreen {
     TempDir work;
     TempDir fixture;
-    fixture.write_file("photos/beach.jpg", std::string(900'000, 'p'));
-    fixture.write_file("photos/sunset.jpg", std::string(700'000, 's'));
-    fixture.write_file("docs/report.pdf", std::string(300'000, 'r'));
-    fixture.write_file("docs/annual_report.docx", std::string(200'000, 'a'));
-    fixture.write_file("clip.mp4", std::string(500'000, 'v'));
-    VirtualDisplay x(work.path);
-    ASSERT_FALSE(x.display.empty());
-    const std::string status = (work.path / "status").string();
-    const std::string pid = run_command(
-        "(DISPLAY=" + x.display + " HOME=" + shell_quote(work.path.string()) + " XDG_CONFIG_HOME=" +
-        shell_quote((work.path / "config").string()) + " LANGUAGE=en LC_ALL=C.UTF-8 " + shell_quote(QUENFARL_EXE) + " " +
-        shell_quote(fixture.path.string()) + " >/dev/null 2>&1; echo $? >" + shell_quote(status) + ") >/dev/null 2>&1 & echo $!");
+    VirtualDisplay x{work.path};
+    std::string status = (work.path / "status").string();
+    std::string pid;
     Session s{x, work.path, x.screen()};
+
+    explicit OnScreen(std::initializer_list<std::pair<std::string, std::size_t>> files) {
+        for (const auto& [name, size] : files) fixture.write_file(name, std::string(size, 'x'));
+        if (x.display.empty()) return;
+        pid = run_command("(DISPLAY=" + x.display + " HOME=" + shell_quote(work.path.string()) + " XDG_CONFIG_HOME=" +
+                          shell_quote((work.path / "config").string()) + " LANGUAGE=en LC_ALL=C.UTF-8 " +
+                          shell_quote(QUENFARL_EXE) + " " + shell_quote(fixture.path.string()) +
+                          " >/dev/null 2>&1; echo $? >" + shell_quote(status) + ") >/dev/null 2>&1 & echo $!");
+    }
+};
+
+bool x_tools() { return run_command("for p in xdotool Xvfb import; do command -v $p; done | wc -l") == "3\n"; }
+
+TEST(PanelsWindow, SearchFilterAndDetailsByRealKeysAndClicks) {
+    ASSERT_TRUE(x_tools()) << "scripts/install-deps installs the X tools";
+    OnScreen program({{"photos/beach.jpg", 900'000}, {"photos/sunset.jpg", 700'000}, {"docs/report.pdf", 300'000},
+                      {"docs/annual_report.docx", 200'000}, {"clip.mp4", 500'000}});
+    ASSERT_FALSE(program.x.display.empty());
+    Session& s = program.s;
 
     // The rings page with the details of the scanned folder: two cards, the root's red badge.
     bool details = false;
@@ -183,8 +197,79 @@ TEST(PanelsWindow, SearchFilterAndDetailsByRealKeysAndClicks) {
     EXPECT_GT(count_in(filtered, Area{WIN_X, box.y0, box.x0 - 10, box.y1}, WIDGET, 3), widgets_before + 200)
         << "the Clear button of an active filter";
 
-    const std::string code = test::close_and_status(pid, status);
+    const std::string code = test::close_and_status(program.pid, program.status);
     EXPECT_EQ(code, "0");
+}
+
+// The search results listed in the side panel: one share bar a row, each starting at the
+// row's left edge.
+int result_rows(const Screen& s) {
+    const Area bar = box_of(s, Area{WIN_X + 800, PANEL.y0, PANEL.x1, PANEL.y1}, RESULT_BAR, 10);
+    if (bar.empty() || bar.x0 >= bar.x1) return 0;
+    Area column{bar.x0, PANEL.y0, bar.x0 + 1, PANEL.y1};
+    int rows = 0;
+    bool in_bar = false;
+    for (int y = column.y0; y < column.y1; ++y) {
+        const bool on = Screen::near(s.at(column.x0 + 2, y), RESULT_BAR, 10);
+        rows += on && !in_bar;
+        in_bar = on;
+    }
+    return rows;
+}
+
+TEST(PanelsWindow, QuickChordsActOnceEachAndEmojiFindTheirNames) {
+    ASSERT_TRUE(x_tools()) << "scripts/install-deps installs the X tools";
+    OnScreen program({{"song.ogg", 600'000},
+                      {"xq3.dat", 100'000},
+                      {"rerere.txt", 300'000},
+                      {"rere_small.txt", 200'000},
+                      {"party\xF0\x9F\x98\x80\xF0\x9F\x98\x80.png", 400'000},
+                      {"smile\xF0\x9F\x98\x80.png", 350'000},
+                      {"bad\xFF\xFE.bin", 500'000}});  // not UTF-8
+    ASSERT_FALSE(program.x.display.empty());
+    Session& s = program.s;
+    bool details = false;
+    for (int i = 0; i < 100 && !details; ++i) details = count_in(s.look(), PANEL, CARD_FILL, 1) > 20'000;
+    ASSERT_TRUE(details) << "the details of the folder never showed";
+    s.xdo("mousemove " + std::to_string(WIN_X + 300) + " " + std::to_string(WIN_Y + 500));
+    s.key("f", "ctrl");
+    s.type("song");
+    const int song_rows = result_rows(s.look_until([](const Screen& sc) { return result_rows(sc) == 1; }));
+    s.keep("typed_text_song.png");
+    ASSERT_EQ(song_rows, 1) << "song.ogg";
+
+    // Ctrl+A then two characters, three times, as fast as xdotool sends them: the box holds
+    // "Q3" alone, which finds xq3.dat ("songQ1Q2Q3" would find nothing).
+    run_command("export DISPLAY=" + program.x.display +
+                "; for n in 1 2 3; do xdotool key ctrl+a; xdotool type Q$n; done 2>/dev/null");
+    const Screen& replaced = s.look_until([](const Screen& sc) { return result_rows(sc) == 1; });
+    s.keep("typed_text_ctrl_a.png");
+    EXPECT_EQ(result_rows(replaced), 1) << "only the last text stayed";
+
+    // "re" on the clipboard, selected; three quick pastes give "rerere": one match.
+    s.key("a", "ctrl");
+    s.type("re");
+    s.key("a", "ctrl");
+    s.key("c", "ctrl");
+    EXPECT_EQ(result_rows(s.look_until([](const Screen& sc) { return result_rows(sc) == 2; })), 2) << "re";
+    s.xdo("key ctrl+v ctrl+v ctrl+v");
+    const Screen& pasted = s.look_until([](const Screen& sc) { return result_rows(sc) == 1; });
+    s.keep("typed_text_pasted.png");
+    EXPECT_EQ(result_rows(pasted), 1) << "three pastes";
+
+    // Two emoji typed: the name with them, never the one whose bytes are not text.
+    s.key("a", "ctrl");
+    s.key("BackSpace");
+    s.xdo("type \xF0\x9F\x98\x80");
+    s.pause(300);
+    s.xdo("type \xF0\x9F\x98\x80");
+    const Screen& emoji = s.look_until([](const Screen& sc) { return result_rows(sc) == 1; });
+    s.keep("typed_text_emoji.png");
+    EXPECT_EQ(result_rows(emoji), 1) << "party + two emoji";
+    const Area box = box_of(emoji, Area{WIN_X, WIN_Y + 40, PANEL.x0 + 200, WIN_Y + 140}, FIELD_BG, 0);
+    EXPECT_LT(box.x0, box.x1) << "the search box";
+
+    EXPECT_EQ(test::close_and_status(program.pid, program.status), "0");
 }
 
 }  // namespace

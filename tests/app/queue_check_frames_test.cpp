@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "app/app_frame.h"
+#include "app/queue_at_once.h"
 #include "app/cleanup_actions.h"
 #include "cleanup/cleanup_panel.h"
 #include "cleanup/queue_requests.h"
 #include "rings/chart_fixture.h"
 #include "settings/current_language_guard.h"
+#include "ui/mark_box.h"
 #include "support/temp_dir.h"
 #include "ui/widget_info.h"
 
@@ -41,6 +43,22 @@ struct HeldChecks {
 bool shows(const std::string& label) {
     return std::ranges::any_of(frame_widget_info(), [&](const WidgetInfo& w) { return w.label == label; });
 }
+
+// How much of the queued rows' red mark the side panel drew in the last frame (vertices).
+int queued_rows_drawn(const ThemeColors& theme) {
+    MarkBoxItem queued;
+    queued.queued = true;
+    const ImU32 mark = to_imgui(mark_box_colors(queued, false, theme).mark);
+    int marks = 0;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int i = 0; data && i < data->CmdListsCount; ++i) {
+        const ImDrawList* list = data->CmdLists[i];
+        if (std::string_view(list->_OwnerName).find("Side panel") == std::string_view::npos) continue;
+        for (const ImDrawVert& v : list->VtxBuffer) marks += v.col == mark;
+    }
+    return marks;
+}
+bool queued_row_drawn(const ThemeColors& theme) { return queued_rows_drawn(theme) > 0; }
 
 struct QueueCheckFrames : ::testing::Test {
     HeadlessFrame frame;
@@ -155,6 +173,33 @@ TEST_F(QueueCheckFrames, TheMenusOwnAnswerQueuesAtOnceAndACheckThatDiesDropsItsI
     step();
     EXPECT_TRUE(queue().empty()) << "b was dropped, and the undo took a back out";
     EXPECT_TRUE(app->cleanup.queue_edits.empty());
+}
+
+// A row dropped on the cleanup panel is queued late in the frame, after the side panel drew
+// its rows; the frame asked for next tints the row in the side panel as well as in the chart,
+// and so does the frame that takes a check's answer. Nothing waits for the pointer to move.
+TEST_F(QueueCheckFrames, AnItemQueuedAfterThePanelsIsTintedInTheNextFrame) {
+    now += 5;  // the chart's grow-in is over
+    step();
+    EXPECT_FALSE(queued_row_drawn(app->ui.theme));
+    held->asked.clear();
+    queue_node_for_cleanup(*app, node("b"));  // what the drop asks for
+    ASSERT_EQ(held->asked.size(), 1u);
+    for (int i = 0; i < 3; ++i) step();
+    EXPECT_FALSE(queued_row_drawn(app->ui.theme)) << "nothing queued while the check waits";
+    held->answer(0, {std::nullopt});
+    step();
+    EXPECT_EQ(queue(), (std::vector<std::uint32_t>{node("b")}));
+    EXPECT_TRUE(queued_row_drawn(app->ui.theme)) << "the frame that takes the answer";
+    const int one_row = queued_rows_drawn(app->ui.theme);
+
+    // A check that answers at once: the drop's own frame has drawn its panels already.
+    test::check_protection_at_once(*app);
+    queue_node_for_cleanup(*app, node("c"));
+    ASSERT_EQ(queue(), (std::vector<std::uint32_t>{node("b"), node("c")}));
+    EXPECT_EQ(app->ui.repaint_in, std::optional<double>(0.0)) << "the drop asks for a frame";
+    step();
+    EXPECT_GT(queued_rows_drawn(app->ui.theme), one_row) << "c's row is tinted too";
 }
 
 // The real check on a worker, with the home folder reached through a link (/home -> var/home)

@@ -7,8 +7,7 @@
 #include <filesystem>
 
 #include "app/app_frame.h"
-#include "app/rings_view.h"
-#include "app/scan_disk.h"
+#include "chart/rings_view.h"
 #include "core/disks.h"
 #include "core/scan_workers.h"
 #include "app/scan_requests.h"
@@ -21,6 +20,7 @@
 #include "settings/format.h"
 #include "settings/text_lookup.h"
 #include "support/temp_dir.h"
+#include "ui/interface_zoom.h"
 #include "ui/widget_info.h"
 
 // Its own namespace: test files are compiled in batches (tests/CMakeLists.txt), and its helpers'
@@ -136,11 +136,11 @@ TEST(RingsView, AClickOnAFolderZoomsToItOverAnimSecsAndAsksForFramesOnlyWhileItM
     EXPECT_EQ(moving.repaint_in, 0.0) << "the zoom runs without input";
     EXPECT_NE(animate_view(app.view.view_transition, start + 0.3, true).pose, target);
     const FrameOutcome settled = app_frame(app, start + 0.56);
-    EXPECT_FALSE(settled.repaint_in) << "nothing moves any more";
     EXPECT_EQ(animate_view(app.view.view_transition, start + 0.56, true).pose, target);
     EXPECT_EQ(app.view.layout_root, big) << "the layout returns to the focus once the zoom is over";
-    app_frame(app, start + 0.6);
-    EXPECT_EQ(app.view.layout_cache.layout_focus, big);
+    EXPECT_EQ(app.view.layout_cache.layout_focus, big) << "and is drawn so in the same frame";
+    EXPECT_EQ(settled.repaint_in, 0.0) << "with one more frame to show it";
+    EXPECT_FALSE(app_frame(app, start + 0.6).repaint_in) << "nothing moves any more";
 
     // Assistive technology hears the focus and its size.
     std::vector<WidgetInfo> info;
@@ -320,23 +320,37 @@ TEST(RingsView, StartingAScanLeavesTheRingsPage) {
     EXPECT_TRUE(app.view.showing_rings) << "and the finished scan opens it again";
 }
 
-TEST(ScanDisk, TheDeepestListedMountHoldingTheRootGivesTheTotal) {
-    const auto disk = [](const char* mount, std::uint64_t total) {
-        DiskInfo d;
-        d.mount_path = mount;
-        d.total_bytes = total;
-        return d;
-    };
-    const std::vector<DiskInfo> disks = {disk("/", 1), disk("/media/usb", 2), disk("/media/usb/inner", 3),
-                                         disk("/media/usb/", 4), disk("", 5)};
-    struct Case {
-        const char* root;
-        std::optional<std::uint64_t> total;
-    };
-    const Case cases[] = {{"/home/me", 1},          {"/media/usb/photos", 4}, {"/media/usb", 4},
-                          {"/media/usb/inner/x", 3}, {"/media/usbstick", 1}, {"relative/path", std::nullopt}};
-    for (const Case& c : cases) EXPECT_EQ(scan_disk_total(disks, c.root), c.total) << c.root;
-    EXPECT_EQ(scan_disk_total({}, "/home"), std::nullopt);
+// The words of an empty chart stand below the centre disc, clear of its outline, whatever the
+// scale (they were 40 pixels below the middle: inside the disc on a dense screen).
+TEST(RingsView, TheEmptyChartsWordsStandBelowTheCentreDisc) {
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        test::TempDir empty;
+        test::HeadlessFrame frame;
+        auto app = test::headless_app({empty.path.string()});
+        app->ui.display_scale = scale;
+        ASSERT_TRUE(test::frames_until(*app, [&] {
+            return !app->home.scan_job && app->ui.pixels_per_point == scale * zoom_factor(UiScale::Auto, scale);
+        }));
+        test::app_frame(*app, 50.0);
+        // The chart's button is the last item of the central area: its top and right edges
+        // are where the line after it would start, its bottom the area's lowest point.
+        const ImGuiWindow* central = ImGui::FindWindowByName("##central");
+        const ChartRect rect{central->DC.CursorStartPos.x, central->DC.CursorPosPrevLine.y, central->DC.CursorPosPrevLine.x,
+                             central->DC.CursorMaxPos.y};
+        const ChartGeometry geo = chart_geometry(rect, effective_rings(app->settings.rings), app->ui.pixels_per_point);
+        const ImDrawList* list = test::HeadlessFrame::window_draw_list("##central");
+        const ImU32 weak = to_imgui(app->ui.theme.text_weak);
+        float top = FLT_MAX, bottom = -FLT_MAX;
+        for (const ImDrawVert& v : list->VtxBuffer) {
+            if (v.col != weak) continue;
+            top = std::min(top, v.pos.y);
+            bottom = std::max(bottom, v.pos.y);
+        }
+        ASSERT_LT(top, bottom) << "the words are drawn";
+        EXPECT_GE(top, geo.cy + geo.hole + 4 * app->ui.pixels_per_point) << "clear of the disc";
+        EXPECT_LE(bottom, geo.cy + geo.hole + 40 * app->ui.pixels_per_point) << "yet near it";
+    }
 }
 
 }  // namespace

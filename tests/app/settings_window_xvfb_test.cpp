@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "app/shell_panels.h"
-#include "app/top_bar.h"
+#include "chart/top_bar.h"
 #include "core/root_scan.h"
 #include "platform/storage_file.h"
 #include "rings/chart_settings.h"

@@ -1,15 +1,15 @@
 // The header and top bar in whole frames of the application: breadcrumb, the ring-colour
 // popup, the theme button and the home screen's scan button.
-#include "app/top_bar.h"
+#include "chart/top_bar.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/app_frame.h"
-#include "app/header_breadcrumb.h"
+#include "chart/header_breadcrumb.h"
 #include "home/home_scan_button.h"
-#include "app/palette_popup.h"
+#include "chart/palette_popup.h"
 #include "rings/chart_fixture.h"
 #include "rings/palette.h"
 #include "settings/text_lookup.h"
@@ -45,21 +45,6 @@ bool draws_colour(const ImDrawList* list, Color32 c) {
     for (const ImDrawVert& v : list->VtxBuffer)
         if (v.col == to_imgui(c)) return true;
     return false;
-}
-
-TEST(Breadcrumb, TheRootAndTheLastFiveShowTheRestIsOneEllipsis) {
-    using S = CrumbSlot;
-    EXPECT_TRUE(breadcrumb_slots(0).empty());
-    EXPECT_EQ(breadcrumb_slots(1), (std::vector<S>{{0, false, false}}));
-    EXPECT_EQ(breadcrumb_slots(6),
-              (std::vector<S>{{0, false, false}, {1, false, true}, {2, false, true}, {3, false, true},
-                              {4, false, true}, {5, false, true}}));
-    EXPECT_EQ(breadcrumb_slots(7), (std::vector<S>{{0, false, false}, {2, true, true}, {3, false, true},
-                                                   {4, false, true}, {5, false, true}, {6, false, true}}));
-    const auto long_path = breadcrumb_slots(40);
-    ASSERT_EQ(long_path.size(), 6u);
-    EXPECT_EQ(long_path[1], (S{35, true, true}));
-    EXPECT_EQ(long_path.back().index, 39u);
 }
 
 struct TopBar : ::testing::Test {

@@ -62,6 +62,56 @@ inline Area box_of(const Screen& s, Area a, Rgb c, int tolerance) {
     return box;
 }
 
+// The runs of colour `c` at least `min_width` pixels long on row `y` of `a`, left to right.
+inline std::vector<Area> runs_on_row(const Screen& s, Area a, int y, Rgb c, int min_width) {
+    std::vector<Area> runs;
+    int start = -1;
+    for (int x = a.x0; x <= a.x1; ++x) {
+        const bool in = x < a.x1 && Screen::near(s.at(x, y), c, 0);
+        if (in && start < 0) start = x;
+        if (!in && start >= 0) {
+            if (x - start >= min_width) runs.push_back({start, y, x - 1, y});
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+// The box of the rows of `a` that hold a run of `c` at least `min_width` long: a button of
+// that colour, without the smaller marks of the same colour beside it.
+inline Area wide_box(const Screen& s, Area a, Rgb c, int min_width) {
+    Area box{a.x1, a.y1, a.x0, a.y0};
+    for (int y = a.y0; y < a.y1; ++y)
+        for (const Area& run : runs_on_row(s, a, y, c, min_width))
+            box = {std::min(box.x0, run.x0), std::min(box.y0, y), std::max(box.x1, run.x1), std::max(box.y1, y)};
+    return box;
+}
+
+// A real click of the first button at (x, y) on `display`: the pointer moves there, rests,
+// presses, holds for a moment and lets go.
+inline void press_and_release(const std::string& display, int x, int y) {
+    const std::string xdo = "DISPLAY=" + display + " xdotool ";
+    run_command(xdo + "mousemove " + std::to_string(x) + " " + std::to_string(y) + " 2>/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    run_command(xdo + "mousedown 1 2>/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(90));
+    run_command(xdo + "mouseup 1 2>/dev/null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+// A real key press on `display`: `name` held for a moment, with `modifier` (if any) held around it.
+inline void hold_key(const std::string& display, const std::string& name, const std::string& modifier = "") {
+    const std::string xdo = "DISPLAY=" + display + " xdotool ";
+    const auto rest = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    if (!modifier.empty()) run_command(xdo + "keydown " + modifier + " 2>/dev/null"), rest(40);
+    run_command(xdo + "keydown " + name + " 2>/dev/null");
+    rest(60);
+    run_command(xdo + "keyup " + name + " 2>/dev/null");
+    rest(40);
+    if (!modifier.empty()) run_command(xdo + "keyup " + modifier + " 2>/dev/null");
+    rest(80);
+}
+
 // The exit status that the shell waiting for the program wrote to `status_file`, once it is
 // there; empty when none came within 10 s.
 inline std::string wait_status(const std::filesystem::path& status_file) {

@@ -9,6 +9,7 @@
 #include "cleanup_fixture.h"
 #include "settings/format.h"
 #include "ui/focus_path.h"
+#include "ui/modal_stack.h"
 #include "ui/widget_frame.h"
 #include "ui/widget_info.h"
 
@@ -103,6 +104,53 @@ TEST(ConfirmDialogFrames, RiskyItemsWaitForTheCheckAndTheTickAndAreNamedInRed) {
     EXPECT_TRUE(d.state.acknowledged);
     d.frame();
     EXPECT_TRUE(d.widget(primary)->enabled);
+}
+
+// The dialog in its layer on a short window: the list gives up height so that the header, the
+// notes and both buttons stay inside the window, whatever the scale.
+TEST(ConfirmDialogFrames, ListGivesWayToTheButtonsOnAShortWindow) {
+    struct Case {
+        float width, height, ppp;
+    };
+    const Case cases[] = {{820, 520, 1.15f}, {1600, 1000, 2.0f}, {1360, 860, 1.0f}};
+    for (const Case& k : cases) {
+        CleanupFixture f;
+        for (int i = 0; i < 17; ++i) f.dir.write_file("root/many/file" + std::to_string(i) + ".bin", std::string(i + 1, 'x'));
+        f.scans[0] = f.scan(8);
+        for (int i = 0; i < 17; ++i) f.scans[0].cleanup_queue.push_back(f.node("many/file" + std::to_string(i) + ".bin"));
+        ConfirmState state;
+        state.queue_snapshot = f.scans[0].cleanup_queue;
+        state.scan_id = f.scans[0].scan_id;
+        // A risky item brings the longest notes: the red one with its tick box.
+        state.risky.push_back({state.queue_snapshot[0], "on a network drive that has no usable Trash"});
+        refresh_confirm_rows(state.rows, state.queue_snapshot, f.scans[0], f.sizes());
+        test::WidgetFrame w{k.width, k.height};
+        ModalStack stack;
+        ImGuiWindow* dialog = nullptr;
+        for (int i = 0; i < 4; ++i) {
+            w.bare_frame([&] {
+                begin_modal_frame(stack);
+                begin_modal_layer(stack, 1, k.ppp, CONFIRM_FRAME);
+                dialog = ImGui::GetCurrentWindow();
+                show_cleanup_confirm(state, CleanupLook{k.ppp, nullptr, dark_theme(), "Trash", "Ctrl+"});
+                end_modal_layer();
+                end_modal_frame(stack);
+            });
+        }
+        SCOPED_TRACE(testing::Message() << k.width << "x" << k.height << " at " << k.ppp);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_GE(dialog->Pos.y, 0.0f);
+        EXPECT_LE(dialog->Pos.y + dialog->Size.y, k.height);
+        // Nothing of the content is cut off at the bottom: the last thing drawn is the buttons.
+        EXPECT_LE(dialog->ContentSize.y + 2 * dialog->WindowPadding.y, dialog->Size.y + 1.0f);
+        bool primary = false;
+        for (const auto& info : frame_widget_info()) primary = primary || info.label == "Move the rest, leave 1 in place";
+        EXPECT_TRUE(primary);
+        // A tall window keeps the list at its full height.
+        if (k.height == 860) {
+            EXPECT_GT(dialog->Size.y, 320 * k.ppp);
+        }
+    }
 }
 
 }  // namespace

@@ -29,14 +29,19 @@ std::uint32_t child_named(const ScanRecord& r, std::uint32_t parent, const std::
     return 0;
 }
 
-TEST(ScanPreview, RemovedItemsCountOnceAndOnlyBelowTheirNode) {
+// /root: a/ (x.bin 300, y.bin 100) and b.bin 200.
+ScanRecord a_with_x_and_y_and_b() {
     std::vector<ScanEntry> inner;
     inner.push_back(category_of("x.bin", 300, 0));
     inner.push_back(category_of("y.bin", 100, 0));
     std::vector<ScanEntry> top;
     top.push_back(make_folder_entry("a", std::move(inner)));
     top.push_back(category_of("b.bin", 200, 0));
-    ScanRecord r = record_of(std::move(top));
+    return record_of(std::move(top));
+}
+
+TEST(ScanPreview, RemovedItemsCountOnceAndOnlyBelowTheirNode) {
+    ScanRecord r = a_with_x_and_y_and_b();
     const std::uint32_t a = child_named(r, 0, "a");
     const std::uint32_t x = child_named(r, a, "x.bin");
     r.removed[x] = 1;
@@ -48,6 +53,28 @@ TEST(ScanPreview, RemovedItemsCountOnceAndOnlyBelowTheirNode) {
     EXPECT_EQ(sizes.node, 300u);
     EXPECT_EQ(sizes.children[a - r.tree->nodes[0].first_child], 100u);
     EXPECT_EQ(child_sizes_without_removed(r, a).node, 100u);
+}
+
+// The home cleanup card's bytes: a queued folder from which an item was moved counts without
+// it, as the rings page sizes it; a queued item that is gone counts nothing; a change of marks
+// (with its generation) is seen, the same queue and marks come from the cache.
+TEST(ScanPreview, QueuedBytesLeaveOutWhatWasMovedToTheTrash) {
+    ScanRecord r = a_with_x_and_y_and_b();
+    const std::uint32_t a = child_named(r, 0, "a");
+    const std::uint32_t b = child_named(r, 0, "b.bin");
+    const std::uint32_t x = child_named(r, a, "x.bin");
+    std::vector<QueuedBytes> cache;
+    r.cleanup_queue = {a, b};
+    EXPECT_EQ(queued_bytes_without_removed(cache, r), 600u);
+    r.removed[x] = 1;
+    ++r.generation;
+    EXPECT_EQ(queued_bytes_without_removed(cache, r), 300u) << "a without x, and b";
+    r.cleanup_queue = {a, x};
+    EXPECT_EQ(queued_bytes_without_removed(cache, r), 100u) << "x counts once, in neither";
+    EXPECT_EQ(cache.size(), 1u);
+    r.removed[a] = 1;
+    ++r.generation;
+    EXPECT_EQ(queued_bytes_without_removed(cache, r), 0u);
 }
 
 TEST(ScanPreview, ThirtyEqualFoldersGiveTwentyFourAndSmallItems) {

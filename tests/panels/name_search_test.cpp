@@ -42,6 +42,25 @@ TEST(NameSearch, MatchesTheTrimmedQueryWithoutRegardToLetterCase) {
         EXPECT_EQ(name_matches(c.name, prepare_query(c.query)), c.matches) << c.name << " / " << c.query;
 }
 
+// Names whose bytes are not all UTF-8: such bytes are no character, so neither U+FFFD nor an
+// emoji query (which a box that lost it would show as U+FFFD) finds them, while the text around
+// them is still searched.
+TEST(NameSearch, BytesThatAreNotTextMatchNoQuery) {
+    const NameCase cases[] = {
+        {"bad\xFF\xFEname", "\uFFFD\uFFFD", false},
+        {"bad\xFF\xFEname", "\uFFFD", false},
+        {"caf\xC3", "\uFFFD", false},           // a sequence cut short
+        {"\xFF" "DÉJÀ", "déjà", true},            // the text after the bytes
+        {"ÉTÉ\xFF", "été", true},                // and before them
+        {"ÉT\xFFÉ", "été", false},               // a match never spans them
+        {"real\uFFFD.txt", "\uFFFD", true},      // a name's own U+FFFD is a character
+        {"party\U0001F600\U0001F600.png", "\U0001F600\U0001F600", true},
+        {"party\U0001F600.png", "\U0001F600\U0001F600", false},
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(name_matches(c.name, prepare_query(c.query)), c.matches) << c.name << " / " << c.query;
+}
+
 // A root folder "report root" with files report-<i> of distinct sizes, a sub-folder named
 // "report-dir", a lump and a space node whose names also hold the query.
 ScanTree reports_tree(int files) {

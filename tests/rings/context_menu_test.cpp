@@ -131,6 +131,30 @@ TEST(ContextMenu, DrawsAFileNameAsTextOnly) {
     EXPECT_EQ(slots.shell, ShellRequest::None);
 }
 
+// A long note (why an item cannot be queued) wraps at a width in points, wider on a denser
+// display, and never runs on as one line.
+TEST(ContextMenu, ANoteWrapsAtItsWidthInPoints) {
+    const MenuTree t;
+    test::HeadlessImGui imgui;
+    std::string reason;
+    for (int i = 0; i < 80; ++i) reason += "word ";
+    const MenuFacts f = facts_of(t, t.n({"run.sh"}), Launch::NotLaunchable, reason);
+    for (const float ppp : {1.0f, 2.0f}) {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(2000, 2000));
+        ImGui::Begin("menu");
+        MenuSlots slots;
+        MenuLook look;
+        look.ppp = ppp;
+        rings_context_menu(*t.rec.tree, t.sizes, 0, f, false, slots, look);
+        const ImGuiWindow* window = ImGui::GetCurrentWindow();
+        const float widest = window->DC.CursorMaxPos.x - window->DC.CursorStartPos.x;
+        ImGui::End();
+        EXPECT_LE(widest, MENU_NOTE_WIDTH_POINTS * ppp + 1) << ppp;
+        EXPECT_GT(widest, MENU_NOTE_WIDTH_POINTS * ppp * 0.8f) << ppp;
+    }
+}
+
 // The answers come from one worker, asked once when the menu opens.
 TEST(MenuFacts, DecidedOnceOnAWorker) {
     const MenuTree t;

@@ -142,7 +142,7 @@ TEST(RingsTooltip, DrawsIntoAWindowAndTheDragLabelReadsNameAndSize) {
     ImGui::Begin("tip");
     const std::vector<RingSegment> segs = {{SegmentKind::Node, docs, 0, 0, 0.5, t.sizes[docs], 0, 1}};
     rings_tooltip(*t.rec.tree, t.sizes, segs, 0, {HoverKind::Segment, 0, 0}, {});
-    drag_label_body("50% off %s %n");  // a name is never a format string
+    drag_label_body("50% off %s %n", dark_theme());  // a name is never a format string
     details_title_block(*t.rec.tree, docs, std::filesystem::path("/fixture/root/docs"), {});
     ImGui::End();
     // Every line was drawn as text: one glyph quad per visible character at least.

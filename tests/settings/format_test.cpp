@@ -88,6 +88,17 @@ TEST(FormatCount, ThousandsSeparators) {
     }
 }
 
+TEST(FormatOneDecimal, RoundsToTheNearestWithAPointInEveryLocale) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{0.0, "0.0"}, {4.2, "4.2"}, {4.25, "4.2"}, {4.35, "4.3"}, {0.05, "0.1"},
+                          {250.0, "250.0"}, {12.349, "12.3"}, {-1.25, "-1.2"}, {99.96, "100.0"}};
+    for (const auto& c : cases) EXPECT_EQ(format_one_decimal(c.value), c.text) << c.value;
+    EXPECT_EQ(format_one_decimal(1e300), "1e+300") << "too long for one decimal: written short";
+}
+
 TEST(FormatPercent, Shares) {
     struct Case {
         std::uint64_t part, whole;

@@ -65,7 +65,7 @@ struct SettingsFrame {
         io.DeltaTime = 1.0f / 60.0f;
         time += io.DeltaTime;
         ImGui::NewFrame();
-        begin_focus_frame(ui.pixels_per_point);
+        begin_focus_frame(ui.pixels_per_point, ui.theme.focus_ring);
         begin_modal_frame(stack);
         begin_modal_layer(stack, 2, ui.pixels_per_point);
         result = settings_window(settings, update, ui, nullptr, io.DisplaySize.y, time);

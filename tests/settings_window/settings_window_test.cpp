@@ -334,6 +334,18 @@ TEST(SettingsUpdates, TheStatusRowOffersWhatTheUpdaterStateAllows) {
     }
 }
 
+// A build without an update address offers no check: its status row only says why.
+TEST(SettingsUpdates, ABuildWithoutAnUpdateAddressOffersNoCheck) {
+    LanguageGuard english(Language::En);
+    SettingsFrame f;
+    f.update.has_address = false;
+    f.frame();
+    for (const WidgetInfo& i : f.info) EXPECT_NE(i.label, "Check now");
+    EXPECT_TRUE(std::any_of(f.info.begin(), f.info.end(), [](const WidgetInfo& i) {
+        return i.label == "Check automatically";
+    })) << "the rest of the section is there";
+}
+
 TEST(SettingsUpdates, TheButtonsAskForTheirAction) {
     SettingsFrame f;
     f.update.installable = true;

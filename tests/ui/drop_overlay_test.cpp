@@ -25,8 +25,8 @@ TEST(DropOverlay, GeometryAndFill) {
 
 TEST(DropOverlay, PaintsAboveEveryWindow) {
     test::WidgetFrame f(800, 600);
-    f.frame([] { paint_drop_overlay("Drop folders to scan", 1.0f); });
-    const ThemeColors& theme = current_theme();
+    f.frame([] { paint_drop_overlay("Drop folders to scan", dark_theme(), 1.0f); });
+    const ThemeColors theme = dark_theme();
     const ImDrawData* data = ImGui::GetDrawData();
     ASSERT_GT(data->CmdListsCount, 0);
     // The foreground list is drawn last.

@@ -54,28 +54,28 @@ TEST(MarkBox, TintsAndTextColours) {
     test::WidgetFrame f;
     for (const bool dark : {true, false}) {
         make_style(ImGui::GetStyle(), dark ? dark_theme() : light_theme(), 1.0f);
-        const ThemeColors& roles = current_theme();
+        const ThemeColors roles = dark ? dark_theme() : light_theme();
         ASSERT_EQ(roles.dark, dark);
         MarkBoxItem item;
         item.color = rgb(10, 200, 30);
 
-        MarkBoxColors c = mark_box_colors(item, false);
+        MarkBoxColors c = mark_box_colors(item, false, roles);
         EXPECT_EQ(c.background, TRANSPARENT);
         EXPECT_EQ(c.name, roles.text);
         EXPECT_EQ(c.size, roles.text_strong);
         EXPECT_EQ(c.share, roles.text_weak);
         EXPECT_EQ(c.mark, item.color);
 
-        c = mark_box_colors(item, true);
+        c = mark_box_colors(item, true, roles);
         EXPECT_EQ(c.background, at_opacity(roles.widget_hovered, dark ? 90 : 70));
 
         item.selected = true;
-        c = mark_box_colors(item, true);
+        c = mark_box_colors(item, true, roles);
         EXPECT_EQ(c.background, at_opacity(roles.selection, dark ? 35 : 22));
 
         // Queued wins over selected, for the tint, the texts and the mark.
         item.queued = true;
-        c = mark_box_colors(item, false);
+        c = mark_box_colors(item, false, roles);
         EXPECT_EQ(c.background, (Color32{48, 14, 14, 56}));
         EXPECT_EQ(c.name, dark ? rgb(248, 135, 135) : rgb(180, 32, 32));
         EXPECT_EQ(c.size, c.name);
@@ -121,7 +121,7 @@ TEST(MarkBox, RowDrawsItsPartsAndSensesClicksButNotDrags) {
     WidgetResponse r;
     auto draw = [&] {
         ImGui::PushID(7);
-        r = mark_box(item, 1.0f);
+        r = mark_box(item, dark_theme(), 1.0f);
         ImGui::PopID();
     };
     clear_widget_info();
@@ -132,8 +132,8 @@ TEST(MarkBox, RowDrawsItsPartsAndSensesClicksButNotDrags) {
     const ImRect mark = test::WidgetFrame::bounds_of(to_imgui(item.color));
     EXPECT_EQ(test::box(mark), (test::Box{8, 8, 18, 18}));
     // Not hovered, not selected: no background; the chevron is drawn in the weak colour at 80 %.
-    EXPECT_FALSE(test::WidgetFrame::has_color(to_imgui(at_opacity(current_theme().widget_hovered, 90))));
-    EXPECT_TRUE(test::WidgetFrame::has_color(to_imgui(at_opacity(current_theme().text_weak, 80))));
+    EXPECT_FALSE(test::WidgetFrame::has_color(to_imgui(at_opacity(dark_theme().widget_hovered, 90))));
+    EXPECT_TRUE(test::WidgetFrame::has_color(to_imgui(at_opacity(dark_theme().text_weak, 80))));
     ASSERT_EQ(frame_widget_info().size(), 1u);
     EXPECT_EQ(frame_widget_info()[0].label, "holiday\xEF\xBF\xBDphotos, 1.43 MB, 50.0%");
 
@@ -142,7 +142,7 @@ TEST(MarkBox, RowDrawsItsPartsAndSensesClicksButNotDrags) {
     f.frame(draw);
     f.frame(draw);
     EXPECT_TRUE(r.hovered);
-    const ImRect tint = test::WidgetFrame::bounds_of(to_imgui(at_opacity(current_theme().widget_hovered, 90)));
+    const ImRect tint = test::WidgetFrame::bounds_of(to_imgui(at_opacity(dark_theme().widget_hovered, 90)));
     EXPECT_EQ(test::box(tint), (test::Box{0, 0, 400, 26}));
 
     // Press and release in place: a click.
@@ -168,7 +168,7 @@ TEST(MarkBox, RowDrawsItsPartsAndSensesClicksButNotDrags) {
     item.is_folder = false;
     f.mouse(-100, -100, false);
     f.frame(draw);
-    EXPECT_FALSE(test::WidgetFrame::has_color(to_imgui(at_opacity(current_theme().text_weak, 80))));
+    EXPECT_FALSE(test::WidgetFrame::has_color(to_imgui(at_opacity(dark_theme().text_weak, 80))));
 }
 
 TEST(MarkBox, RowOutsideTheVisibleAreaDrawsNothing) {
@@ -177,7 +177,7 @@ TEST(MarkBox, RowOutsideTheVisibleAreaDrawsNothing) {
     WidgetResponse r;
     f.frame([&] {
         ImGui::Dummy(ImVec2(10, 500));
-        r = mark_box(item, 1.0f);
+        r = mark_box(item, dark_theme(), 1.0f);
     });
     EXPECT_FALSE(r.visible);
     EXPECT_FALSE(test::WidgetFrame::has_color(to_imgui(item.color)));

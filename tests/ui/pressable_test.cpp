@@ -23,9 +23,9 @@ TEST(Pressable, AClickHeldOverSeveralFramesCountsOnceOnRelease) {
     bool on = false;
     const MarkBoxItem row{"photos", 100, 200, {200, 40, 40, 255}, false, false, true};
     const std::vector<Case> cases{
-        {"top bar button", [] { return top_bar_button(nullptr, 18, 18, "Switch to light theme", WHITE, 1.0f); }},
-        {"toggle switch", [&] { return toggle_switch(on, "Show hidden files", 1.0f); }},
-        {"mark box", [&] { return mark_box(row, 1.0f); }},
+        {"top bar button", [] { return top_bar_button(nullptr, 18, 18, "Switch to light theme", WHITE, dark_theme(), 1.0f); }},
+        {"toggle switch", [&] { return toggle_switch(on, "Show hidden files", dark_theme(), 1.0f); }},
+        {"mark box", [&] { return mark_box(row, dark_theme(), 1.0f); }},
         {"bare area", [] { return pressable(ImGui::GetID("area"), 30, 30, WidgetInfo{}); }},
     };
     for (const Case& c : cases) {

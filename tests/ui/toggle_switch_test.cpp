@@ -40,7 +40,7 @@ TEST(ToggleSwitch, ClickFlipsAtOnceAndTheKnobGlides) {
     test::WidgetFrame f;
     bool on = false;
     WidgetResponse r;
-    auto draw = [&] { r = toggle_switch(on, "settings.labels", 1.0f); };
+    auto draw = [&] { r = toggle_switch(on, "settings.labels", dark_theme(), 1.0f); };
     const unsigned knob_on = to_imgui(WHITE);
     const unsigned accent = to_imgui(ACCENT);
 
@@ -49,10 +49,10 @@ TEST(ToggleSwitch, ClickFlipsAtOnceAndTheKnobGlides) {
     EXPECT_FLOAT_EQ(r.max_y - r.min_y, 18);
     EXPECT_FALSE(test::WidgetFrame::has_color(accent));
     // The 1-point outline lies inside the track: its line runs from 0 to 1 point in.
-    const test::Box outline = test::box(test::WidgetFrame::bounds_of(to_imgui(current_theme().border)));
+    const test::Box outline = test::box(test::WidgetFrame::bounds_of(to_imgui(dark_theme().border)));
     const test::Box inside{0, 0, 34, 18};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(outline[i], inside[i], 0.02) << i;
-    const ImRect off_knob = test::WidgetFrame::bounds_of(to_imgui(at_opacity(current_theme().text, 65)));
+    const ImRect off_knob = test::WidgetFrame::bounds_of(to_imgui(at_opacity(dark_theme().text, 65)));
     EXPECT_FLOAT_EQ((off_knob.Min.x + off_knob.Max.x) / 2, 9);
     ASSERT_EQ(frame_widget_info().size(), 1u);
     EXPECT_EQ(frame_widget_info()[0], (WidgetInfo{WidgetRole::Switch, true, std::nullopt, false, "settings.labels"}));
@@ -97,7 +97,7 @@ TEST(ToggleSwitch, KeyboardActivationFlips) {
     WidgetResponse r;
     unsigned id = 0;
     auto draw = [&] {
-        r = toggle_switch(on, "settings.hidden", 1.0f);
+        r = toggle_switch(on, "settings.hidden", dark_theme(), 1.0f);
         id = ImGui::GetItemID();
     };
     f.frame(draw);

@@ -29,9 +29,9 @@ TEST(TopBarButton, FillsOnHoverOrKeyboardFocusOnlyAndNamesItselfAsAButton) {
     ImGuiID id = 0;
     const auto draw = [&] {
         id = ImHashData("Ring colours", 12, ImGui::GetCurrentWindow()->IDStack.back());
-        r = top_bar_button(nullptr, 19, 19, "Ring colours", WHITE, ppp);
+        r = top_bar_button(nullptr, 19, 19, "Ring colours", WHITE, dark_theme(), ppp);
     };
-    const unsigned fill = to_imgui(current_theme().widget_hovered);
+    const unsigned fill = to_imgui(dark_theme().widget_hovered);
 
     f.mouse(400, 400, false);
     f.frame(draw);

@@ -42,7 +42,7 @@ struct WidgetFrame {
     void frame(const std::function<void()>& body) {
         clear_widget_info();
         ImGui::NewFrame();
-        begin_focus_frame(1.0f);
+        begin_focus_frame(1.0f, dark_theme().focus_ring);
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -63,7 +63,7 @@ struct WidgetFrame {
     void bare_frame(const std::function<void()>& body) {
         clear_widget_info();
         ImGui::NewFrame();
-        begin_focus_frame(1.0f);
+        begin_focus_frame(1.0f, dark_theme().focus_ring);
         body();
         end_focus_frame();
         ImGui::Render();

@@ -229,7 +229,7 @@ struct GlWindow {
         ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
         ImGui::TextUnformatted("the page under the hint");
         ImGui::End();
-        if (hint) paint_drop_overlay("Drop folders to scan", 1.0f);
+        if (hint) paint_drop_overlay("Drop folders to scan", dark_theme(), 1.0f);
         ImGui::Render();
         glViewport(0, 0, 480, 320);
         glClearColor(0, 0, 0, 1);
@@ -266,7 +266,7 @@ TEST(XdndWatch, HintShowsInTheWindowWhileSomethingHovers) {
     EXPECT_GT(outline[0], 150);
     EXPECT_LT(outline[1], 100);
     const auto inside = w.pixel(240, 200);
-    const Color32 fill = drop_overlay_fill(current_theme().panel_bg);
+    const Color32 fill = drop_overlay_fill(dark_theme().panel_bg);
     EXPECT_NEAR(inside[0], fill.r + page[0] * (255 - fill.a) / 255, 3);
     SDL_GL_SwapWindow(w.window);
     const char* artifacts = std::getenv("QUENFARL_TEST_ARTIFACTS");

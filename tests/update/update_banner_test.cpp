@@ -23,6 +23,7 @@ TEST(UpdateBanner, TheNotesLineIsTheFirstLineWithoutControlsCutAt200Characters) 
         {"one line only", "one line only"},
         {"tab\there\x07 bell\x7f del \xC2\x85 next-line", "tabhere bell del  next-line"},
         {"broken \xFF byte", "broken  byte"},
+        {"overlong \xE0\x80\xAF surrogate \xED\xA0\x80 cut \xE6\x97", "overlong  surrogate  cut "},
         {"caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC", "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"},
         {std::string(200, 'a'), std::string(200, 'a')},
     };

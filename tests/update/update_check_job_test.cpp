@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "settings/text_lookup.h"
@@ -117,12 +118,14 @@ TEST(SpawnUpdateCheck, RunsOneCheckAtATimeAndWakesTheWindow) {
     repaint.connect([&] { ++wakes; });
     Settings settings;
     settings.check_updates = true;
-    start_update_check_if_due(state, settings, repaint, 1'800'000'000);
+    UpdateConfig config;
+    config.manifest_url = "https://updates.invalid/latest.json";  // the stand-in answers for it
+    start_update_check_if_due(state, settings, repaint, 1'800'000'000, config);
     ASSERT_TRUE(state.update_check_job);
     EXPECT_FALSE(state.update_check_job->manual);
     EXPECT_EQ(state.update_status, std::nullopt);  // an automatic check shows nothing yet
     state.update_status = "earlier";
-    spawn_update_check(state, repaint, true);  // ignored while the first runs
+    spawn_update_check(state, repaint, true, config);  // ignored while the first runs
     EXPECT_EQ(state.update_status, "earlier");
     EXPECT_FALSE(state.update_check_job->manual);
     bin.write_file("go");
@@ -137,14 +140,39 @@ TEST(SpawnUpdateCheck, RunsOneCheckAtATimeAndWakesTheWindow) {
     repaint.disconnect();
     EXPECT_EQ(wakes.load(), 1);
 
-    spawn_update_check(state, repaint, true);
+    spawn_update_check(state, repaint, true, config);
     EXPECT_EQ(state.update_status, "Checking…");
     EXPECT_TRUE(state.update_check_job->manual);
     poll_until_answered(state);
 
     settings.check_updates = false;
-    start_update_check_if_due(state, settings, repaint, 1'900'000'000);
+    start_update_check_if_due(state, settings, repaint, 1'900'000'000, config);
     EXPECT_FALSE(state.update_check_job);
+}
+
+// A build made without an update address (the default) has nothing to ask: no check starts and
+// curl never runs; a check asked for by hand says why instead of showing curl's failure.
+TEST(SpawnUpdateCheck, ABuildWithoutAnUpdateAddressNeverRunsCurl) {
+    CURRENT_LANGUAGE = Language::En;
+    TempDir bin;
+    const EnvGuard path("PATH", (bin.path.string() + ":/usr/bin:/bin").c_str());
+    const auto ran = bin.path / "ran";
+    test::write_stand_in_program(bin.path, "curl", "touch '" + ran.string() + "'; exit 6");
+    const UpdateConfig no_address;
+    Settings settings;
+    settings.check_updates = true;
+    UpdateState state;
+    start_update_check_if_due(state, settings, RepaintHandle{}, 1'800'000'000, no_address);
+    EXPECT_FALSE(state.update_check_job);
+    EXPECT_EQ(state.update_status, std::nullopt);  // an automatic check says nothing
+    spawn_update_check(state, RepaintHandle{}, true, no_address);
+    EXPECT_FALSE(state.update_check_job);
+    EXPECT_EQ(state.update_status, "This build has no update address; your distribution updates it");
+    EXPECT_EQ(built_in_update_config().manifest_url, "") << "the default build has no address";
+    spawn_update_check(state, RepaintHandle{}, true);
+    EXPECT_FALSE(state.update_check_job);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(std::filesystem::exists(ran));
 }
 
 }  // namespace
