@@ -91,6 +91,8 @@ FrameOutcome app_update(App& app, double now) {
     start_icon_drawing(app.ui.icons);
     clear_widget_info();
     begin_focus_frame(app.ui.pixels_per_point, app.ui.theme.focus_ring);
+    // The home screen, the rings page and the duplicate page each start with the focus at rest.
+    focus_screen(!app.view.showing_rings ? 0 : app.dupes.dupes_page_open ? 2 : 1);
     FrameOutcome outcome;
     ImGuiIO& io = ImGui::GetIO();
     keep_resting_pointer_away(app.ui.pointer_rest);

@@ -27,7 +27,8 @@ struct FocusPath {
     // the next frame while its keyboard navigation is off (everywhere but the modal layers and
     // the pop-ups); a click hides ours.
     bool shown = false;
-    bool popup_at_end = false;  // a menu or drop-down list was open when the last frame ended
+    bool popup_at_end = false;
+    int screen = -1;  // a menu or drop-down list was open when the last frame ended
 };
 
 FocusPath& path() {
@@ -192,6 +193,15 @@ void focus_on(ImGuiID id) {
 bool popup_was_open() { return path().popup_at_end; }
 
 bool modal_layer_open() { return path().last_top > 0; }
+
+void focus_screen(int screen) {
+    FocusPath& p = path();
+    if (p.screen != screen && p.screen != -1) {
+        p.shown = false;
+        GImGui->NavDisableHighlight = true;
+    }
+    p.screen = screen;
+}
 
 ImGuiID start_stop() {
     for (const FocusStop& s : path().last_stops)

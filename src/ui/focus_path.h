@@ -69,6 +69,10 @@ bool popup_was_open();
 // frame: the page under it has no keys.
 bool modal_layer_open();
 
+// Tells which screen the frame shows (any number naming it): on a new screen the focus rests
+// until the keyboard moves it, whatever control Dear ImGui last had.
+void focus_screen(int screen);
+
 // The stop flagged `start` of the screen layer in the last frame (the chart), or 0.
 ImGuiID start_stop();
 
