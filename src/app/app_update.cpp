@@ -21,6 +21,7 @@
 #include "settings/format.h"
 #include "settings/system_language.h"
 #include "settings/text_lookup.h"
+#include "ui/focus_path.h"
 #include "ui/icon_textures.h"
 #include "ui/interface_zoom.h"
 #include "ui/widget_info.h"
@@ -89,6 +90,9 @@ FrameOutcome app_update(App& app, double now) {
     // Icons the last frame missed: drawn now that that frame is on screen.
     start_icon_drawing(app.ui.icons);
     clear_widget_info();
+    begin_focus_frame(app.ui.pixels_per_point, app.ui.theme.focus_ring);
+    // The home screen, the rings page and the duplicate page each start with the focus at rest.
+    focus_screen(!app.view.showing_rings ? 0 : app.dupes.dupes_page_open ? 2 : 1);
     FrameOutcome outcome;
     ImGuiIO& io = ImGui::GetIO();
     keep_resting_pointer_away(app.ui.pointer_rest);
@@ -112,6 +116,7 @@ FrameOutcome app_update(App& app, double now) {
     draw_shell_panels(app, now);
     draw_modal_layers(app, now);
     handle_dropped_folders(app, mono_now());
+    end_focus_frame();
     // What a press, release or key did this frame (a zoom, a theme, a closed menu) shows in
     // the next one: ask for it, or a click delivered in one event batch leaves the old picture.
     if (input_acted(io)) request_repaint(app.ui, 0);

@@ -15,6 +15,7 @@
 #include "chart/top_bar.h"
 #include "core/shell_actions.h"
 #include "update/install_place.h"
+#include "ui/focus_path.h"
 #include "update/update_banner.h"
 #include "update/update_install_job.h"
 
@@ -50,7 +51,9 @@ void draw_rings_page(App& app, const PanelRect& central, double now) {
         refresh_queue_coverage(app.view.queue_coverage, app.home.scans[*shown]);
     // The side panel comes before the central area, which takes what it leaves.
     PanelRect area = central;
+    set_focus_region(FocusRegion::SidePanel);
     const float left = draw_side_panel(app, central.y, now);
+    set_focus_region(FocusRegion::Page);
     area.w = std::max(0.0f, left - central.x);
     ChartContext c = chart_context(app);
     const ChartEffects fx = rings_page_central(c, area, now);

@@ -54,9 +54,8 @@ void draw_modal_layers(App& app, double now) {
     if (app.settings_open) {
         begin_modal_layer(stack, static_cast<std::uint32_t>(ModalLayer::Settings), ppp);
         void* logo = icon_texture(app.ui.icons, ToolbarIcon::Logo, static_cast<std::uint32_t>(22 * ppp + 0.5f));
-        TabCycle tabs;
         const SettingsWindowResult result = settings_window(app.settings, update_row_state(app.update), app.ui, logo,
-                                                            ImGui::GetIO().DisplaySize.y, now, tabs);
+                                                            ImGui::GetIO().DisplaySize.y, now);
         end_modal_layer();
         carry_out(app, result);
         if (result.animating) request_repaint(app.ui, 1.0 / 30);
@@ -66,10 +65,11 @@ void draw_modal_layers(App& app, double now) {
     if (closing == static_cast<std::uint32_t>(ModalLayer::Settings)) close_settings = true;
     if (close_settings) app.settings_open = false;
     finish_confirm_layer(app, confirm, closing == static_cast<std::uint32_t>(ModalLayer::CleanupConfirm));
-    // Inside the settings window the keyboard moves between its controls; elsewhere the
-    // arrows are the pages' own shortcuts (the confirmation keeps its own focus ring).
+    // Inside the settings window and in an open menu or drop-down list the arrows move between
+    // the controls; elsewhere they are the pages' own shortcuts.
     ImGuiIO& io = ImGui::GetIO();
-    if (app.settings_open) io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    const bool popup_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    if (app.settings_open || popup_open) io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     else io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
     // The next size refresh counts or drops the hidden-space nodes.
     if (app.settings.show_hidden != show_hidden) app.view.sizes_dirty = true;

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "settings/text_lookup.h"
 #include "ui/box_shadow.h"
+#include "ui/button.h"
 #include "ui/panels.h"
 #include "ui/screen_text.h"
 
@@ -108,9 +109,12 @@ void draw_notice_box(App& app, const PanelRect& chart, MonoTime now) {
         ImGui::TextUnformatted(message.data(), message.data() + message.size());
         ImGui::PopTextWrapPos();
         ImGui::SameLine(pad.x + width - 20.0f * ppp);
-        ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
-        dismissed = ImGui::SmallButton("\u00D7##dismiss");
-        ImGui::PopStyleColor();
+        ButtonLook look;
+        look.framed = false;
+        const std::string cross = "\u00D7";
+        ImVec2 size = button_size(cross);
+        size.y = ImGui::GetFontSize();
+        dismissed = button("##dismiss", cross, size, look);
         if (ImGui::IsItemHovered()) {
             const std::string hint = tr_current("common.dismiss");
             ImGui::SetTooltip("%s", hint.c_str());

@@ -11,6 +11,8 @@
 #include "app/chart_slot.h"
 #include "home/home_screen.h"
 #include "settings/text_lookup.h"
+#include "ui/button.h"
+#include "ui/focus_path.h"
 #include "ui/screen_text.h"
 #include "update/update_banner.h"
 
@@ -27,8 +29,10 @@ void draw_shell_panels(App& app, double now) {
     ShellLayout layout = shell_layout(io.DisplaySize.x, io.DisplaySize.y, app.ui.pixels_per_point, banner_h);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, to_imgui(app.ui.theme.bg_extreme));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8 * app.ui.pixels_per_point, 6 * app.ui.pixels_per_point));
+    set_focus_region(FocusRegion::TopBar);
     if (begin_panel("##top_bar", layout.top)) top_panel(app, now);
     end_panel();
+    set_focus_region(FocusRegion::Page);
     ImGui::PopStyleVar();
     ImGui::PopStyleColor();
     if (app.view.showing_rings) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "rings/sunburst_geometry.h"
+#include "ui/widget_info.h"
 
 namespace qf {
 
@@ -19,6 +20,7 @@ struct ChartResponse {
 // item jitter between frames) as the chart item of the current window, with the window's
 // next automatic id. The chart's drag source reads it as ImGui's last item, so nothing else
 // may be submitted between this call and the drag-and-drop source.
-ChartResponse chart_interaction(ChartRect rect);
+// `label` is the chart's accessibility entry.
+ChartResponse chart_interaction(ChartRect rect, WidgetInfo label);
 
 }  // namespace qf

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "settings/text_lookup.h"
+#include "ui/button.h"
 #include "ui/screen_text.h"
 #include "ui/ui_state.h"
 
@@ -33,7 +34,7 @@ bool disconnected_banner(const UiState& ui, std::string_view disk_name) {
     const float button_w = ImGui::CalcTextSize(button.c_str()).x + ImGui::GetStyle().FramePadding.x * 2;
     ImGui::SameLine(start.x + width - margin - button_w - ImGui::GetWindowPos().x);
     ImGui::PushID("rescan");
-    const bool rescan = ImGui::Button(button.c_str());
+    const bool rescan = qf::button("##rescan", button);
     if (ImGui::IsItemHovered()) {
         const std::string hint = tr_current("disconnected.rescan_hint");
         ImGui::SetTooltip("%s", hint.c_str());

@@ -14,6 +14,7 @@
 #include "ui/ui_state.h"
 #include "core/tree_query.h"
 #include "settings/node_label.h"
+#include "ui/pressable.h"
 #include "ui/screen_text.h"
 
 namespace qf {
@@ -76,10 +77,16 @@ std::optional<std::uint32_t> header_breadcrumb(const ChartContext& c, float righ
         if (text.empty()) break;
         const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
         ImGui::PushID(static_cast<int>(slot.index));
-        if (ImGui::Selectable("##crumb", node == c.view.focus, 0, size)) clicked = node;
+        const bool current = node == c.view.focus;
+        const WidgetResponse r = pressable(ImGui::GetID("##crumb"), size.x, size.y,
+                                           {WidgetRole::Button, true, current, std::nullopt, text});
+        if (r.clicked) clicked = node;
         ImGui::PopID();
         // The name in the middle of its highlight, which reaches past it by the item spacing.
         const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+        if (r.visible && (current || r.hovered))
+            ImGui::GetWindowDrawList()->AddRectFilled(
+                min, max, ImGui::GetColorU32(r.hovered ? ImGuiCol_HeaderHovered : ImGuiCol_Header));
         const ImVec2 at(std::round((min.x + max.x - size.x) * 0.5f), std::round((min.y + max.y - size.y) * 0.5f));
         ImGui::GetWindowDrawList()->AddText(at, ImGui::GetColorU32(ImGuiCol_Text), text.data(), text.data() + text.size());
         ImGui::SameLine(0, 0);

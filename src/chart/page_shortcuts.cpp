@@ -15,6 +15,8 @@
 #include "core/tree_query.h"
 #include "panels/panels_state.h"
 #include "ui/key_input.h"
+#include "ui/focus_path.h"
+#include "ui/menu_key.h"
 
 namespace qf {
 namespace {
@@ -111,8 +113,10 @@ PageShortcutRequests rings_page_shortcuts(ChartContext& ctx, double now) {
     PageShortcutRequests requests;
 
     // Escape closes an open menu (the chart's, the palettes) and does nothing else.
-    if (plain_key_pressed(keys, io, SDL_SCANCODE_ESCAPE) && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
-        ImGui::ClosePopupToLevel(0, true);
+    if (plain_key_pressed(keys, io, SDL_SCANCODE_ESCAPE) &&
+        (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) || popup_was_open())) {
+        // Dear ImGui's own keys may have closed it as the frame began.
+        if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) ImGui::ClosePopupToLevel(0, true);
         view.menu_target.reset();
         hide_pointer_until_moved(ctx.ui.pointer_rest);
         return requests;
@@ -143,6 +147,13 @@ PageShortcutRequests rings_page_shortcuts(ChartContext& ctx, double now) {
         return requests;
     }
 
+    // Escape from any other control gives the keys back to the chart, and does nothing else.
+    if (plain_key_pressed(keys, io, SDL_SCANCODE_ESCAPE) && focus_shown() && !chart_has_keys()) {
+        focus_on(start_stop());
+        return requests;
+    }
+    // An open menu or drop-down, or a focused control, takes the arrows, Enter and Backspace.
+    if (!chart_has_keys()) return requests;
     const ScanTree* tree = current_tree(view, scans);
     if (!tree || view.filtered_sizes.size() != tree->nodes.size() || view.focus >= tree->nodes.size())
         return requests;

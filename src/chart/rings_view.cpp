@@ -22,6 +22,8 @@
 #include "rings/chart_settings.h"
 #include "rings/context_menu.h"
 #include "rings/sunburst_geometry.h"
+#include "ui/focus_path.h"
+#include "ui/menu_key.h"
 #include "core/drag_payload.h"
 #include "rings/rings_tooltip.h"
 #include "rings/sunburst_painter.h"
@@ -137,13 +139,11 @@ ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
     const Settings& settings = c.settings;
     const ChartRect rect{area.x, area.y, area.x + area.w, area.y + area.h};
 
-    const ChartResponse response = chart_interaction(rect);
     const ScanTree* tree = current_tree(view, scans);
-    if (tree) {
-        record_widget_info({WidgetRole::Chart, true, std::nullopt, std::nullopt,
-                            chart_label(*tree, total_sizes(view), view.focus, view.chart_selection)});
-        refresh_layout_cache(view, scans, settings);
-    }
+    WidgetInfo label{WidgetRole::Chart, true, std::nullopt, std::nullopt, {}};
+    if (tree) label.label = chart_label(*tree, total_sizes(view), view.focus, view.chart_selection);
+    const ChartResponse response = chart_interaction(rect, std::move(label));
+    if (tree) refresh_layout_cache(view, scans, settings);
 
     // The three animations, evaluated from the clock; frames are asked for only while one moves.
     const AnimatedPose animated = animate_view(view.view_transition, now, is_cyclic(settings.palette));
@@ -225,6 +225,13 @@ ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
         actions.select = click.select;
     }
     if (response.secondary_clicked) view.menu_target = menu_target_of(hover, segments, cache.layout_focus);
+    // The Menu key and Shift+F10 open the menu of the chart's selection (else of the node in
+    // the centre), at the chart's centre, while the chart has the keys.
+    if (chart_has_keys() && menu_key_pressed(c.ui.keys)) {
+        view.menu_target = view.chart_selection.value_or(cache.layout_focus);
+        ImGui::OpenPopup("##chart_menu");
+        ImGui::SetNextWindowPos(ImVec2((rect.x0 + rect.x1) / 2, (rect.y0 + rect.y1) / 2));
+    }
     // The chart is still ImGui's last item here, so the menu opens on it at the pointer.
     if (view.menu_target && *view.menu_target < tree->nodes.size() && ImGui::BeginPopupContextItem("##chart_menu")) {
         const std::uint32_t node = *view.menu_target;
@@ -284,8 +291,10 @@ ChartEffects rings_view(ChartContext& c, const PanelRect& area, double now) {
     // The cleanup panel over the chart's bottom-right corner, then what it asked for.
     const bool node_dragged = payload && ImGui::GetDragDropPayload()->IsDataType(NODE_DRAG_PAYLOAD);
     const CleanupLook look{c.ui.pixels_per_point, &fonts, c.ui.theme, trash_display_name(), ctrl_key_text()};
+    set_focus_region(FocusRegion::CleanupPanel);
     const CleanupPanelRequests panel = cleanup_panel(
         cleanup_panel_facts(c.cleanup, scans, *view.current_scan, node_dragged), look, rect.x1, rect.y1);
+    set_focus_region(FocusRegion::Page);
     fx.cleanup_panel = panel;
 
     dispatch(c, actions, now, fx);

@@ -13,6 +13,7 @@
 #include "rings/view_state.h"
 #include "settings/settings.h"
 #include "settings/text_lookup.h"
+#include "ui/button.h"
 #include "ui/icon_textures.h"
 #include "ui/theme.h"
 #include "ui/top_bar_button.h"
@@ -123,8 +124,8 @@ ChartEffects header_bar(ChartContext& c, double now) {
     std::optional<std::uint32_t> crumb;
     if (c.view.showing_rings) {
         centre_in_row(start.y, row_h, frame_h);
-        const std::string back = std::string("\u2039 ") + tr_current("home.disks") + "###back_to_disks";
-        if (ImGui::Button(back.c_str())) c.view.showing_rings = false;
+        const std::string back = std::string("\u2039 ") + tr_current("home.disks");
+        if (button("###back_to_disks", back)) c.view.showing_rings = false;
         hover_text(tr_current("nav.back_to_disks"));
         ImGui::SameLine();
         ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);

@@ -1,5 +1,5 @@
 // What the cleanup views (the confirmation dialog, the cleanup panel, the home card) share:
-// the look they are drawn in, the warning colours, and the button filled with a colour.
+// the look they are drawn in and the warning colours.
 #pragma once
 
 #include <optional>
@@ -28,11 +28,5 @@ struct CleanupLook {
     float pt(float points) const { return points_to_pixels(points, ppp); }
     ImFont* font(bool small) const;  // the small or the body face
 };
-
-// A button of `size` pixels filled with `fill` (the theme's button colours when none), its
-// text centred in `text_color` at the button size, corner radius `radius` pixels. Disabled
-// unless `enabled`. True when clicked while enabled; ImGui's last item is the button.
-bool filled_button(const CleanupLook& look, const char* id, const std::string& text, float width, float height,
-                   std::optional<Color32> fill, Color32 text_color, float radius, bool enabled);
 
 }  // namespace qf

@@ -10,6 +10,8 @@
 #include "cleanup/queue_requests.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
+#include "ui/button.h"
+#include "ui/pressable.h"
 #include "ui/screen_text.h"
 #include "ui/widget_info.h"
 
@@ -61,23 +63,26 @@ void wrapped_label(const Pen& p, Color32 color, const std::string& text, float w
 }
 
 bool delete_button(const Pen& p, const char* id, const std::string& text, ImVec2 size, bool enabled) {
-    return filled_button(p.look, id, text, size.x, size.y, DELETE_COLOR, WHITE, p.pt(7), enabled);
+    ButtonLook look;
+    look.kind = ButtonKind::Accent;
+    look.fill = DELETE_COLOR;
+    look.enabled = enabled;
+    look.radius = p.pt(7);
+    look.font = p.font(false);
+    look.font_px = p.pt(BUTTON_TEXT_POINTS);
+    return button(id, text, size, look);
 }
 
 // A small text button; `framed` false leaves only the hover fill.
 bool small_button(const Pen& p, const char* id, const std::string& text, bool enabled, bool framed, ImVec2 at) {
     ImGui::SetCursorScreenPos(at);
-    ImGui::BeginDisabled(!enabled);
-    if (!framed) ImGui::PushStyleColor(ImGuiCol_Button, 0);
-    ImGui::PushID(id);
-    ImGui::PushFont(p.font(true));
-    const bool clicked = ImGui::SmallButton(text.c_str());
-    ImGui::PopFont();
-    ImGui::PopID();
-    if (!framed) ImGui::PopStyleColor();
-    record_widget_info({WidgetRole::Button, enabled, std::nullopt, std::nullopt, text});
-    ImGui::EndDisabled();
-    return clicked && enabled;
+    ButtonLook look;
+    look.framed = framed;
+    look.enabled = enabled;
+    look.font = p.font(true);
+    look.font_px = look.font->FontSize;
+    const float text_w = measure(look.font, look.font_px, text).x;
+    return button(id, text, ImVec2(std::ceil(text_w + 2 * ImGui::GetStyle().FramePadding.x), look.font_px), look);
 }
 
 float small_button_width(const Pen& p, const std::string& text) {
@@ -228,14 +233,15 @@ CleanupPanelRequests cleanup_panel(const CleanupPanelFacts& facts, const Cleanup
             const float px = p.pt(SMALL_TEXT_POINTS);
             const ImVec2 e = measure(font, px, link);
             const ImVec2 at = ImGui::GetCursorScreenPos();
-            if (ImGui::InvisibleButton("##put_back", e)) out.put_back = true;
-            const bool hot = ImGui::IsItemHovered();
+            const WidgetResponse r = pressable(ImGui::GetID("##put_back"), e.x, e.y,
+                                               {WidgetRole::Button, true, std::nullopt, std::nullopt, link});
+            if (r.clicked) out.put_back = true;
+            const bool hot = r.hovered;
             if (hot) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             const Color32 color = theme.dark ? rgb(120, 170, 255) : rgb(30, 90, 200);
             ImDrawList* draw = ImGui::GetWindowDrawList();
             draw->AddText(font, px, at, to_imgui(color), link.c_str(), link.c_str() + link.size());
             if (hot) draw->AddLine(ImVec2(at.x, at.y + e.y), ImVec2(at.x + e.x, at.y + e.y), to_imgui(color), 1.0f);
-            record_widget_info({WidgetRole::Button, true, std::nullopt, std::nullopt, link});
         }
         // The whole frame takes node drops.
         ImGuiWindow* window = ImGui::GetCurrentWindow();

@@ -20,7 +20,6 @@
 #include "cleanup/undo_entry.h"
 #include "platform/channel.h"
 #include "platform/file_identity.h"
-#include "ui/modal_focus.h"
 
 namespace qf {
 
@@ -102,7 +101,6 @@ struct ConfirmState {
     std::shared_ptr<RiskCheck> check;           // present until every asked item has an answer
     std::optional<Receiver<ConfirmListing>> listing;  // the rows being made on a worker; no check yet
     ConfirmRows rows;
-    ModalFocus focus;                           // the keyboard's place among the controls
     float chrome_px = 0;                        // the dialog's height besides its list, as last drawn
 };
 

@@ -9,8 +9,11 @@
 #include "cleanup/confirm_risk.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
+#include "ui/button.h"
+#include "ui/pressable.h"
 #include "ui/screen_text.h"
 #include "ui/small_icon.h"
+#include "ui/tick_box.h"
 #include "ui/widget_info.h"
 
 namespace qf {
@@ -65,21 +68,20 @@ void paint_trash_can(ImDrawList* draw, ImVec2 min, float box, Color32 color) {
         draw->AddLine(ImVec2(c.x + dx, c.y - 1.6f * e), ImVec2(c.x + dx, c.y + 4.4f * e), col, slat);
 }
 
-// A filled button that is also a keyboard stop. True when clicked or activated by key.
-bool stop_button(const Ctx& c, ModalFocus& focus, const char* id, const std::string& text, ImVec2 size,
-                 std::optional<Color32> fill, Color32 text_color, float radius, bool enabled, bool start = false) {
-    const bool clicked = filled_button(c.look, id, text, size.x, size.y, fill, text_color, radius, enabled);
-    const bool keyed = focus_stop(focus, c.look.ppp, start);
-    return clicked || (enabled && keyed);
+// A button of the dialog's look: the body face at the buttons' size.
+bool dialog_button(const Ctx& c, const char* id, const std::string& text, ImVec2 size, ButtonLook look) {
+    look.font = c.font(false);
+    look.font_px = c.pt(BUTTON_TEXT_POINTS);
+    return button(id, text, size, look);
 }
 
 // A frameless "×" button of `box` points, with a hover text.
-bool cross_button(const Ctx& c, ModalFocus& focus, const char* id, float box, float points, const std::string& hint,
-                  float radius) {
-    ImGui::PushStyleColor(ImGuiCol_Button, 0);
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, c.pt(radius));
-    ImGui::PushID(id);
-    const bool clicked = ImGui::Button("##x", ImVec2(c.pt(box), c.pt(box)));
+bool cross_button(const Ctx& c, const char* id, float box, float points, const std::string& hint, float radius) {
+    ButtonLook look;
+    look.framed = false;
+    look.icon_only = true;
+    look.radius = c.pt(radius);
+    const bool clicked = button(id, hint, ImVec2(c.pt(box), c.pt(box)), look);
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
     const std::string cross = "\u00D7";
@@ -89,12 +91,7 @@ bool cross_button(const Ctx& c, ModalFocus& focus, const char* id, float box, fl
     ImGui::GetWindowDrawList()->AddText(font, px, ImVec2((min.x + max.x - extent.x) / 2, (min.y + max.y - extent.y) / 2),
                                         to_imgui(c.look.theme.text), cross.c_str(), cross.c_str() + cross.size());
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", hint.c_str());
-    const bool keyed = focus_stop(focus, c.look.ppp);
-    record_widget_info({WidgetRole::Button, true, std::nullopt, std::nullopt, hint});
-    ImGui::PopID();
-    ImGui::PopStyleVar();
-    ImGui::PopStyleColor();
-    return clicked || keyed;
+    return clicked;
 }
 
 // A note in its own frame as wide as the dialog.
@@ -141,8 +138,6 @@ std::string confirm_button_text(std::size_t count, std::size_t risky_count, cons
 ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) {
     const Ctx c{look};
     ConfirmFrame out;
-    ModalFocus& focus = state.focus;
-    begin_modal_focus(focus);
     const ConfirmRows& rows = state.rows;
     const ThemeColors& theme = look.theme;
     // While a long queue's rows are being made, the dialog shows the count and waits.
@@ -169,7 +164,7 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
                       title.c_str(), title.c_str() + title.size());
         record_widget_info({WidgetRole::Label, true, std::nullopt, std::nullopt, title});
         ImGui::SetCursorScreenPos(ImVec2(at.x + width - c.pt(28), at.y));
-        if (cross_button(c, focus, "close", 28, 18, tr(current_language(), "common.close_esc"), 14)) out.close = true;
+        if (cross_button(c, "close", 28, 18, tr(current_language(), "common.close_esc"), 14)) out.close = true;
         ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + row_h));
         ImGui::Dummy(ImVec2(width, 0));
     }
@@ -262,8 +257,7 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
                     list->AddText(small, small_px, ImVec2(text_x, y), to_imgui(theme.text_weak), path.c_str(),
                                   path.c_str() + path.size());
                     ImGui::SetCursorScreenPos(ImVec2(text_x, y));
-                    ImGui::InvisibleButton("##path", ImVec2(std::max(text_w, 1.0f), small_px));
-                    if (ImGui::IsItemHovered()) {
+                    if (hover_area("##path", std::max(text_w, 1.0f), small_px)) {
                         ImGui::BeginTooltip();
                         draw_plain_text(row.path);
                         ImGui::EndTooltip();
@@ -278,7 +272,7 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
                 // Right end: the remove button, and the size to its left.
                 const float right = at.x + row_w - c.pt(12);
                 ImGui::SetCursorScreenPos(ImVec2(right - c.pt(22), y0 + (inner_h - c.pt(22)) / 2));
-                if (cross_button(c, focus, "remove", 22, 15, tr(current_language(), "modal.remove_item"), 11))
+                if (cross_button(c, "remove", 22, 15, tr(current_language(), "modal.remove_item"), 11))
                     out.answer.remove_index = static_cast<std::uint64_t>(i);
                 const std::string size = format_size(row.size);
                 const float size_px = c.pt(13);
@@ -325,13 +319,8 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
             ImGui::Dummy(ImVec2(1, c.pt(4)));
             const std::string ack = tr_plural("modal.risky_ack", risky_count, {});
             ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(c.pt(6), 0));
-            ImGui::Checkbox("##risky_ack", &state.acknowledged);
-            if (focus_stop(focus, look.ppp)) state.acknowledged = !state.acknowledged;
-            record_widget_info({WidgetRole::CheckBox, true, state.acknowledged, std::nullopt, ack});
-            ImGui::SameLine();
-            ImGui::AlignTextToFramePadding();
             ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(theme.text_strong));
-            ImGui::TextUnformatted(ack.c_str(), ack.c_str() + ack.size());
+            tick_box("##risky_ack", state.acknowledged, ack, theme);
             ImGui::PopStyleColor();
             ImGui::PopStyleVar();
         });
@@ -363,18 +352,25 @@ ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look) 
         const float h = c.pt(32);
         const float gap = c.pt(8);
         ImGui::SetCursorScreenPos(ImVec2(at.x + width - primary_w - gap - cancel_w, at.y));
-        if (stop_button(c, focus, "cancel", cancel, ImVec2(cancel_w, h), std::nullopt, theme.text, c.pt(8), true, true))
-            out.close = true;
+        ButtonLook quiet;
+        quiet.text = theme.text;
+        quiet.radius = c.pt(8);
+        // Where the focus starts, so Enter alone never confirms anything.
+        quiet.focus_start = true;
+        if (dialog_button(c, "cancel", cancel, ImVec2(cancel_w, h), quiet)) out.close = true;
         const bool enabled = !checking && (risky_count == 0 || state.acknowledged);
         ImGui::SetCursorScreenPos(ImVec2(at.x + width - primary_w, at.y));
-        if (stop_button(c, focus, "primary", primary, ImVec2(primary_w, h), DELETE_COLOR, WHITE, c.pt(8), enabled))
-            out.answer.confirmed = true;
+        ButtonLook accent;
+        accent.kind = ButtonKind::Accent;
+        accent.fill = DELETE_COLOR;
+        accent.radius = c.pt(8);
+        accent.enabled = enabled;
+        if (dialog_button(c, "primary", primary, ImVec2(primary_w, h), accent)) out.answer.confirmed = true;
         ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + h));
         ImGui::Dummy(ImVec2(width, 0));
     }
     ImGui::PopStyleVar();
     state.chrome_px = ImGui::GetCursorScreenPos().y - top - std::max(list_h, 1.0f);
-    end_modal_focus(focus);
     return out;
 }
 

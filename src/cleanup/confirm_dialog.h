@@ -24,8 +24,8 @@ struct ConfirmFrame {
     bool close = false;  // the close button or Cancel
 };
 
-// One frame of the dialog's content inside the open layer window. `state.acknowledged` and
-// `state.focus` change here; the rows come from `state.rows`, refreshed by the caller.
+// One frame of the dialog's content inside the open layer window. `state.acknowledged`
+// changes here; the rows come from `state.rows`, refreshed by the caller.
 ConfirmFrame show_cleanup_confirm(ConfirmState& state, const CleanupLook& look);
 
 // The primary button's text for these counts.

@@ -12,6 +12,7 @@
 #include "dupes/finder_panel.h"
 #include "platform/clock.h"
 #include "settings/text_lookup.h"
+#include "ui/button.h"
 #include "ui/screen_text.h"
 #include "ui/theme.h"
 
@@ -47,7 +48,7 @@ DupesPageEffects dupes_page(DupesFinder& finder, CleanupState& cleanup, std::vec
     refresh_copy_nodes(state, &scans[*current_scan]);
 
     ImGui::Dummy(ImVec2(1, 8 * ppp));
-    const bool back = ImGui::Button(("\u2039 " + tr(lang, "dupes.back") + "###dupes_back").c_str());
+    const bool back = button("dupes_back", "\u2039 " + tr(lang, "dupes.back"));
     ImGui::Dummy(ImVec2(1, 2 * ppp));
     {
         const ImFont* font = look.body_font ? look.body_font : ImGui::GetFont();

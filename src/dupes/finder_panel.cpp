@@ -11,8 +11,11 @@
 #include "panels/side_lists.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
+#include "ui/button.h"
+#include "ui/drop_down.h"
 #include "ui/fonts.h"
 #include "ui/screen_text.h"
+#include "ui/tick_box.h"
 #include "ui/theme.h"
 
 namespace qf {
@@ -34,14 +37,11 @@ void weak_text(const ThemeColors& theme, const std::string& text, bool wrapped) 
 
 void space(float points, float ppp) { ImGui::Dummy(ImVec2(1, points * ppp)); }
 
-bool accent_button(const std::string& label, float ppp) {
-    ImGui::PushStyleColor(ImGuiCol_Button, to_imgui(ACCENT));
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, to_imgui(at_factor(ACCENT, 0.9f)));
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, to_imgui(at_factor(ACCENT, 0.8f)));
-    ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(WHITE));
-    const bool clicked = ImGui::Button(label.c_str(), ImVec2(0, 26 * ppp));
-    ImGui::PopStyleColor(4);
-    return clicked;
+// A button of the page, 26 points high, in the accent look or the quiet one.
+bool page_button(const char* id, const std::string& label, float ppp, ButtonKind kind = ButtonKind::Quiet) {
+    ButtonLook look;
+    look.kind = kind;
+    return button(id, label, ImVec2(button_size(label).x, 26 * ppp), look);
 }
 
 void headline(std::uint64_t reclaimable, const GroupListLook& look) {
@@ -146,8 +146,7 @@ void dupes_progress_section(const DupesStage& stage, const std::string& title, c
     space(6, ppp);
     weak_text(look.theme, "  " + tr(current_language(), "dupes.read_note"), true);
     space(6, ppp);
-    if (ImGui::Button((tr(current_language(), "scan.cancel") + "###dupes_cancel").c_str(), ImVec2(0, 26 * ppp)))
-        cancel_requested = true;
+    if (page_button("dupes_cancel", tr(current_language(), "scan.cancel"), ppp)) cancel_requested = true;
     end_side_card(card, look.theme, ppp);
 }
 
@@ -166,20 +165,18 @@ void dupes_options_section(const std::string& title, std::uint64_t& min_size, bo
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(tr(current_language(), "dupes.min_size").c_str());
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(100 * ppp);
-    if (ImGui::BeginCombo("##dupes_min", min_size_label(min_size))) {
+    if (begin_drop_down("##dupes_min", tr(current_language(), "dupes.min_size"), min_size_label(min_size), 100 * ppp)) {
         for (const SizeChoice& choice : MIN_SIZE_CHOICES) {
             const bool selected = choice.bytes == min_size;
-            if (ImGui::Selectable(choice.label, selected) && !selected) min_size = choice.bytes;
+            if (drop_down_entry(choice.label, selected) && !selected) min_size = choice.bytes;
         }
-        ImGui::EndCombo();
+        end_drop_down();
     }
     space(2, ppp);
-    ImGui::Checkbox((tr(current_language(), "dupes.include_packages") + "###dupes_packages").c_str(), &include_packages);
+    tick_box("##dupes_packages", include_packages, tr(current_language(), "dupes.include_packages"), look.theme);
     if (can_search_again) {
         space(10, ppp);
-        if (ImGui::Button((tr(current_language(), "dupes.search_again") + "###dupes_again").c_str(), ImVec2(0, 26 * ppp)))
-            search_again_requested = true;
+        if (page_button("dupes_again", tr(current_language(), "dupes.search_again"), ppp)) search_again_requested = true;
     }
     end_side_card(card, look.theme, ppp);
 }
@@ -201,9 +198,9 @@ DupesPanelEffects duplicates_panel(DupesState& state, CleanupState& cleanup, std
     if (figures.queueable > 0) {
         space(6, ppp);
         ImGui::BeginDisabled(state.pending_queue.has_value());
-        queue_all = accent_button(tr(current_language(), "dupes.queue_all") + " (" +
-                                      std::to_string(figures.queueable) + ")###dupes_queue_all",
-                                  ppp);
+        queue_all = page_button("dupes_queue_all",
+                                tr(current_language(), "dupes.queue_all") + " (" + std::to_string(figures.queueable) + ")",
+                                ppp, ButtonKind::Accent);
         ImGui::EndDisabled();
         if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             ImGui::SetTooltip("%s", tr(current_language(), "dupes.queue_all_hint").c_str());

@@ -10,7 +10,9 @@
 #include "dupes/copy_states.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
+#include "ui/button.h"
 #include "ui/mark_box.h"
+#include "ui/pressable.h"
 #include "ui/screen_text.h"
 #include "ui/theme.h"
 #include "ui/widget_info.h"
@@ -113,16 +115,18 @@ void copy_row(const DupesState& state, std::size_t g, std::size_t c, const ScanR
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
     ImGui::PushID(static_cast<int>(c));
     const ImVec2 top = ImGui::GetCursorScreenPos();
-    // A release after a drag past the threshold is a drag, never a click.
-    const bool released = ImGui::InvisibleButton("copy", ImVec2(width, LIST_ROW * ppp));
-    const float threshold = ImGui::GetIO().MouseDragThreshold;
-    const bool pressed = released && ImGui::GetIO().MouseDragMaxDistanceSqr[0] < threshold * threshold;
-    const bool hovered = ImGui::IsItemHovered();
-    if (pressed) requests.keep_click = std::pair{g, c};
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) requests.reveal_path = copy.path;
+    // A release after a drag past the threshold is a drag, never a click; Enter or Space keeps
+    // this copy as a click does.
+    PressOptions options;
+    options.secondary = true;
+    const WidgetResponse row = pressable(ImGui::GetID("copy"), width, LIST_ROW * ppp,
+                                         WidgetInfo{WidgetRole::ListItem, s != CopyQueueState::OnDiskOnly, std::nullopt,
+                                                    std::nullopt, screen_text(left) + ", " + screen_text(right)},
+                                         options);
+    const bool hovered = row.hovered && !row.focused;
+    if (row.clicked) requests.keep_click = std::pair{g, c};
+    if (row.secondary_clicked) requests.reveal_path = copy.path;
     if (!kept && s == CopyQueueState::Available) offer_copy_drag(state, g, c, drag_scan);
-    record_widget_info(WidgetInfo{WidgetRole::ListItem, s != CopyQueueState::OnDiskOnly, std::nullopt, std::nullopt,
-                                  screen_text(left) + ", " + screen_text(right)});
     ImGui::PopID();
 
     // Painting: the row's 24 points, centred in its list row, on the pixel grid.
@@ -167,8 +171,8 @@ void footer_row(const DupesState& state, std::size_t g, const GroupListLook& loo
         ImGui::SetCursorPos(ImVec2(start.x + 34 * look.ppp, start.y + 2 * look.ppp));
         ImGui::PushID(static_cast<int>(g));
         if (look.small_font) ImGui::PushFont(const_cast<ImFont*>(look.small_font));
-        const std::string label = tr(current_language(), "dupes.queue_extras") + "###queue_extras";
-        if (ImGui::Button(label.c_str(), ImVec2(0, h - 4 * look.ppp))) requests.queue_group = g;
+        const std::string label = tr(current_language(), "dupes.queue_extras");
+        if (button("queue_extras", label, ImVec2(button_size(label).x, h - 4 * look.ppp))) requests.queue_group = g;
         if (look.small_font) ImGui::PopFont();
         ImGui::PopID();
     }

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "home/home_button.h"
+#include "ui/button.h"
 #include "settings/text_lookup.h"
 #include "ui/theme.h"
 
@@ -26,25 +26,14 @@ bool home_scan_button(std::uint64_t ticked, std::uint64_t disks, std::uint64_t f
     const ImVec2 text = ImGui::CalcTextSize(label.c_str());
     const ImVec2 pad = ImGui::GetStyle().FramePadding;
     const ImVec2 size(std::max(160.0f * ppp, text.x + 2 * pad.x), std::max(34.0f * ppp, text.y + 2 * pad.y));
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 9.0f * ppp);
-    int colors = 0;
-    if (enabled) {
-        ImGui::PushStyleColor(ImGuiCol_Button, to_imgui(ACCENT));
-        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, to_imgui(ACCENT));
-        ImGui::PushStyleColor(ImGuiCol_ButtonActive, to_imgui(ACCENT));
-        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(WHITE));
-        colors = 4;
-    } else {
-        ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(roles.text_strong));
-        colors = 1;
-        ImGui::BeginDisabled();
-    }
+    ButtonLook look;
+    // The accent when there is something to scan; a plain, dimmed button otherwise.
+    if (enabled) look.kind = ButtonKind::Accent;
+    else look.text = roles.text_strong;
+    look.enabled = enabled;
+    look.radius = 9.0f * ppp;
     // The ID stays the same whatever the label reads.
-    const bool clicked = home_button("home_scan", label, size);
-    if (!enabled) ImGui::EndDisabled();
-    ImGui::PopStyleColor(colors);
-    ImGui::PopStyleVar();
-    return clicked && enabled;
+    return button("home_scan", label, size, look);
 }
 
 }  // namespace qf

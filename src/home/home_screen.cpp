@@ -21,7 +21,6 @@
 #include "core/unicode_text.h"
 #include "home/disk_list.h"
 #include "home/framed_area.h"
-#include "home/home_button.h"
 #include "home/home_scan_button.h"
 #include "home/progress_screen.h"
 #include "home/ring_widget.h"
@@ -31,8 +30,10 @@
 #include "settings/format.h"
 #include "settings/node_label.h"
 #include "settings/text_lookup.h"
+#include "ui/button.h"
 #include "ui/points.h"
 #include "ui/screen_text.h"
+#include "ui/tick_box.h"
 
 namespace qf {
 namespace {
@@ -79,14 +80,16 @@ void text_at(ImVec2 pos, const std::string& text, float max_width, Color32 color
 
 // A button with a translated label; `id` keeps its identity whatever the label reads.
 bool labelled_button(const std::string& label, const char* id, ImVec2 size, bool strong, const Ctx& c) {
-    HomeButtonLook look;
+    ButtonLook look;
     if (strong) look.text = c.theme.text_strong;
-    return home_button(id, label, size, look);
+    return button(id, label, size, look);
 }
 
 bool frameless_button(const std::string& label, const char* id, ImVec2 size, ImFont* font) {
     if (font) ImGui::PushFont(font);
-    const bool clicked = home_button(id, label, size, HomeButtonLook{std::nullopt, false});
+    ButtonLook look;
+    look.framed = false;
+    const bool clicked = button(id, label, size, look);
     if (font) ImGui::PopFont();
     return clicked;
 }
@@ -94,17 +97,16 @@ bool frameless_button(const std::string& label, const char* id, ImVec2 size, ImF
 // The refresh icon button that scans a covered card again; dimmed and explained when not.
 bool scan_again_button(const Ctx& c, bool enabled, ImVec2 pos) {
     ImGui::SetCursorScreenPos(pos);
-    if (!enabled) ImGui::BeginDisabled();
-    HomeButtonLook look;
+    ButtonLook look;
+    look.enabled = enabled;
     look.icon_only = true;
     look.icon = icon_texture(c.ctx.ui.icons, ToolbarIcon::Refresh, static_cast<std::uint32_t>(std::lround(c.pt(16))));
-    look.icon_size = c.pt(16);
+    look.icon_px = c.pt(16);
     look.icon_tint = enabled ? c.theme.text : at_factor(c.theme.text_weak, 0.5f);
     const std::string name = tr_current(enabled ? "home.scan_again" : "home.not_scanned");
-    const bool clicked = home_button("again", name, ImVec2(c.pt(30), c.pt(30)), look);
-    if (!enabled) ImGui::EndDisabled();
+    const bool clicked = button("again", name, ImVec2(c.pt(30), c.pt(30)), look);
     hover_text(name);
-    return clicked && enabled;
+    return clicked;
 }
 
 // The frameless "Forget" button ending at `right` (moved left past it), centred on the card.
@@ -229,7 +231,7 @@ CardAction disk_card(const Ctx& c, DiskInfo& disk, std::size_t index, std::optio
     const float box = ImGui::GetFrameHeight();
     ImGui::SetCursorScreenPos(ImVec2(x, p.y + (h - box) / 2));
     if (job) ImGui::BeginDisabled();
-    ImGui::Checkbox("##tick", &disk.ticked);
+    tick_box("##tick", disk.ticked, disk.name, c.theme, false);
     if (job) ImGui::EndDisabled();
     x += box + style.ItemSpacing.x;
 
@@ -343,7 +345,7 @@ CardAction removed_drive_card(const Ctx& c, std::size_t scan_index, const Previe
     ImGui::SetCursorScreenPos(ImVec2(x, p.y + (h - box) / 2));
     bool never = false;
     ImGui::BeginDisabled();
-    ImGui::Checkbox("##tick", &never);
+    tick_box("##tick", never, removed_drive_name(scan), c.theme, false);
     ImGui::EndDisabled();
     x += box + style.ItemSpacing.x;
     ImGui::SetCursorScreenPos(ImVec2(x, p.y + (h - c.pt(56)) / 2));
@@ -405,7 +407,7 @@ void disks_section(const Ctx& c, HomeRequests& requests, float width, double now
     const ImVec2 refresh_size(text_width(refresh) + 2 * style.FramePadding.x, ImGui::GetTextLineHeight());
     ImGui::SetCursorScreenPos(ImVec2(head.x + width - refresh_size.x,
                                      head.y + (ImGui::GetFrameHeight() - refresh_size.y) / 2));
-    if (home_button("refresh", refresh, refresh_size)) home.last_disk_listing = -std::numeric_limits<double>::infinity();
+    if (button("refresh", refresh, refresh_size)) home.last_disk_listing = -std::numeric_limits<double>::infinity();
     ImGui::SetCursorScreenPos(after);
     ImGui::Dummy(ImVec2(0, c.pt(6) - style.ItemSpacing.y));
 
@@ -478,7 +480,7 @@ CardAction folder_card(const Ctx& c, std::size_t index, const std::filesystem::p
     const float box = ImGui::GetFrameHeight();
     ImGui::SetCursorScreenPos(ImVec2(x, p.y + (h - box) / 2));
     if (job) ImGui::BeginDisabled();
-    ImGui::Checkbox("##tick", &ticked);
+    tick_box("##tick", ticked, shown, c.theme, false);
     if (job) ImGui::EndDisabled();
     x += box + style.ItemSpacing.x;
     ImGui::SetCursorScreenPos(ImVec2(x, p.y + (h - c.pt(26)) / 2));

@@ -13,7 +13,7 @@
 #include "settings/settings.h"
 #include "ui/ui_state.h"
 #include "home/framed_area.h"
-#include "home/home_button.h"
+#include "ui/button.h"
 #include "home/scan_jobs.h"
 #include "rings/palette.h"
 #include "rings/sunburst_painter.h"
@@ -254,7 +254,7 @@ void title_row(HomeContext& ctx, float width) {
                                      start.y + (row_h - ImGui::GetTextLineHeight()) / 2));
     weak_text(ctx.ui.theme, secs);
     ImGui::SetCursorScreenPos(ImVec2(start.x + width - button_w, start.y));
-    if (home_button("scan_cancel", cancel, ImVec2(button_w, row_h))) {
+    if (button("scan_cancel", cancel, ImVec2(button_w, row_h))) {
         cancel_scan_progress(*job.progress, job.cancelled_at, mono_now());
     }
     ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + row_h));

@@ -8,6 +8,7 @@
 
 #include "settings/format.h"
 #include "settings/text_lookup.h"
+#include "ui/pressable.h"
 #include "ui/screen_text.h"
 #include "ui/theme.h"
 
@@ -60,8 +61,15 @@ RingResponse ring_widget(const char* id, float size_pt, float stroke_pt, const R
     const float stroke_w = stroke_pt * ppp;
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const bool segments = content.mode == RingMode::Segments && content.ring;
-    const bool clicked = ImGui::InvisibleButton(id, ImVec2(size, size));
-    const bool hovered = ImGui::IsItemHovered();
+    // The card's own buttons (View scan) do by keys what a click on the ring does.
+    PressOptions options;
+    options.focusable = false;
+    const WidgetResponse pressed = pressable(ImGui::GetID(id), size, size,
+                                             {WidgetRole::Button, true, std::nullopt, std::nullopt,
+                                              centre_text.value_or(tr_current("home.ring_hint"))},
+                                             options);
+    const bool clicked = pressed.clicked;
+    const bool hovered = pressed.hovered;
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const float margin = 4 * ppp;
     draw->PushClipRect(ImVec2(p.x - margin, p.y - margin), ImVec2(p.x + size + margin, p.y + size + margin), true);

@@ -18,6 +18,7 @@
 #include "settings/text_lookup.h"
 #include "ui/fonts.h"
 #include "panels/side_card.h"
+#include "ui/button.h"
 #include "ui/screen_text.h"
 #include "ui/theme.h"
 #include "ui/ui_state.h"
@@ -60,31 +61,30 @@ void details_title_row(const PanelContext& c, Color32 color, const std::vector<T
 }
 
 // A button of the actions row that wraps to the next line when it no longer fits.
-bool action_button(const std::string& label, float ppp, bool& first) {
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float width = ImGui::CalcTextSize(label.c_str()).x + style.FramePadding.x * 2;
+bool action_button(const char* id, const std::string& label, float ppp, bool& first) {
+    const float width = button_size(label).x;
     if (!first) {
         ImGui::SameLine();
         if (ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
     }
     first = false;
-    return ImGui::Button(label.c_str(), ImVec2(0, 26 * ppp));
+    ButtonLook look;
+    look.radius = 7 * ppp;
+    return button(id, label, ImVec2(width, 26 * ppp), look);
 }
 
 void details_actions(const PanelContext& c, const std::filesystem::path& path, std::uint32_t focus,
                      PanelEffects& fx) {
     const float ppp = c.ui.pixels_per_point;
     const Language language = current_language();
-    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 7 * ppp);
     bool first = true;
-    if (action_button(tr(language, "reveal.explorer") + "##reveal", ppp, first)) fx.reveal = path;
-    if (action_button(tr(language, "details.copy_path") + "##copy", ppp, first)) fx.copy_path = path;
+    if (action_button("reveal", tr(language, "reveal.explorer"), ppp, first)) fx.reveal = path;
+    if (action_button("copy", tr(language, "details.copy_path"), ppp, first)) fx.copy_path = path;
     ImGui::BeginDisabled(!c.duplicates_ready);
-    if (action_button(tr(language, "dupes.find") + "##dupes", ppp, first)) fx.dupes_request = focus;
+    if (action_button("dupes", tr(language, "dupes.find"), ppp, first)) fx.dupes_request = focus;
     ImGui::EndDisabled();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", tr(language, "dupes.find_hint").c_str());
-    ImGui::PopStyleVar();
 }
 
 }  // namespace

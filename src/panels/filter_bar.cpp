@@ -13,7 +13,11 @@
 #include "rings/view_state.h"
 #include "settings/format.h"
 #include "settings/text_lookup.h"
+#include "ui/button.h"
+#include "ui/drop_down.h"
+#include "ui/focus_path.h"
 #include "ui/screen_text.h"
+#include "ui/tick_box.h"
 #include "ui/theme.h"
 #include "ui/ui_state.h"
 
@@ -52,20 +56,20 @@ float combo_width(std::initializer_list<std::string> labels) {
     return widest + ImGui::GetFrameHeight() + ImGui::GetStyle().FramePadding.x * 2;
 }
 
-void category_menu(std::unordered_set<Category>& categories) {
+void category_menu(std::unordered_set<Category>& categories, const ThemeColors& theme) {
     const Language language = current_language();
     for (const Category category : CATEGORY_MENU_ORDER) {
         bool ticked = categories.contains(category);
         const std::string label = tr(language, CATEGORY_KEYS[static_cast<std::size_t>(category)]);
         ImGui::PushID(static_cast<int>(category));
-        if (ImGui::Checkbox(label.c_str(), &ticked)) {
+        if (tick_box("##category", ticked, label, theme).changed) {
             if (ticked) categories.insert(category);
             else categories.erase(category);
         }
         ImGui::PopID();
     }
     ImGui::Separator();
-    if (ImGui::Button(tr(language, "filter.all_types").c_str())) {
+    if (button("##all_types", tr(language, "filter.all_types"))) {
         categories.clear();
         ImGui::CloseCurrentPopup();
     }
@@ -78,14 +82,13 @@ void age_combo(AgeFilter& age, RowFlow& row) {
     const auto current = static_cast<std::size_t>(age) < labels.size() ? static_cast<std::size_t>(age) : 0;
     const float width = combo_width({labels[0], labels[1], labels[2], labels[3], labels[4]});
     row.next(width);
-    ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo("##age", labels[current].c_str())) {
+    if (begin_drop_down("##age", tr(language, "filter.label"), labels[current], width)) {
         for (std::size_t i = 0; i < labels.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(labels[i].c_str(), i == current) && i != current) age = static_cast<AgeFilter>(i);
+            if (drop_down_entry(labels[i], i == current) && i != current) age = static_cast<AgeFilter>(i);
             ImGui::PopID();
         }
-        ImGui::EndCombo();
+        end_drop_down();
     }
 }
 
@@ -94,15 +97,14 @@ void size_combo(std::uint64_t& min_size, RowFlow& row) {
     for (const MinSizeChoice& c : MIN_SIZE_CHOICES) labels.push_back(choice_label(c));
     const float width = combo_width({labels[0], labels[4], tr(current_language(), "filter.custom")});
     row.next(width);
-    ImGui::SetNextItemWidth(width);
-    if (ImGui::BeginCombo("##min_size", min_size_label(min_size).c_str())) {
+    if (begin_drop_down("##min_size", tr(current_language(), "filter.label"), min_size_label(min_size), width)) {
         for (std::size_t i = 0; i < MIN_SIZE_CHOICES.size(); ++i) {
             const bool selected = MIN_SIZE_CHOICES[i].bytes == min_size;
             ImGui::PushID(static_cast<int>(i));
-            if (ImGui::Selectable(labels[i].c_str(), selected) && !selected) min_size = MIN_SIZE_CHOICES[i].bytes;
+            if (drop_down_entry(labels[i], selected) && !selected) min_size = MIN_SIZE_CHOICES[i].bytes;
             ImGui::PopID();
         }
-        ImGui::EndCombo();
+        end_drop_down();
     }
 }
 
@@ -125,8 +127,6 @@ bool escape_pressed(const KeyInput& keys) {
 }
 
 float text_width(const std::string& text) { return ImGui::CalcTextSize(text.c_str(), nullptr, true).x; }
-
-float button_width(const std::string& label) { return text_width(label) + ImGui::GetStyle().FramePadding.x * 2; }
 
 // The search group's width with a box `box_w` wide: the box, its clear button, the rescan text
 // and spinner.
@@ -196,6 +196,7 @@ void search_field(PanelContext& c, const std::optional<std::string>& rescan_name
     const std::string box_before = s.box_text;
     ImGui::InputTextWithHint("##quenfarl_search_box", hint.c_str(), &s.box_text, ImGuiInputTextFlags_CallbackAlways,
                              text_box_callback, &keys);
+    focus_stop(hint);
     const bool edited = s.box_text != box_before;
     if (edited) {
         s.query = from_box_text(keys.wide, s.box_text);
@@ -226,7 +227,7 @@ void search_field(PanelContext& c, const std::optional<std::string>& rescan_name
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, vec(FIELD_BG));
         ImGui::PushStyleColor(ImGuiCol_Border, vec(FIELD_BORDER));
         ImGui::PushStyleColor(ImGuiCol_Text, vec(FIELD_TEXT));
-        if (ImGui::Button("\xC3\x97##clear_search", ImVec2(h, h))) s.query.clear();
+        if (button("##clear_search", "\xC3\x97", ImVec2(h, h))) s.query.clear();
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr(language, "search.clear").c_str());
         ImGui::PopStyleColor(5);
         ImGui::PopStyleVar(2);
@@ -279,19 +280,19 @@ void filter_bar(PanelContext& c, Filter& filter, const std::optional<std::string
     ImGui::PushStyleColor(ImGuiCol_Text, vec(c.ui.theme.text_strong));
     ImGui::TextUnformatted(caption.c_str());
     ImGui::PopStyleColor();
-    const std::string label = filter_button_label(filter.categories) + "##categories";
-    row.next(button_width(label));
-    if (ImGui::Button(label.c_str())) ImGui::OpenPopup("##category_menu");
+    const std::string label = filter_button_label(filter.categories);
+    row.next(button_size(label).x);
+    if (button("##categories", label)) ImGui::OpenPopup("##category_menu");
     if (ImGui::BeginPopup("##category_menu")) {
-        category_menu(filter.categories);
+        category_menu(filter.categories, c.ui.theme);
         ImGui::EndPopup();
     }
     age_combo(filter.age, row);
     size_combo(filter.min_size, row);
     if (is_active(filter)) {
-        const std::string clear_label = tr(language, "filter.clear") + "##clear_filter";
-        row.next(button_width(clear_label));
-        const bool clear = ImGui::Button(clear_label.c_str());
+        const std::string clear_label = tr(language, "filter.clear");
+        row.next(button_size(clear_label).x);
+        const bool clear = button("##clear_filter", clear_label);
         if (const auto line = filter_showing_line(c.view, c.scans)) {
             row.next(text_width(*line));
             ImGui::AlignTextToFramePadding();

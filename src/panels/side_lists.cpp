@@ -20,6 +20,7 @@
 #include "settings/text_lookup.h"
 #include "ui/fonts.h"
 #include "ui/mark_box.h"
+#include "ui/pressable.h"
 #include "ui/screen_text.h"
 #include "ui/small_icon.h"
 #include "ui/theme.h"
@@ -229,7 +230,6 @@ void search_results_list(const ListSource& src, ImFont* font, std::span<const st
     if (!font) font = ImGui::GetFont();
     const float px = SEARCH_TEXT * ppp;
     const float row_h = SEARCH_ROW * ppp;
-    const ImGuiIO& io = ImGui::GetIO();
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(results.size()), row_h + ImGui::GetStyle().ItemSpacing.y);
     while (clipper.Step()) {
@@ -243,15 +243,11 @@ void search_results_list(const ListSource& src, ImFont* font, std::span<const st
             ImGui::PushID(i);
             const ImVec2 p0 = ImGui::GetCursorScreenPos();
             const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
-            const bool pressed = ImGui::InvisibleButton(
-                "##result", ImVec2(width, row_h), ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
-            WidgetResponse r;
-            r.hovered = ImGui::IsItemHovered();
-            const float threshold = io.MouseDragThreshold;
-            const bool moved = io.MouseDragMaxDistanceSqr[0] >= threshold * threshold;
-            r.clicked = pressed && !io.MouseReleased[1] && !(io.MouseReleased[0] && moved);
-            r.dragging = ImGui::IsItemActive() && moved && ImGui::IsMouseDown(0);
-            record_widget_info({WidgetRole::ListItem, true, selected, std::nullopt, name + ", " + format_size(size)});
+            PressOptions options;
+            options.secondary = true;
+            const WidgetResponse r =
+                pressable(ImGui::GetID("##result"), width, row_h,
+                          {WidgetRole::ListItem, true, selected, std::nullopt, name + ", " + format_size(size)}, options);
             offer_drag(src, node);
             ImGui::PopID();
             if (!ImGui::IsItemVisible()) {

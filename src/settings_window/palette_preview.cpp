@@ -62,10 +62,7 @@ void palette_preview(const SettingsLook& look, Palette& palette) {
         const bool current = palette == which;
         const WidgetResponse response =
             pressable(id, w, height, {WidgetRole::RadioButton, true, current, std::nullopt, std::string(name)});
-        // Scrolled out of view it still takes its turn in the tab order.
-        tab_stop(look.tabs);
         if (!response.visible) continue;
-        ImGui::RenderNavHighlight(r, id);
         const bool hovered = response.hovered;
         const bool clicked = response.clicked;
         if (current || hovered)

@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "ui/filled_button.h"
+#include "ui/button.h"
+#include "ui/drop_down.h"
+#include "ui/focus_path.h"
 #include "ui/spinner.h"
 #include "ui/theme.h"
 #include "ui/toggle_switch.h"
@@ -16,14 +18,6 @@
 
 namespace qf {
 namespace {
-
-// ImGui labels come from translations: shown before "###", identified by the fixed id.
-std::string labelled(std::string_view text, const char* id) {
-    std::string out(text);
-    out += "###";
-    out += id;
-    return out;
-}
 
 void record(WidgetRole role, std::string_view name, std::string value = {}, std::optional<bool> selected = {}) {
     WidgetInfo info;
@@ -49,14 +43,14 @@ void slider(const SettingsLook& look, RowArea& area, const char* id, T& value, c
     area.place(box_w, h);
     ImGui::SetNextItemWidth(box_w);
     bool changed = ImGui::InputScalar("##box", ImGuiDataType_Double, &shown, nullptr, nullptr, format.c_str());
-    tab_stop(look.tabs);
+    focus_stop(name);
     record(WidgetRole::Slider, name, slider_text(static_cast<double>(value), range.decimals));
     area.place(rail_w, h);
     ImGui::SetNextItemWidth(rail_w);
     double min = range.min, max = range.max;
     changed |= ImGui::SliderScalar("##rail", ImGuiDataType_Double, &shown, &min, &max, "",
                                    ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
-    tab_stop(look.tabs);
+    focus_stop(name);
     if (changed) value = static_cast<T>(normalise_slider(shown, range));
     ImGui::PopID();
 }
@@ -118,10 +112,10 @@ void segmented_choice(const SettingsLook& look, RowArea& area, const char* id, s
         ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, selected ? look.points(1) : 0.0f);
         ImGui::SetCursorScreenPos(ImVec2(x, frame_min.y + margin));
         ImGui::PushID(o.value);
-        if (ImGui::Button(labelled(o.label, "option").c_str(), ImVec2(w, h))) field = o.value;
+        ButtonLook choice;
+        choice.selected = selected;
+        if (button("option", o.label, ImVec2(w, h), choice)) field = o.value;
         ImGui::PopID();
-        tab_stop(look.tabs);
-        record(WidgetRole::RadioButton, o.label, {}, selected);
         ImGui::PopStyleVar();
         ImGui::PopStyleColor(3);
         x += w + gap;
@@ -140,20 +134,16 @@ bool choice_combo(const SettingsLook& look, RowArea& area, const char* id, std::
     area.place(w, ImGui::GetFrameHeight());
     ImGui::SetNextItemWidth(w);
     ImGui::PushID(id);
-    const bool open = ImGui::BeginCombo("##combo", preview.c_str());
-    tab_stop(look.tabs);
-    record(WidgetRole::ComboBox, name, preview);
-    if (open) {
+    if (begin_drop_down("##combo", name, preview)) {
         appearing = ImGui::IsWindowAppearing();
         for (const ChoiceOption& o : options) {
             const bool selected = o.value == field;
             ImGui::PushID(o.value);
-            if (ImGui::Selectable(labelled(o.label, "entry").c_str(), selected) && !selected) field = o.value;
-            if (selected) ImGui::SetItemDefaultFocus();
+            if (drop_down_entry(o.label, selected) && !selected) field = o.value;
             ImGui::PopID();
             record(WidgetRole::ListItem, o.label, {}, selected);
         }
-        ImGui::EndCombo();
+        end_drop_down();
     }
     ImGui::PopID();
     return appearing;
@@ -162,31 +152,25 @@ bool choice_combo(const SettingsLook& look, RowArea& area, const char* id, std::
 bool row_switch(const SettingsLook& look, RowArea& area, bool& on, std::string_view name) {
     area.place(look.points(TOGGLE_WIDTH), look.points(TOGGLE_HEIGHT));
     const WidgetResponse response = toggle_switch(on, name, look.ui.theme, look.ppp);
-    tab_stop(look.tabs);
     return response.animating;
 }
 
 bool row_button(const SettingsLook& look, RowArea& area, const char* id, std::string_view text,
                 std::optional<Color32> fill, float radius_points, float min_w_points, float min_h_points) {
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const std::string label = labelled(text, id);
-    ImFont* font = look.ui.fonts.body ? look.ui.fonts.body : ImGui::GetFont();
-    const ImVec2 text_size = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, text.data(), text.data() + text.size());
-    const ImVec2 size(std::max(look.points(min_w_points), text_size.x + style.FramePadding.x * 2),
+    ButtonLook button_look;
+    if (fill) {
+        button_look.kind = ButtonKind::Accent;
+        button_look.fill = fill;
+    }
+    if (radius_points > 0) button_look.radius = look.points(radius_points);
+    button_look.font = look.ui.fonts.body ? look.ui.fonts.body : ImGui::GetFont();
+    button_look.font_px = button_look.font->FontSize;
+    const ImVec2 text_size = button_look.font->CalcTextSizeA(button_look.font_px, FLT_MAX, 0, text.data(),
+                                                             text.data() + text.size());
+    const ImVec2 size(std::max(look.points(min_w_points), text_size.x + ImGui::GetStyle().FramePadding.x * 2),
                       std::max(look.points(min_h_points), ImGui::GetFrameHeight()));
     area.place(size.x, size.y);
-    int vars = 0;
-    if (fill) push_filled_button(*fill);
-    if (radius_points > 0) {
-        ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, look.points(radius_points));
-        vars = 1;
-    }
-    const bool clicked = ImGui::Button(label.c_str(), size);
-    tab_stop(look.tabs);
-    record(WidgetRole::Button, text);
-    ImGui::PopStyleVar(vars);
-    if (fill) pop_filled_button();
-    return clicked;
+    return button(id, text, size, button_look);
 }
 
 void busy_text(const SettingsLook& look, RowArea& area, std::string_view text, double time) {

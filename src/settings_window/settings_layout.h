@@ -6,7 +6,6 @@
 #include <functional>
 #include <string_view>
 
-#include "settings_window/keyboard_focus.h"
 #include "ui/points.h"
 
 struct ImFont;
@@ -19,7 +18,6 @@ struct UiState;
 struct SettingsLook {
     const UiState& ui;
     float ppp;  // pixels per point
-    TabCycle& tabs;
     float points(float p) const { return points_to_pixels(p, ppp); }
 };
 

@@ -9,6 +9,7 @@
 #include "settings/text_lookup.h"
 #include "settings_window/settings_body.h"
 #include "settings_window/settings_controls.h"
+#include "ui/focus_path.h"
 #include "ui/theme.h"
 #include "ui/ui_state.h"
 
@@ -65,10 +66,11 @@ void settings_reset_row(const SettingsLook& look, Settings& settings, SettingsWi
 void reset_settings(Settings& settings) { settings = Settings{}; }
 
 SettingsWindowResult settings_window(Settings& settings, const UpdateRowState& update, UiState& ui, void* logo,
-                                     float content_height, double time, TabCycle& tabs) {
+                                     float content_height, double time) {
     SettingsWindowResult result;
-    const SettingsLook look{ui, ui.pixels_per_point, tabs};
-    begin_tab_cycle(tabs);
+    const SettingsLook look{ui, ui.pixels_per_point};
+    // A window that opens shows no focus yet; the first Tab goes to its first control.
+    if (ImGui::IsWindowAppearing()) focus_on(0);
     const float width = look.points(SETTINGS_CONTENT_POINTS);
     ImGui::PushFont(ui.fonts.body ? ui.fonts.body : ImGui::GetFont());
     settings_title_bar(look, logo, result);
@@ -92,7 +94,6 @@ SettingsWindowResult settings_window(Settings& settings, const UpdateRowState& u
     ImGui::Dummy(ImVec2(0, look.points(14)));
     settings_reset_row(look, settings, result);
     ImGui::PopFont();
-    end_tab_cycle(tabs);
     return result;
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "settings/settings.h"
-#include "settings_window/keyboard_focus.h"
 #include "settings_window/update_rows.h"
 
 namespace qf {
@@ -30,6 +29,6 @@ void reset_settings(Settings& settings);
 // pixels (the body scrolls in at most that less 190 points); `time`: the frame's time in
 // seconds, for the spinner; `logo`: the logo's texture or null.
 SettingsWindowResult settings_window(Settings& settings, const UpdateRowState& update, UiState& ui, void* logo,
-                                     float content_height, double time, TabCycle& tabs);
+                                     float content_height, double time);
 
 }  // namespace qf

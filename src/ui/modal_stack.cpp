@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "ui/focus_path.h"
+
 namespace qf {
 namespace {
 
@@ -54,6 +56,8 @@ void begin_modal_layer(ModalStack& stack, std::uint32_t layer, float ppp, const 
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, style.radius * ppp);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1 * ppp);
     ImGui::Begin(window_name("modal_", layer).c_str(), nullptr, LAYER_FLAGS | ImGuiWindowFlags_AlwaysAutoResize);
+    // The keyboard's cycle stays inside the top layer.
+    set_focus_layer(static_cast<int>(stack.shown.size()));
     ImGui::PopStyleVar(3);
     ImGuiWindow* window = ImGui::GetCurrentWindow();
     ImGui::BringWindowToDisplayFront(window);
@@ -64,7 +68,10 @@ void begin_modal_layer(ModalStack& stack, std::uint32_t layer, float ppp, const 
                                           s.radius);
 }
 
-void end_modal_layer() { ImGui::End(); }
+void end_modal_layer() {
+    ImGui::End();
+    set_focus_layer(0);
+}
 
 std::optional<std::uint32_t> end_modal_frame(ModalStack& stack) {
     const ImGuiContext& g = *ImGui::GetCurrentContext();

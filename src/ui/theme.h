@@ -21,6 +21,9 @@ struct ThemeColors {
     Color32 widget_hovered;
     Color32 widget_active;
     Color32 selection;
+    Color32 tick_fill;       // a ticked tick box (the accent, deeper where the surfaces are light)
+    Color32 scrollbar_grab;  // a scrollbar's handle (its track is the card colour)
+    Color32 focus_ring;      // round the control the keyboard is on, 3:1 or more against every surface
     Color32 border;
     Color32 warning;
     Color32 error;

@@ -9,6 +9,7 @@ struct WidgetResponse {
     bool visible = false;   // inside the visible area (nothing is drawn otherwise)
     bool hovered = false;
     bool clicked = false;   // pointer release on it without a drag, or keyboard activation
+    bool secondary_clicked = false;  // released by the right button (when it may press)
     bool changed = false;   // the widget changed the value it edits
     bool focused = false;   // it has the keyboard focus
     bool held = false;      // the pointer pressed it and has not let go

@@ -6,7 +6,7 @@
 
 #include "core/unicode_text.h"
 #include "settings/text_lookup.h"
-#include "ui/filled_button.h"
+#include "ui/button.h"
 #include "ui/screen_text.h"
 #include "ui/spinner.h"
 #include "ui/theme.h"
@@ -18,16 +18,16 @@ namespace {
 
 constexpr float MARGIN_X = 12, MARGIN_Y = 6;
 
-bool button(const char* id, const std::string& text, std::optional<Color32> fill, bool small) {
-    const std::string label = text + "###" + id;
-    if (fill) push_filled_button(*fill);
-    const bool clicked = small ? ImGui::SmallButton(label.c_str()) : ImGui::Button(label.c_str());
-    if (fill) pop_filled_button();
-    WidgetInfo info;
-    info.role = WidgetRole::Button;
-    info.label = text;
-    record_widget_info(std::move(info));
-    return clicked;
+bool banner_button(const char* id, const std::string& text, std::optional<Color32> fill, bool small) {
+    ButtonLook look;
+    if (fill) {
+        look.kind = ButtonKind::Accent;
+        look.fill = fill;
+    }
+    ImVec2 size = button_size(text);
+    // A small button has no vertical padding.
+    if (small) size.y = ImGui::GetFontSize();
+    return button(id, text, size, look);
 }
 
 // Small and normal buttons differ only in their vertical padding.
@@ -97,21 +97,21 @@ BannerRequest update_banner(UpdateState& update, bool installable, const UiState
         const float gap = ImGui::GetStyle().ItemSpacing.x;
         float bx = right - button_width(dismiss);
         ImGui::SetCursorScreenPos(ImVec2(bx, text_y));
-        if (button("dismiss", dismiss, std::nullopt, true)) update.dismissed_update_version = offer.version;
+        if (banner_button("dismiss", dismiss, std::nullopt, true)) update.dismissed_update_version = offer.version;
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr_current("common.dismiss").c_str());
         if (installable) {
             bx -= gap + button_width(install);
             ImGui::SetCursorScreenPos(ImVec2(bx, row_y));
-            if (button("install", install, ACCENT, false)) request.install = true;
+            if (banner_button("install", install, ACCENT, false)) request.install = true;
             bx -= gap + button_width(download);
             ImGui::SetCursorScreenPos(ImVec2(bx, row_y));
             ImGui::PushStyleColor(ImGuiCol_Button, 0);
-            if (button("download", download, std::nullopt, false)) request.open_download = true;
+            if (banner_button("download", download, std::nullopt, false)) request.open_download = true;
             ImGui::PopStyleColor();
         } else {
             bx -= gap + button_width(download);
             ImGui::SetCursorScreenPos(ImVec2(bx, row_y));
-            if (button("download", download, ACCENT, false)) request.open_download = true;
+            if (banner_button("download", download, ACCENT, false)) request.open_download = true;
         }
         ImFont* font = ImGui::GetFont();
         const float room = bx - gap - x;

@@ -9,6 +9,7 @@
 #include "cleanup/queue_changes.h"
 #include "cleanup_fixture.h"
 #include "settings/format.h"
+#include "ui/focus_path.h"
 #include "ui/modal_stack.h"
 #include "ui/widget_frame.h"
 #include "ui/widget_info.h"
@@ -33,7 +34,12 @@ struct DialogFrames {
     }
     ConfirmFrame frame() {
         ConfirmFrame out;
-        w.frame([&] { out = show_cleanup_confirm(state, CleanupLook{1.0f, nullptr, dark_theme(), "Trash", "Ctrl+"}); });
+        // The dialog is the first modal layer, as in the window.
+        w.frame([&] {
+            set_focus_layer(1);
+            out = show_cleanup_confirm(state, CleanupLook{1.0f, nullptr, dark_theme(), "Trash", "Ctrl+"});
+            set_focus_layer(0);
+        });
         return out;
     }
     ConfirmFrame press(int key, bool shift = false) {

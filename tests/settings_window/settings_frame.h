@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 #include "settings_window/settings_window.h"
 #include "support/headless_frame.h"
+#include "ui/focus_path.h"
 #include "ui/modal_stack.h"
 #include "ui/theme.h"
 #include "ui/ui_state.h"
@@ -38,7 +39,7 @@ struct SettingsFrame {
     ModalStack stack;
     Settings settings;
     UpdateRowState update;
-    TabCycle tabs;
+    std::vector<FocusStop> stops;  // the last frame's, in the order Tab visits them
     SettingsWindowResult result;
     std::optional<std::uint32_t> closing;
     std::vector<WidgetInfo> info;
@@ -64,25 +65,28 @@ struct SettingsFrame {
         io.DeltaTime = 1.0f / 60.0f;
         time += io.DeltaTime;
         ImGui::NewFrame();
+        begin_focus_frame(ui.pixels_per_point, ui.theme.focus_ring);
         begin_modal_frame(stack);
         begin_modal_layer(stack, 2, ui.pixels_per_point);
-        result = settings_window(settings, update, ui, nullptr, io.DisplaySize.y, time, tabs);
+        result = settings_window(settings, update, ui, nullptr, io.DisplaySize.y, time);
         end_modal_layer();
         closing = end_modal_frame(stack);
+        end_focus_frame();
+        stops = focus_order();
         ImGui::Render();
         info = frame_widget_info();
     }
 
     ImVec2 centre(int stop) const {
-        const TabStop& s = tabs.stops.at(static_cast<std::size_t>(stop));
+        const FocusStop& s = stops.at(static_cast<std::size_t>(stop));
         return ImVec2((s.min_x + s.max_x) / 2, (s.min_y + s.max_y) / 2);
     }
     float height(int stop) const {
-        const TabStop& s = tabs.stops.at(static_cast<std::size_t>(stop));
+        const FocusStop& s = stops.at(static_cast<std::size_t>(stop));
         return s.max_y - s.min_y;
     }
     float width(int stop) const {
-        const TabStop& s = tabs.stops.at(static_cast<std::size_t>(stop));
+        const FocusStop& s = stops.at(static_cast<std::size_t>(stop));
         return s.max_x - s.min_x;
     }
 
@@ -110,7 +114,7 @@ struct SettingsFrame {
     }
 
     ImGuiID focused() const { return ImGui::GetCurrentContext()->NavId; }
-    ImGuiID stop_id(int stop) const { return tabs.stops.at(static_cast<std::size_t>(stop)).id; }
+    ImGuiID stop_id(int stop) const { return stops.at(static_cast<std::size_t>(stop)).id; }
 
     const WidgetInfo* find(WidgetRole role, const std::string& label_start) const {
         for (const WidgetInfo& i : info)

@@ -72,7 +72,7 @@ TEST_P(SettingsSections, EveryRowShowsItsWidgetAndDescribesIt) {
     const float ppp = GetParam();
     LanguageGuard english(Language::En);
     SettingsFrame f(ppp);
-    ASSERT_EQ(f.tabs.stops.size(), static_cast<std::size_t>(stop::STOPS_WITHOUT_OFFER));
+    ASSERT_EQ(f.stops.size(), static_cast<std::size_t>(stop::STOPS_WITHOUT_OFFER));
     using R = WidgetRole;
     struct Expected {
         WidgetRole role;
@@ -196,7 +196,7 @@ TEST(SettingsWindow, ClicksEditTheSettingsAtOnce) {
     EXPECT_EQ(f.settings.top_mode, TopMode::DeepFiles);
     // Dragging the rings rail to its right end.
     ImGuiIO& io = ImGui::GetIO();
-    const TabStop rail = f.tabs.stops[stop::RINGS_RAIL];
+    const FocusStop rail = f.stops[stop::RINGS_RAIL];
     io.MousePos = f.centre(stop::RINGS_RAIL);
     f.frame();
     io.MouseDown[0] = true;

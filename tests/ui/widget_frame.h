@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/headless_frame.h"
+#include "ui/focus_path.h"
 #include "ui/theme.h"
 #include "ui/widget_info.h"
 
@@ -37,10 +38,11 @@ struct WidgetFrame {
     void key(int imgui_key, bool down) { ImGui::GetIO().KeysDown[ImGui::GetIO().KeyMap[imgui_key]] = down; }
 
     // One frame with `body` inside a borderless window at (0, 0) filling the display. Like the
-    // shell, it starts the frame's accessibility record afresh.
+    // shell, it starts the frame's accessibility record afresh and runs the keyboard's focus path.
     void frame(const std::function<void()>& body) {
         clear_widget_info();
         ImGui::NewFrame();
+        begin_focus_frame(1.0f, dark_theme().focus_ring);
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -52,6 +54,7 @@ struct WidgetFrame {
         body();
         ImGui::End();
         ImGui::PopStyleVar(3);
+        end_focus_frame();
         ImGui::Render();
     }
 
@@ -60,7 +63,9 @@ struct WidgetFrame {
     void bare_frame(const std::function<void()>& body) {
         clear_widget_info();
         ImGui::NewFrame();
+        begin_focus_frame(1.0f, dark_theme().focus_ring);
         body();
+        end_focus_frame();
         ImGui::Render();
     }
 
