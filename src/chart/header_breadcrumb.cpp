@@ -78,12 +78,13 @@ std::optional<std::uint32_t> header_breadcrumb(const ChartContext& c, float righ
         const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
         ImGui::PushID(static_cast<int>(slot.index));
         const bool current = node == c.view.focus;
-        const WidgetResponse r = pressable(ImGui::GetID("##crumb"), size.x, size.y,
+        // As tall as the row, so the name sits on the row's middle line with the separators.
+        const WidgetResponse r = pressable(ImGui::GetID("##crumb"), size.x, std::max(size.y, ImGui::GetFrameHeight()),
                                            {WidgetRole::Button, true, current, std::nullopt, text});
         if (r.clicked) clicked = node;
         ImGui::PopID();
         // The name in the middle of its highlight, which reaches past it by the item spacing.
-        const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+        const ImVec2 min(r.min_x, r.min_y), max(r.max_x, r.max_y);
         if (r.visible && (current || r.hovered))
             ImGui::GetWindowDrawList()->AddRectFilled(
                 min, max, ImGui::GetColorU32(r.hovered ? ImGuiCol_HeaderHovered : ImGuiCol_Header));

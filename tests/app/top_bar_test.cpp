@@ -121,11 +121,12 @@ TEST_F(TopBar, TheBreadcrumbsSeparatorsAreCentredAndApartAndTheNamesSitInTheirHi
     ASSERT_EQ(separators.size(), 2u);
     ASSERT_EQ(ones.size(), 1u);
     ASSERT_EQ(twos.size(), 1u);
-    // The focus "l2" is the selected crumb: its highlight is the header colour's box.
+    // The focus "l2" is the selected crumb: its highlight is the header colour's box right of
+    // the last separator (a quiet button's fill further left may share that colour).
     ImRect highlight(ImVec2(FLT_MAX, FLT_MAX), ImVec2(-FLT_MAX, -FLT_MAX));
     const ImU32 header = ImGui::GetColorU32(ImGuiCol_Header);
     for (const ImDrawVert& v : list->VtxBuffer)
-        if (v.col == header) highlight.Add(v.pos);
+        if (v.col == header && v.pos.x >= separators[1].Max.x) highlight.Add(v.pos);
     ASSERT_LT(highlight.Min.x, highlight.Max.x);
     // The text's box from its glyph: the glyph's top less its offset in the line.
     const ImFontGlyph* two = font->FindGlyphNoFallback('2');
