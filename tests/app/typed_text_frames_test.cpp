@@ -55,7 +55,11 @@ struct TypedText : ::testing::Test {
         deliver({key(SDL_SCANCODE_LCTRL, true, CTRL), key(SDL_SCANCODE_F, true, CTRL), key(SDL_SCANCODE_F, false, CTRL),
                  key(SDL_SCANCODE_LCTRL, false, NONE)});
     }
-    ~TypedText() override { ImGui::GetIO().ClipboardUserData = nullptr; }
+    ~TypedText() override {
+        // The names' emoji are baked on a worker: let it finish, so no build outlives the test.
+        (void)frames_until(*app, [&] { return !app->font_rebuild.pending; });
+        ImGui::GetIO().ClipboardUserData = nullptr;
+    }
 
     void step(double dt = 0.05) { app_frame(*app, now += dt); }
     static InputEvent key(int k, bool down, KeyMods mods) { return {k, down, false, mods, {}}; }
