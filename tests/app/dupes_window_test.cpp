@@ -5,9 +5,10 @@
 // the running search can be seen). "Find duplicates" in the details starts the search; its
 // progress shows; the groups come ordered by the space they free with the oldest copy kept;
 // "Queue all extra copies" queues the extra copies; a move after the kept copy changed is
-// refused and moves nothing; the move then leaves every kept copy in place and the private
-// Trash holds exactly the extra copies. Screenshots of the running search, the groups and the
-// queued state are kept beside the build.
+// refused and moves nothing, and so is one after its time was put back; after "Search again"
+// the move leaves every kept copy in place and the private Trash holds exactly the extra
+// copies. Screenshots of the running search, the groups and the queued state are kept beside
+// the build.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -193,6 +194,19 @@ Area progress_bar(const Screen& s, std::optional<Area> band_seen = std::nullopt)
     return !band.empty() && band.y1 - band.y0 < 12 ? band : Area{1, 1, 0, 0};
 }
 
+// "Search again": the lowest button in the panel, at the bottom of its options card, which
+// keeps to the panel's foot under the results. Empty while a search runs: the button is left
+// out and the options card follows the running search's card, well above the foot.
+Area search_again_button(const Screen& s) {
+    for (int y = PANEL.y1 - 1; y > PANEL.y1 - 120; --y) {
+        const std::vector<Area> runs = runs_on_row(s, PANEL, y, WIDGET, 40);
+        if (runs.empty()) continue;
+        const int x0 = runs.front().x0, x1 = runs.front().x1;
+        return {x0, y - 24, x1, y};
+    }
+    return {1, 1, 0, 0};
+}
+
 std::set<std::string> trashed_paths(const fs::path& home) {
     std::set<std::string> out;
     const fs::path info = home / ".local/share/Trash/info";
@@ -349,32 +363,59 @@ TEST(DuplicateFinderOnScreen, SearchQueueAndMoveTheExtraCopiesByRealClicks) {
     // notice of the queueing goes first, so the next one is the refusal's.
     ASSERT_TRUE(s.until([&](const Screen& sc) { return count_in(sc, WINDOW, NOTICE_EDGE, 8) < 50; }, 30));
     set_mtime(f / "photos/beach.jpg", newer + 1000);
-    s.click(review.cx(), review.cy());
-    Area move{1, 1, 0, 0};
-    ASSERT_TRUE(s.until(
-        [&](const Screen& sc) {
-            move = wide_box(sc, WINDOW, MOVE_RED, 60);
-            return !move.empty() && move.y1 < review.y0;  // the dialog's button, above the dimmed panel
-        },
-        20))
-        << "the confirmation dialog never opened";
-    s.click(move.cx(), move.cy());
+    // "Review & Move to Trash", then the dialog's move button; false when the dialog never opened.
+    const auto review_and_move = [&] {
+        s.click(review.cx(), review.cy());
+        Area move{1, 1, 0, 0};
+        if (!s.until(
+                [&](const Screen& sc) {
+                    move = wide_box(sc, WINDOW, MOVE_RED, 60);
+                    return !move.empty() && move.y1 < review.y0;  // the dialog's button, above the dimmed panel
+                },
+                20))
+            return false;
+        s.click(move.cx(), move.cy());
+        return true;
+    };
+    ASSERT_TRUE(review_and_move()) << "the confirmation dialog never opened";
     ASSERT_TRUE(s.until([&](const Screen& sc) { return count_in(sc, WINDOW, NOTICE_EDGE, 8) > 200; }, 20))
         << (s.keep("dupes_window_failed.png"), "no notice of the refusal");
     s.keep("dupes_window_refused.png");
     EXPECT_TRUE(trashed_paths(home).empty()) << "a refused move moves nothing";
     for (const char* p : {"backup/beach.jpg", "old/beach-copy.jpg", "archive/report.pdf"}) EXPECT_TRUE(fs::exists(f / p)) << p;
 
-    // Put back as it was, the move goes ahead: the Trash holds exactly the extra copies.
+    // Its time put back, the kept copy is still not the one the search read (its change time
+    // moved on, and a copy rewritten with other bytes could have its time put back too): the
+    // move is refused again.
     set_mtime(f / "photos/beach.jpg", old_time);
-    s.click(review.cx(), review.cy());
-    ASSERT_TRUE(s.until(
-        [&](const Screen& sc) {
-            move = wide_box(sc, WINDOW, MOVE_RED, 60);
-            return !move.empty() && move.y1 < review.y0;
-        },
-        20));
-    s.click(move.cx(), move.cy());
+    ASSERT_TRUE(s.until([&](const Screen& sc) { return count_in(sc, WINDOW, NOTICE_EDGE, 8) < 50; }, 30));
+    ASSERT_TRUE(review_and_move()) << "the confirmation dialog never opened";
+    ASSERT_TRUE(s.until([&](const Screen& sc) { return count_in(sc, WINDOW, NOTICE_EDGE, 8) > 200; }, 20))
+        << (s.keep("dupes_window_failed.png"), "no notice of the second refusal");
+    EXPECT_TRUE(trashed_paths(home).empty()) << "a kept copy with its time put back is still refused";
+
+    // The way forward: "Search again" (the options card's button, the panel's lowest) reads the
+    // kept copy as it is now; the extra copies stay queued or are queued again, and the move
+    // goes ahead.
+    Area again{1, 1, 0, 0};
+    ASSERT_TRUE(s.until([&](const Screen& sc) { return !(again = search_again_button(sc)).empty(); }, 10))
+        << (s.keep("dupes_window_failed.png"), "no \"Search again\"");
+    s.click(again.cx(), again.cy());
+    s.xdo(away);
+    // The new search's results: "Search again" shows again once it has ended (it is left out
+    // while a search runs).
+    Session::pause(300);
+    ASSERT_TRUE(s.until([&](const Screen& sc) { return !search_again_button(sc).empty() && progress_bar(sc).empty(); }, 120))
+        << (s.keep("dupes_window_failed.png"), "the second search never finished");
+    s.still();
+    s.keep("dupes_window_searched_again.png");
+    if (const Area again_all = queue_all_button(s.screen); !again_all.empty()) {
+        s.click(again_all.cx(), again_all.cy());
+        ASSERT_TRUE(s.until([&](const Screen& sc) { return queue_all_button(sc).empty(); }, 20)) << "nothing was queued";
+    }
+    ASSERT_TRUE(s.until([&](const Screen& sc) { return !(review = wide_box(sc, CHART, MOVE_RED, 60)).empty(); }, 20))
+        << "the extra copies are not queued";
+    ASSERT_TRUE(review_and_move()) << "the confirmation dialog never opened";
     const std::set<std::string> extras{(f / "backup/beach.jpg").string(), (f / "old/beach-copy.jpg").string(),
                                        (f / "archive/report.pdf").string()};
     ASSERT_TRUE(s.until([&](const Screen&) { return trashed_paths(home).size() >= extras.size(); }, 30))
@@ -391,25 +432,36 @@ TEST(DuplicateFinderOnScreen, SearchQueueAndMoveTheExtraCopiesByRealClicks) {
 // Ctrl+Q while the search reads large files: the window goes and the process with it, at
 // once, as with a scan running (its workers are stopped, never waited for).
 TEST(DuplicateFinderOnScreen, QuitWhileSearchingEndsTheProcessAtOnce) {
-    ASSERT_EQ(run_command("for p in xdotool Xvfb; do command -v $p; done | wc -l"), "2\n")
+    ASSERT_EQ(run_command("for p in xdotool Xvfb taskset; do command -v $p; done | wc -l"), "3\n")
         << "scripts/install-deps installs the X tools";
     TempDir work;
     TempDir fixture;
     const fs::path home = work.path / "home";
     fs::create_directories(home);
-    // Equal but for a byte deep inside: each is read whole.
-    for (int i = 0; i < 6; ++i) {
-        write_random(fixture.path / "big" / ("part" + std::to_string(i) + ".bin"), 128u << 20, 5);
-        std::fstream edit(fixture.path / "big" / ("part" + std::to_string(i) + ".bin"),
-                          std::ios::binary | std::ios::in | std::ios::out);
-        edit.seekp(100u << 20);
-        edit.put(static_cast<char>(i));
+    // Equal but for a byte deep inside: each is read whole. Read from the page cache on every
+    // core, even these eight are compared in a tenth of a second, over before a look could see
+    // the search or Ctrl+Q reach it: the program runs on one core (taskset below), where the
+    // search lasts long enough to be seen and quit. One buffer makes them all (generating each
+    // would cost more than the search).
+    {
+        std::string big(192u << 20, '\0');
+        std::mt19937_64 rng(5);
+        for (std::size_t i = 0; i < big.size(); i += 8) {
+            const std::uint64_t v = rng();
+            std::memcpy(&big[i], &v, 8);
+        }
+        fs::create_directories(fixture.path / "big");
+        for (int i = 0; i < 8; ++i) {
+            std::memcpy(&big[160u << 20], &i, sizeof i);
+            std::ofstream(fixture.path / "big" / ("part" + std::to_string(i) + ".bin"), std::ios::binary)
+                .write(big.data(), static_cast<std::streamsize>(big.size()));
+        }
     }
     VirtualDisplay x(work.path);
     ASSERT_FALSE(x.display.empty());
     const std::string status = (work.path / "status").string();
     run_command("(DISPLAY=" + x.display + " HOME=" + shell_quote(home.string()) + " XDG_CONFIG_HOME=" +
-                shell_quote((home / ".config").string()) + " LANGUAGE=en LC_ALL=C.UTF-8 " + shell_quote(QUENFARL_EXE) +
+                shell_quote((home / ".config").string()) + " LANGUAGE=en LC_ALL=C.UTF-8 taskset -c 0 " + shell_quote(QUENFARL_EXE) +
                 " " + shell_quote(fixture.path.string()) + " >/dev/null 2>&1; echo $? >" + shell_quote(status) +
                 ") >/dev/null 2>&1 &");
     Session s(x, work.path);
@@ -417,7 +469,11 @@ TEST(DuplicateFinderOnScreen, QuitWhileSearchingEndsTheProcessAtOnce) {
     Area find{1, 1, 0, 0};
     ASSERT_TRUE(s.until([&](const Screen& sc) { return !(find = find_duplicates_button(sc)).empty(); }, 60));
     s.click(find.cx(), find.y0 + 8);
-    ASSERT_TRUE(s.until([&](const Screen& sc) { return !progress_bar(sc).empty(); }, 30)) << "the search runs";
+    // Only the panel's upper part, at short intervals: the whole screen takes long enough to read
+    // that a search over within a few frames could fall between two looks.
+    const Area upper_panel{PANEL.x0 - 100, PANEL.y0, PANEL.x1, PANEL.y0 + UPPER_PANEL_HEIGHT};
+    ASSERT_TRUE(s.until([&](const Screen& sc) { return !progress_bar(sc).empty(); }, 30, upper_panel))
+        << (s.look(), s.keep("dupes_quit_failed.png"), "the search runs");
     s.xdo("keydown ctrl");
     Session::pause(40);
     s.xdo("keydown q");
